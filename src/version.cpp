@@ -1,0 +1,7 @@
+#include "version.h"
+
+#ifndef TAVEX_VERSION
+#define TAVEX_VERSION "0.1.0"
+#endif
+
+QString TavexVersion() { return QStringLiteral(TAVEX_VERSION); }
