@@ -82,7 +82,7 @@ TFRect DefaultMargin(TPageFormat f, TPlotUnit u, bool landscape)
     return landscape ? TFRect{1, 1.5, 1, 1} : TFRect{1.5, 1, 1, 1};
 }
 
-const TSheetProperties &DefaultSheetProperties(TPlotUnit u)
+const TSheetProperties &BuiltInSheetProperties(TPlotUnit u)
 {
     static const TSheetProperties metric = [] {
         TSheetProperties p;
@@ -130,6 +130,20 @@ const TSheetProperties &DefaultSheetProperties(TPlotUnit u)
     }();
     return u == puInch ? inch : metric;
 }
+
+namespace {
+// The records new sheets start from; the application replaces them by the user's preferences.
+TSheetProperties &currentSheetDefaults(TPlotUnit u)
+{
+    static TSheetProperties metric = BuiltInSheetProperties(puMetric);
+    static TSheetProperties inch = BuiltInSheetProperties(puInch);
+    return u == puInch ? inch : metric;
+}
+} // namespace
+
+const TSheetProperties &DefaultSheetProperties(TPlotUnit u) { return currentSheetDefaults(u); }
+
+void SetDefaultSheetProperties(TPlotUnit u, const TSheetProperties &p) { currentSheetDefaults(u) = p; }
 
 const TRuler &DefaultRuler(TPlotUnit u)
 {

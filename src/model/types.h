@@ -438,6 +438,10 @@ struct TDefaultObjectProperties
 
 // Default tables, chosen per unit (the inch values are their own, not converted).
 const TSheetProperties &DefaultSheetProperties(TPlotUnit u);
+// The user's preferred properties become the defaults of new sheets of that unit.
+void SetDefaultSheetProperties(TPlotUnit u, const TSheetProperties &p);
+// The program's own records, which SetDefaultSheetProperties leaves alone.
+const TSheetProperties &BuiltInSheetProperties(TPlotUnit u);
 const TRuler &DefaultRuler(TPlotUnit u);
 const TAxisProperties &DefaultAxisProperties(TPlotUnit u);
 const TCurveProperties &DefaultCurveProperties(TPlotUnit u);
