@@ -1,0 +1,258 @@
+#include "model/archive.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <zip.h>
+
+#include <vector>
+
+TArchiveLimits &ArchiveLimits()
+{
+    static TArchiveLimits limits;
+    return limits;
+}
+
+struct TZipArchive::TPrivate
+{
+    zip_t *Zip = nullptr;
+    // The in-memory target of an archive being written; kept across zip_close to read the result.
+    zip_source_t *Target = nullptr;
+    // libzip reads entry data only when the archive is closed, so the buffers must live until then.
+    std::vector<QByteArray> Pending;
+    QByteArray ReadData;
+};
+
+namespace {
+
+QString zipErrorText(zip_error_t *err)
+{
+    return QString::fromLocal8Bit(zip_error_strerror(err));
+}
+
+QString zipErrorText(int code)
+{
+    zip_error_t err;
+    zip_error_init_with_code(&err, code);
+    QString text = zipErrorText(&err);
+    zip_error_fini(&err);
+    return text;
+}
+
+} // namespace
+
+TZipArchive::TZipArchive() : d(std::make_unique<TPrivate>()) {}
+
+TZipArchive::~TZipArchive()
+{
+    Close();
+}
+
+bool TZipArchive::IsOpen() const
+{
+    return d->Zip != nullptr;
+}
+
+void TZipArchive::Close()
+{
+    if (d->Zip)
+        zip_discard(d->Zip);
+    d->Zip = nullptr;
+    if (d->Target)
+        zip_source_free(d->Target);
+    d->Target = nullptr;
+    d->Pending.clear();
+    d->ReadData.clear();
+    FWriting = false;
+}
+
+bool TZipArchive::OpenRead(const QString &fileName)
+{
+    Close();
+    int code = 0;
+    d->Zip = zip_open(QFile::encodeName(fileName).constData(), ZIP_RDONLY, &code);
+    if (!d->Zip) {
+        FError = zipErrorText(code);
+        return false;
+    }
+    return true;
+}
+
+bool TZipArchive::OpenReadData(const QByteArray &data)
+{
+    Close();
+    d->ReadData = data;
+    d->ReadData.detach();
+    zip_error_t err;
+    zip_error_init(&err);
+    zip_source_t *src =
+        zip_source_buffer_create(d->ReadData.constData(), zip_uint64_t(d->ReadData.size()), 0, &err);
+    if (src)
+        d->Zip = zip_open_from_source(src, ZIP_RDONLY, &err);
+    if (!d->Zip) {
+        FError = zipErrorText(&err);
+        if (src)
+            zip_source_free(src);
+        zip_error_fini(&err);
+        d->ReadData.clear();
+        return false;
+    }
+    zip_error_fini(&err);
+    return true;
+}
+
+bool TZipArchive::HasEntry(const QString &name) const
+{
+    return d->Zip && zip_name_locate(d->Zip, name.toUtf8().constData(), 0) >= 0;
+}
+
+bool TZipArchive::ReadEntry(const QString &name, int64_t maxSize, QByteArray &data) const
+{
+    data.clear();
+    if (!d->Zip || FWriting) {
+        FError = QStringLiteral("archive not open for reading");
+        return false;
+    }
+    const zip_int64_t index = zip_name_locate(d->Zip, name.toUtf8().constData(), 0);
+    if (index < 0) {
+        FError = QStringLiteral("entry not found: %1").arg(name);
+        return false;
+    }
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(d->Zip, zip_uint64_t(index), 0, &st) != 0) {
+        FError = zipErrorText(zip_get_error(d->Zip));
+        return false;
+    }
+    if ((st.valid & ZIP_STAT_SIZE) && st.size > zip_uint64_t(maxSize)) {
+        FError = QStringLiteral("entry too large: %1").arg(name);
+        return false;
+    }
+    zip_file_t *file = zip_fopen_index(d->Zip, zip_uint64_t(index), 0);
+    if (!file) {
+        FError = zipErrorText(zip_get_error(d->Zip));
+        return false;
+    }
+    // The stated size is only a hint: the cap is enforced on what actually inflates.
+    if (st.valid & ZIP_STAT_SIZE)
+        data.reserve(qsizetype(st.size));
+    char buf[65536];
+    bool ok = true;
+    for (;;) {
+        const zip_int64_t n = zip_fread(file, buf, sizeof buf);
+        if (n < 0) {
+            FError = zipErrorText(zip_file_get_error(file));
+            ok = false;
+            break;
+        }
+        if (n == 0)
+            break;
+        if (int64_t(data.size()) + n > maxSize) {
+            FError = QStringLiteral("entry too large: %1").arg(name);
+            ok = false;
+            break;
+        }
+        data.append(buf, qsizetype(n));
+    }
+    zip_fclose(file);
+    if (!ok)
+        data.clear();
+    return ok;
+}
+
+bool TZipArchive::OpenWrite()
+{
+    Close();
+    zip_error_t err;
+    zip_error_init(&err);
+    d->Target = zip_source_buffer_create(nullptr, 0, 0, &err);
+    if (d->Target) {
+        // Keep the buffer alive after zip_close so that the finished archive can be read back.
+        zip_source_keep(d->Target);
+        d->Zip = zip_open_from_source(d->Target, ZIP_TRUNCATE, &err);
+        if (!d->Zip)
+            zip_source_free(d->Target); // drops the reference the failed open did not take over
+    }
+    if (!d->Zip) {
+        FError = zipErrorText(&err);
+        zip_error_fini(&err);
+        Close();
+        return false;
+    }
+    zip_error_fini(&err);
+    FWriting = true;
+    return true;
+}
+
+bool TZipArchive::AddEntry(const QString &name, const QByteArray &data)
+{
+    if (!d->Zip || !FWriting) {
+        FError = QStringLiteral("archive not open for writing");
+        return false;
+    }
+    d->Pending.push_back(data);
+    const QByteArray &kept = d->Pending.back();
+    zip_source_t *src = zip_source_buffer(d->Zip, kept.constData(), zip_uint64_t(kept.size()), 0);
+    if (!src) {
+        FError = zipErrorText(zip_get_error(d->Zip));
+        return false;
+    }
+    const zip_int64_t index = zip_file_add(d->Zip, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
+        FError = zipErrorText(zip_get_error(d->Zip));
+        zip_source_free(src);
+        return false;
+    }
+    if (zip_set_file_compression(d->Zip, zip_uint64_t(index), ZIP_CM_DEFLATE, zip_uint32_t(FLevel)) != 0) {
+        FError = zipErrorText(zip_get_error(d->Zip));
+        return false;
+    }
+    return true;
+}
+
+bool TZipArchive::Finish(QByteArray &archive)
+{
+    archive.clear();
+    if (!d->Zip || !FWriting) {
+        FError = QStringLiteral("archive not open for writing");
+        return false;
+    }
+    if (zip_close(d->Zip) != 0) {
+        FError = zipErrorText(zip_get_error(d->Zip));
+        Close();
+        return false;
+    }
+    d->Zip = nullptr;
+    d->Pending.clear();
+    bool ok = false;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_source_stat(d->Target, &st) == 0 && (st.valid & ZIP_STAT_SIZE) &&
+        zip_source_open(d->Target) == 0) {
+        archive.resize(qsizetype(st.size));
+        ok = zip_source_read(d->Target, archive.data(), st.size) == zip_int64_t(st.size);
+        zip_source_close(d->Target);
+    }
+    if (!ok) {
+        FError = zipErrorText(zip_source_error(d->Target));
+        archive.clear();
+    }
+    Close();
+    return ok;
+}
+
+bool TZipArchive::CommitTo(const QString &fileName)
+{
+    QByteArray bytes;
+    if (!Finish(bytes))
+        return false;
+    // QSaveFile writes next to the target and renames only on commit(): a full disk or a failed
+    // write leaves the previous file untouched.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        FError = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,60 @@
+// The ZIP container of sheet files, over libzip. Entries are read by exact name into memory, with a
+// cap on their uncompressed size, and are never extracted to disk. A new archive is built in memory
+// and written to its file in one step that replaces the old file only when everything succeeded.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+// Upper bounds for the uncompressed size of the entries of an archive being read, so that a crafted
+// archive ends with a read error instead of exhausting memory. Generous by default; a setting.
+struct TArchiveLimits
+{
+    int64_t MaxDocumentSize = int64_t(1) << 30; // 1 GiB for the XML document
+    int64_t MaxImageSize = int64_t(256) << 20;  // 256 MiB per image
+};
+TArchiveLimits &ArchiveLimits();
+
+class TZipArchive
+{
+public:
+    TZipArchive();
+    ~TZipArchive();
+    TZipArchive(const TZipArchive &) = delete;
+    TZipArchive &operator=(const TZipArchive &) = delete;
+
+    // Reading. OpenRead opens a file, OpenReadData an archive held in memory (the bytes are copied).
+    bool OpenRead(const QString &fileName);
+    bool OpenReadData(const QByteArray &data);
+    bool HasEntry(const QString &name) const;
+    // Reads the entry with exactly this name. Fails when it is missing, damaged, encrypted or larger
+    // than MaxSize bytes once inflated.
+    bool ReadEntry(const QString &name, int64_t maxSize, QByteArray &data) const;
+
+    // Writing. Entries are deflated; their names must be unique.
+    bool OpenWrite();
+    bool AddEntry(const QString &name, const QByteArray &data);
+    // Compression level of the entries added from now on (zlib levels 1..9).
+    void SetCompressionLevel(int level) { FLevel = level; }
+    // Finishes the archive and returns its bytes.
+    bool Finish(QByteArray &archive);
+    // Finishes the archive and writes it to FileName through a temporary file in the same folder,
+    // which is renamed over the target only after everything was written; on any failure the old
+    // file is left as it was.
+    bool CommitTo(const QString &fileName);
+
+    bool IsOpen() const;
+    bool IsWriting() const { return FWriting; }
+    void Close();
+    QString ErrorString() const { return FError; }
+
+private:
+    struct TPrivate;
+    std::unique_ptr<TPrivate> d;
+    bool FWriting = false;
+    int FLevel = 6;
+    mutable QString FError;
+};

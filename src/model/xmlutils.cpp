@@ -1,0 +1,305 @@
+#include "model/xmlutils.h"
+
+#include <fast_float/fast_float.h>
+
+#include <cstring>
+
+namespace {
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+bool equalsNoCase(const char *a, const char *b)
+{
+    for (; *a && *b; ++a, ++b) {
+        char ca = *a, cb = *b;
+        if (ca >= 'A' && ca <= 'Z')
+            ca = char(ca - 'A' + 'a');
+        if (cb >= 'A' && cb <= 'Z')
+            cb = char(cb - 'A' + 'a');
+        if (ca != cb)
+            return false;
+    }
+    return *a == *b;
+}
+
+QString fromUtf8(const char *s)
+{
+    return QString::fromUtf8(s, qsizetype(std::strlen(s)));
+}
+
+// Converts the UTF-8 output of pugixml into ISO-8859-1 on the fly. Element names and markup are
+// ASCII, so every character above U+00FF sits in text content, where a numeric character reference
+// is valid. A sequence may be split between two writes, hence the carried bytes.
+class TLatin1Writer : public pugi::xml_writer
+{
+public:
+    explicit TLatin1Writer(QByteArray &out) : FOut(out) {}
+
+    void write(const void *data, size_t size) override
+    {
+        const auto *p = static_cast<const unsigned char *>(data);
+        size_t i = 0;
+        while (i < size) {
+            if (FNeed == 0) {
+                // Nearly everything is ASCII: copy runs in one go.
+                size_t j = i;
+                while (j < size && p[j] < 0x80)
+                    ++j;
+                if (j > i) {
+                    FOut.append(reinterpret_cast<const char *>(p + i), qsizetype(j - i));
+                    i = j;
+                    continue;
+                }
+            }
+            put(p[i++]);
+        }
+    }
+
+private:
+    void put(unsigned char c)
+    {
+        if (FNeed == 0) {
+            if (c < 0x80) {
+                FOut.append(char(c));
+                return;
+            }
+            if ((c & 0xE0) == 0xC0) {
+                FCode = c & 0x1F;
+                FNeed = 1;
+            } else if ((c & 0xF0) == 0xE0) {
+                FCode = c & 0x0F;
+                FNeed = 2;
+            } else if ((c & 0xF8) == 0xF0) {
+                FCode = c & 0x07;
+                FNeed = 3;
+            } else {
+                emitCode(0xFFFD);
+            }
+            return;
+        }
+        if ((c & 0xC0) != 0x80) {
+            // Broken sequence: report it as a replacement character and start over with this byte.
+            FNeed = 0;
+            emitCode(0xFFFD);
+            put(c);
+            return;
+        }
+        FCode = (FCode << 6) | (c & 0x3F);
+        if (--FNeed == 0)
+            emitCode(FCode);
+    }
+
+    void emitCode(uint32_t code)
+    {
+        if (code < 0x100) {
+            FOut.append(char(code));
+        } else {
+            FOut.append("&#");
+            FOut.append(QByteArray::number(code));
+            FOut.append(';');
+        }
+    }
+
+    QByteArray &FOut;
+    uint32_t FCode = 0;
+    int FNeed = 0;
+};
+
+} // namespace
+
+TXmlNode XmlGetChild(TXmlNode node, const char *name)
+{
+    return node.child(name);
+}
+
+QString XmlReadString(TXmlNode node, const char *name, const QString &def)
+{
+    const TXmlNode child = node.child(name);
+    if (!child)
+        return def;
+    return fromUtf8(child.text().get());
+}
+
+QString XmlReadStringAt(TXmlNode node, int index, const QString &def)
+{
+    if (index < 0)
+        return def;
+    int i = 0;
+    for (TXmlNode child = node.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element)
+            continue;
+        if (i++ == index)
+            return fromUtf8(child.text().get());
+    }
+    return def;
+}
+
+bool XmlTextToInt(const char *text, int32_t &value)
+{
+    const char *p = text;
+    while (isBlank(*p))
+        ++p;
+    bool negative = false;
+    if (*p == '+' || *p == '-') {
+        negative = *p == '-';
+        ++p;
+    }
+    uint64_t v = 0;
+    int digits = 0;
+    if (*p == '$' || (p[0] == '0' && (p[1] == 'x' || p[1] == 'X'))) {
+        p += *p == '$' ? 1 : 2;
+        for (int d; (d = hexDigit(*p)) >= 0; ++p) {
+            v = v * 16 + uint64_t(d);
+            if (++digits > 8)
+                return false;
+        }
+        if (digits == 0)
+            return false;
+        // Hexadecimal texts are bit patterns: $FFFFFFFF is -1.
+        uint32_t bits = uint32_t(v);
+        if (negative)
+            bits = 0u - bits;
+        value = int32_t(bits);
+    } else {
+        for (; *p >= '0' && *p <= '9'; ++p) {
+            v = v * 10 + uint64_t(*p - '0');
+            if (v > 0x80000000ull)
+                return false;
+            ++digits;
+        }
+        if (digits == 0 || (!negative && v > 0x7FFFFFFFull))
+            return false;
+        value = negative ? int32_t(-int64_t(v)) : int32_t(v);
+    }
+    // Trailing blanks are tolerated: hand-edited files often carry them.
+    while (isBlank(*p))
+        ++p;
+    return *p == 0;
+}
+
+bool XmlTextToBool(const char *text, bool &value)
+{
+    const char *p = text;
+    while (isBlank(*p))
+        ++p;
+    const char *end = p + std::strlen(p);
+    while (end > p && isBlank(end[-1]))
+        --end;
+    const std::string s(p, end);
+    if (equalsNoCase(s.c_str(), "true")) {
+        value = true;
+        return true;
+    }
+    if (equalsNoCase(s.c_str(), "false")) {
+        value = false;
+        return true;
+    }
+    int32_t i;
+    if (XmlTextToInt(s.c_str(), i)) {
+        value = i != 0;
+        return true;
+    }
+    const char *first = s.c_str();
+    const char *last = first + s.size();
+    if (first != last && *first == '+')
+        ++first;
+    double d;
+    const auto res = fast_float::from_chars(first, last, d);
+    if (res.ec != std::errc() || res.ptr != last || first == last ||
+        !(*first == '-' || *first == '.' || (*first >= '0' && *first <= '9')))
+        return false;
+    value = d != 0;
+    return true;
+}
+
+int32_t XmlReadInt(TXmlNode node, const char *name, int32_t def)
+{
+    const TXmlNode child = node.child(name);
+    if (!child)
+        return def;
+    int32_t v;
+    return XmlTextToInt(child.text().get(), v) ? v : def;
+}
+
+bool XmlReadBool(TXmlNode node, const char *name, bool def)
+{
+    const TXmlNode child = node.child(name);
+    if (!child)
+        return def;
+    bool v;
+    return XmlTextToBool(child.text().get(), v) ? v : def;
+}
+
+TXmlNode XmlAddNode(TXmlNode node, const char *name)
+{
+    return node.append_child(name);
+}
+
+void XmlWriteValue(TXmlNode node, const char *name, const QString &value)
+{
+    node.append_child(name).text().set(value.toUtf8().constData());
+}
+
+void XmlWriteValue(TXmlNode node, const char *name, const char *value)
+{
+    node.append_child(name).text().set(value);
+}
+
+void XmlWriteValue(TXmlNode node, const char *name, int32_t value)
+{
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%d", int(value));
+    node.append_child(name).text().set(buf);
+}
+
+void XmlWriteValue(TXmlNode node, const char *name, bool value)
+{
+    node.append_child(name).text().set(value ? "true" : "false");
+}
+
+TXmlNode XmlCreateDocument(pugi::xml_document &doc, const char *rootName)
+{
+    doc.reset();
+    TXmlNode decl = doc.append_child(pugi::node_declaration);
+    decl.append_attribute("version") = "1.0";
+    decl.append_attribute("encoding") = "ISO-8859-1";
+    return doc.append_child(rootName);
+}
+
+bool XmlParseDocument(pugi::xml_document &doc, const QByteArray &data, QString *error)
+{
+    // Without parse_doctype a DOCTYPE is skipped as a whole: no internal subset is read, nothing is
+    // fetched and unknown entity references stay literal text. parse_ws_pcdata_single keeps a text that
+    // consists of blanks only.
+    const unsigned options = pugi::parse_default | pugi::parse_ws_pcdata_single;
+    const pugi::xml_parse_result res =
+        doc.load_buffer(data.constData(), size_t(data.size()), options, pugi::encoding_auto);
+    if (res)
+        return true;
+    if (error)
+        *error =
+            QStringLiteral("%1 at offset %2").arg(QString::fromLatin1(res.description())).arg(res.offset);
+    return false;
+}
+
+QByteArray XmlSaveDocument(const pugi::xml_document &doc)
+{
+    QByteArray out;
+    TLatin1Writer writer(out);
+    doc.save(writer, "  ", pugi::format_indent, pugi::encoding_utf8);
+    return out;
+}

@@ -1,0 +1,52 @@
+// Element access for the sheet documents and templates, where every value is the text of a child
+// element. Element names are plain ASCII and compared exactly; texts are Unicode (QString).
+//
+// The document helpers fix what the files need: parsing that never processes a DTD, loads external
+// entities or expands entities, and output declared "ISO-8859-1" in which characters outside Latin-1
+// become numeric character references.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <pugixml.hpp>
+
+#include <cstdint>
+
+using TXmlNode = pugi::xml_node;
+
+// The first child element named Name, or a null node.
+TXmlNode XmlGetChild(TXmlNode node, const char *name);
+// Text of the first child named Name; Default when there is none (an empty child gives "").
+QString XmlReadString(TXmlNode node, const char *name, const QString &def);
+// Text of the child element at Index; Default when Index is out of range.
+QString XmlReadStringAt(TXmlNode node, int index, const QString &def);
+// Integer of the first child named Name: optional sign and decimal digits or "$" and hexadecimal
+// digits (wrapping to a negative value above 7FFFFFFF), leading blanks skipped. Default when the
+// child is missing, empty or not an integer.
+int32_t XmlReadInt(TXmlNode node, const char *name, int32_t def);
+// "true"/"false" in any letter case, or a number (0 false, anything else true); else Default.
+bool XmlReadBool(TXmlNode node, const char *name, bool def);
+// Appends a child element named Name and returns it.
+TXmlNode XmlAddNode(TXmlNode node, const char *name);
+// Appends a child element named Name with the value as its text. There is deliberately no overload
+// for double: reals, lengths and identities have their own encodings (fileformat.h).
+void XmlWriteValue(TXmlNode node, const char *name, const QString &value);
+void XmlWriteValue(TXmlNode node, const char *name, const char *value);
+void XmlWriteValue(TXmlNode node, const char *name, int32_t value);
+void XmlWriteValue(TXmlNode node, const char *name, bool value);
+
+// Text conversions of the reading rules above, for values that do not come from an element.
+bool XmlTextToInt(const char *text, int32_t &value);
+bool XmlTextToBool(const char *text, bool &value);
+
+// Starts an empty document with the declaration version "1.0", encoding "ISO-8859-1" and a document
+// element named RootName, which is returned.
+TXmlNode XmlCreateDocument(pugi::xml_document &doc, const char *rootName);
+// Parses a document from bytes, detecting the encoding from a byte-order mark or the declaration
+// (ISO-8859-1, UTF-8, UTF-16, UTF-32). On failure returns false and, when Error is given, a short
+// description of what went wrong.
+bool XmlParseDocument(pugi::xml_document &doc, const QByteArray &data, QString *error = nullptr);
+// Writes the document indented, in ISO-8859-1 with numeric character references for everything
+// outside Latin-1.
+QByteArray XmlSaveDocument(const pugi::xml_document &doc);

@@ -1,0 +1,205 @@
+#include "model/archive.h"
+#include "model/xmlutils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+pugi::xml_document parse(const QByteArray &text)
+{
+    pugi::xml_document doc;
+    EXPECT_TRUE(XmlParseDocument(doc, text)) << text.constData();
+    return doc;
+}
+
+} // namespace
+
+TEST(XmlUtils, ReadsChildrenWithDefaults)
+{
+    const auto doc = parse("<r><A>x</A><B></B><A>second</A><N> 12</N><H>$FFFFFFFF</H><S>  </S></r>");
+    const TXmlNode r = doc.document_element();
+    EXPECT_EQ(XmlReadString(r, "A", "d"), "x");  // first of two
+    EXPECT_EQ(XmlReadString(r, "B", "d"), "");   // existing empty child is not missing
+    EXPECT_EQ(XmlReadString(r, "a", "d"), "d");  // names are case-sensitive
+    EXPECT_EQ(XmlReadString(r, "S", "d"), "  "); // blanks-only text survives
+    EXPECT_EQ(XmlReadStringAt(r, 2, "d"), "second");
+    EXPECT_EQ(XmlReadStringAt(r, -1, "d"), "d");
+    EXPECT_EQ(XmlReadStringAt(r, 6, "d"), "d");
+    EXPECT_EQ(XmlReadInt(r, "N", 0), 12);
+    EXPECT_EQ(XmlReadInt(r, "H", 0), -1);
+    EXPECT_EQ(XmlReadInt(r, "A", 7), 7);
+    EXPECT_EQ(XmlReadInt(r, "B", 7), 7);
+    EXPECT_EQ(XmlReadInt(r, "Missing", 7), 7);
+    EXPECT_FALSE(XmlGetChild(r, "Missing"));
+    EXPECT_TRUE(XmlGetChild(r, "N"));
+}
+
+TEST(XmlUtils, IntegerAndBooleanTexts)
+{
+    struct IntCase
+    {
+        const char *text;
+        bool ok;
+        int32_t value;
+    };
+    const IntCase ints[] = {
+        {"0", true, 0},
+        {"-5", true, -5},
+        {"+7", true, 7},
+        {"  42", true, 42},
+        {"$1F", true, 31},
+        {"$80000000", true, INT32_MIN},
+        {"-$10", true, -16},
+        {"0x10", true, 16},
+        {"2147483647", true, INT32_MAX},
+        {"-2147483648", true, INT32_MIN},
+        {"2147483648", false, 0},
+        {"$100000000", false, 0},
+        {"", false, 0},
+        {"$", false, 0},
+        {"1.5", false, 0},
+        {"12a", false, 0},
+        {"-", false, 0},
+    };
+    for (const auto &c : ints) {
+        int32_t v = 0;
+        EXPECT_EQ(XmlTextToInt(c.text, v), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(v, c.value) << c.text;
+        }
+    }
+    struct BoolCase
+    {
+        const char *text;
+        bool ok;
+        bool value;
+    };
+    const BoolCase bools[] = {{"true", true, true}, {"FALSE", true, false}, {"True", true, true},
+                              {"-1", true, true},   {"0", true, false},     {"2", true, true},
+                              {"0.0", true, false}, {"yes", false, false},  {"", false, false}};
+    for (const auto &c : bools) {
+        bool v = false;
+        EXPECT_EQ(XmlTextToBool(c.text, v), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(v, c.value) << c.text;
+        }
+    }
+    const auto doc = parse("<r><T>TRUE</T><X>maybe</X></r>");
+    EXPECT_TRUE(XmlReadBool(doc.document_element(), "T", false));
+    EXPECT_TRUE(XmlReadBool(doc.document_element(), "X", true));
+    EXPECT_FALSE(XmlReadBool(doc.document_element(), "Missing", false));
+}
+
+TEST(XmlUtils, WritesLatin1WithCharacterReferences)
+{
+    pugi::xml_document doc;
+    const TXmlNode root = XmlCreateDocument(doc, "Root");
+    XmlWriteValue(root, "Text", QString::fromUtf8("é € α <&>"));
+    XmlWriteValue(root, "Int", int32_t(-3));
+    XmlWriteValue(root, "Bool", true);
+    XmlWriteValue(root, "Lit", "abc");
+    XmlAddNode(root, "Empty");
+    const QByteArray out = XmlSaveDocument(doc);
+    EXPECT_TRUE(out.startsWith("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>")) << out.constData();
+    EXPECT_TRUE(out.contains("<Text>\xE9 &#8364; &#945; &lt;&amp;&gt;</Text>")) << out.constData();
+    EXPECT_TRUE(out.contains("<Int>-3</Int>"));
+    EXPECT_TRUE(out.contains("<Bool>true</Bool>"));
+    EXPECT_TRUE(out.contains("<Lit>abc</Lit>"));
+    EXPECT_TRUE(out.contains("\n  <Int>")); // indented
+
+    pugi::xml_document back;
+    ASSERT_TRUE(XmlParseDocument(back, out));
+    EXPECT_EQ(XmlReadString(back.document_element(), "Text", ""), QString::fromUtf8("é € α <&>"));
+    EXPECT_EQ(XmlReadString(back.document_element(), "Empty", "d"), "");
+}
+
+TEST(XmlUtils, ReadsDeclaredEncodings)
+{
+    const QString e = QString::fromUtf8("é");
+    for (const QByteArray &text :
+         {QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r><A>\xE9</A></r>"),
+          QByteArray("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?><r><A>\xE9</A></r>"),
+          QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><r><A>\xC3\xA9</A></r>"),
+          QByteArray("\xEF\xBB\xBF<r><A>\xC3\xA9</A></r>")}) {
+        const auto doc = parse(text);
+        EXPECT_EQ(XmlReadString(doc.document_element(), "A", ""), e) << text.constData();
+    }
+}
+
+TEST(XmlUtils, NoEntityExpansionAndBrokenInput)
+{
+    // Entities declared in a DTD are neither expanded nor fetched.
+    const auto doc = parse("<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY x \"boom\"><!ENTITY e SYSTEM "
+                           "\"file:///etc/passwd\">]><r><A>&x;&e;</A></r>");
+    EXPECT_EQ(XmlReadString(doc.document_element(), "A", ""), "&x;&e;");
+
+    for (const QByteArray &bad : {QByteArray(""), QByteArray("<r><A></r>"), QByteArray("\x00\x01\x02", 3),
+                                  QByteArray("<r>&#x110000;</r")}) {
+        pugi::xml_document d;
+        QString error;
+        EXPECT_FALSE(XmlParseDocument(d, bad, &error));
+        EXPECT_FALSE(error.isEmpty());
+    }
+}
+
+TEST(ZipArchive, WritesDeflatedEntriesAndReadsByName)
+{
+    TZipArchive zip;
+    ASSERT_TRUE(zip.OpenWrite());
+    const QByteArray big(100000, 'a');
+    ASSERT_TRUE(zip.AddEntry("one.bmp", "BMdata"));
+    ASSERT_TRUE(zip.AddEntry("TavexData.xml", big));
+    EXPECT_FALSE(zip.AddEntry("one.bmp", "again")); // names are unique
+    QByteArray bytes;
+    ASSERT_TRUE(zip.Finish(bytes));
+    EXPECT_LT(bytes.size(), 2000); // deflated
+
+    TZipArchive in;
+    ASSERT_TRUE(in.OpenReadData(bytes));
+    QByteArray data;
+    EXPECT_TRUE(in.ReadEntry("one.bmp", 100, data));
+    EXPECT_EQ(data, "BMdata");
+    EXPECT_FALSE(in.ReadEntry("ONE.bmp", 100, data)); // exact names only
+    EXPECT_TRUE(in.ReadEntry("TavexData.xml", big.size(), data));
+    EXPECT_EQ(data, big);
+    // The cap stops an entry that inflates beyond it.
+    EXPECT_FALSE(in.ReadEntry("TavexData.xml", big.size() - 1, data));
+    EXPECT_TRUE(data.isEmpty());
+    EXPECT_FALSE(in.ErrorString().isEmpty());
+
+    TZipArchive broken;
+    EXPECT_FALSE(broken.OpenReadData(bytes.left(bytes.size() / 2)));
+    EXPECT_FALSE(broken.OpenReadData("PK\x03\x04 not really"));
+}
+
+TEST(ZipArchive, CommitReplacesOnlyOnSuccess)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString name = dir.filePath("a.xtv");
+    {
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old");
+    }
+    TZipArchive zip;
+    ASSERT_TRUE(zip.OpenWrite());
+    ASSERT_TRUE(zip.AddEntry("TavexData.xml", "<x/>"));
+    ASSERT_TRUE(zip.CommitTo(name));
+    TZipArchive in;
+    ASSERT_TRUE(in.OpenRead(name));
+    QByteArray data;
+    EXPECT_TRUE(in.ReadEntry("TavexData.xml", 100, data));
+    EXPECT_EQ(data, "<x/>");
+
+    // A target in a folder that does not exist fails and leaves nothing behind.
+    TZipArchive z2;
+    ASSERT_TRUE(z2.OpenWrite());
+    ASSERT_TRUE(z2.AddEntry("TavexData.xml", "<x/>"));
+    EXPECT_FALSE(z2.CommitTo(dir.filePath("missing/a.xtv")));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"a.xtv"});
+}
