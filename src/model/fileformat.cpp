@@ -1,0 +1,596 @@
+#include "model/fileformat.h"
+
+#include <QLocale>
+#include <QTime>
+
+#include <fast_float/fast_float.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Rounds |value| to six significant digits, ties away from zero on the exact value of the double.
+// Returns the digits (trailing zeros dropped) and the exponent X with value = d1.d2d3… × 10^X.
+int roundSix(double a, char *digits, int &exponent)
+{
+    // Seventeen digits identify the double; only when they show an exact half at the seventh digit
+    // can the exact expansion decide, and then a longer conversion does.
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, 16);
+    *res.ptr = 0;
+    // buf: d.dddddddddddddddde±XX
+    char d[17];
+    d[0] = buf[0];
+    std::memcpy(d + 1, buf + 2, 16);
+    exponent = std::atoi(buf + 19);
+    bool up;
+    if (d[6] != '5') {
+        up = d[6] > '5';
+    } else {
+        bool restZero = true;
+        for (int i = 7; i < 17; ++i)
+            restZero = restZero && d[i] == '0';
+        if (!restZero) {
+            up = true;
+        } else {
+            // Either an exact half (round away) or a value within rounding noise of it: the exact
+            // digits settle it.
+            char wide[128];
+            auto r2 = std::to_chars(wide, wide + sizeof wide, a, std::chars_format::scientific, 60);
+            *r2.ptr = 0;
+            // wide: d.ddddd then the seventh digit at index 7. A 4 there means the seventeen digits
+            // were rounded up to the half; a 5 means an exact half or more: away from zero.
+            up = wide[7] != '4';
+        }
+    }
+    int n = 6;
+    if (up) {
+        int i = 5;
+        while (i >= 0 && d[i] == '9') {
+            d[i] = '0';
+            --i;
+        }
+        if (i < 0) {
+            d[0] = '1';
+            for (int k = 1; k < 6; ++k)
+                d[k] = '0';
+            ++exponent;
+        } else {
+            ++d[i];
+        }
+    }
+    while (n > 1 && d[n - 1] == '0')
+        --n;
+    std::memcpy(digits, d, size_t(n));
+    return n;
+}
+
+int writeInt(char *p, int v)
+{
+    auto r = std::to_chars(p, p + 12, v);
+    return int(r.ptr - p);
+}
+
+QString fromLatin1(const char *buf, int n)
+{
+    return QString::fromLatin1(buf, n);
+}
+
+// Lengths read as integers of hundredths; the current value stays when the text is not one.
+double hundredthsOr(const char *text, double current)
+{
+    int32_t v;
+    return XmlTextToInt(text, v) ? v / 100.0 : current;
+}
+
+} // namespace
+
+int FormatFileReal(double value, char *buf)
+{
+    if (std::isnan(value)) {
+        std::memcpy(buf, "NAN", 3);
+        return 3;
+    }
+    char *p = buf;
+    if (std::isinf(value)) {
+        if (value < 0)
+            *p++ = '-';
+        std::memcpy(p, "INF", 3);
+        return int(p - buf) + 3;
+    }
+    if (value == 0) {
+        *buf = '0';
+        return 1;
+    }
+    char d[6];
+    int x;
+    const int n = roundSix(std::fabs(value), d, x);
+    if (value < 0)
+        *p++ = '-';
+    if (x > 5 || x < -5) {
+        *p++ = d[0];
+        if (n > 1) {
+            *p++ = '.';
+            std::memcpy(p, d + 1, size_t(n - 1));
+            p += n - 1;
+        }
+        *p++ = 'E';
+        p += writeInt(p, x);
+    } else if (x < 0) {
+        *p++ = '0';
+        *p++ = '.';
+        for (int i = 0; i < -x - 1; ++i)
+            *p++ = '0';
+        std::memcpy(p, d, size_t(n));
+        p += n;
+    } else {
+        // x + 1 integer digits, padded with zeros when the digits run out.
+        for (int i = 0; i <= x; ++i)
+            *p++ = i < n ? d[i] : '0';
+        if (n > x + 1) {
+            *p++ = '.';
+            std::memcpy(p, d + x + 1, size_t(n - x - 1));
+            p += n - x - 1;
+        }
+    }
+    return int(p - buf);
+}
+
+QString FormatFileReal(double value)
+{
+    char buf[FileRealBufferSize];
+    return fromLatin1(buf, FormatFileReal(value, buf));
+}
+
+bool ParseFileReal(const char *first, const char *last, double &value)
+{
+    while (first < last && isBlank(*first))
+        ++first;
+    while (last > first && isBlank(last[-1]))
+        --last;
+    if (first < last && *first == '+')
+        ++first;
+    // fast_float would also take "inf" and "nan"; the file never holds them as numbers.
+    const char *q = first < last && *first == '-' ? first + 1 : first;
+    if (q == last || !((*q >= '0' && *q <= '9') || *q == '.'))
+        return false;
+    double v;
+    const auto res = fast_float::from_chars(first, last, v);
+    if (res.ec != std::errc() || res.ptr != last || !std::isfinite(v))
+        return false;
+    value = v;
+    return true;
+}
+
+bool ParseFileReal(const QString &text, double &value)
+{
+    const QByteArray b = text.toLatin1();
+    return ParseFileReal(b.constData(), b.constData() + b.size(), value);
+}
+
+int32_t LengthToHundredths(double value)
+{
+    const double h = std::nearbyint(value * 100); // the default rounding mode: halves to even
+    if (!(h == h))
+        return 0;
+    if (h > 2147483647.0)
+        return INT32_MAX;
+    if (h < -2147483648.0)
+        return INT32_MIN;
+    return int32_t(h);
+}
+
+QString IdentityText(int32_t id, int digits)
+{
+    return QLatin1Char('$') +
+           QString::number(uint32_t(id), 16).toUpper().rightJustified(digits, QLatin1Char('0'));
+}
+
+QString TextToFileText(const QString &text)
+{
+    QString s = text;
+    s.replace(QLatin1String("\r\n"), QLatin1String("|"));
+    s.replace(QLatin1Char('\r'), QLatin1Char('|'));
+    s.replace(QLatin1Char('\n'), QLatin1Char('|'));
+    return s;
+}
+
+QString FileTextToText(const QString &text)
+{
+    QString s = text;
+    s.replace(QLatin1Char('|'), QLatin1Char('\n'));
+    return s;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void XmlWriteReal(TXmlNode node, const char *name, double value)
+{
+    char buf[FileRealBufferSize + 1];
+    buf[FormatFileReal(value, buf)] = 0;
+    XmlWriteValue(node, name, static_cast<const char *>(buf));
+}
+
+double XmlReadReal(TXmlNode node, const char *name, double current)
+{
+    const TXmlNode child = node.child(name);
+    if (!child)
+        return current;
+    const char *t = child.text().get();
+    double v;
+    return ParseFileReal(t, t + std::strlen(t), v) ? v : current;
+}
+
+void XmlWriteLength(TXmlNode node, const char *name, double value)
+{
+    XmlWriteValue(node, name, LengthToHundredths(value));
+}
+
+double XmlReadLength(TXmlNode node, const char *name, double current)
+{
+    const TXmlNode child = node.child(name);
+    return child ? hundredthsOr(child.text().get(), current) : current;
+}
+
+void XmlWriteIdentity(TXmlNode node, const char *name, int32_t id, int digits)
+{
+    XmlWriteValue(node, name, IdentityText(id, digits));
+}
+
+QString PointText(TFPoint p)
+{
+    return QStringLiteral("%1 %2").arg(LengthToHundredths(p.X)).arg(LengthToHundredths(p.Y));
+}
+
+QString AreaText(const TFloatArea &a)
+{
+    return QStringLiteral("%1 %2 %3 %4")
+        .arg(LengthToHundredths(a.Left))
+        .arg(LengthToHundredths(a.Bottom))
+        .arg(LengthToHundredths(a.Width))
+        .arg(LengthToHundredths(a.Height));
+}
+
+void ReadHundredthsTokens(const QString &text, double *const *fields, int count)
+{
+    const QByteArray b = text.toLatin1();
+    const char *p = b.constData();
+    for (int i = 0; i < count; ++i) {
+        while (*p == ' ')
+            ++p;
+        const char *start = p;
+        while (*p && *p != ' ')
+            ++p;
+        const std::string token(start, p);
+        // A missing token keeps the current value, which is then held in whole hundredths.
+        int32_t v;
+        if (XmlTextToInt(token.c_str(), v))
+            *fields[i] = v / 100.0;
+        else
+            *fields[i] = LengthToHundredths(*fields[i]) / 100.0;
+    }
+}
+
+void XmlWritePoint(TXmlNode node, const char *name, TFPoint p)
+{
+    XmlWriteValue(node, name, PointText(p));
+}
+
+void XmlReadPoint(TXmlNode node, const char *name, TFPoint &p)
+{
+    double *fields[] = {&p.X, &p.Y};
+    ReadHundredthsTokens(XmlReadString(node, name, QString()), fields, 2);
+}
+
+void XmlWriteArea(TXmlNode node, const char *name, const TFloatArea &a)
+{
+    XmlWriteValue(node, name, AreaText(a));
+}
+
+void XmlReadArea(TXmlNode node, const char *name, TFloatArea &a)
+{
+    double *fields[] = {&a.Left, &a.Bottom, &a.Width, &a.Height};
+    ReadHundredthsTokens(XmlReadString(node, name, QString()), fields, 4);
+}
+
+void XmlWriteFont(TXmlNode node, const char *name, const TPlotFont &font, bool withAngle)
+{
+    TXmlNode f = XmlAddNode(node, name);
+    XmlWriteValue(f, "Name", font.FontName);
+    XmlWriteLength(f, "Size", font.FontSize);
+    if (withAngle)
+        XmlWriteValue(f, "Angle", font.FontAngle);
+    XmlWriteValue(f, "Bold", font.FontStyle.contains(fsBold));
+    XmlWriteValue(f, "Italic", font.FontStyle.contains(fsItalic));
+    XmlWriteValue(f, "Color", font.FontColor);
+    XmlWriteValue(f, "Type", int32_t(font.FontType));
+}
+
+void XmlReadFont(TXmlNode node, const char *name, TPlotFont &font)
+{
+    const TXmlNode f = XmlGetChild(node, name);
+    if (!f)
+        return;
+    font.FontName = XmlReadString(f, "Name", font.FontName);
+    font.FontSize = XmlReadLength(f, "Size", font.FontSize);
+    font.FontAngle = XmlReadInt(f, "Angle", font.FontAngle);
+    font.FontStyle = {};
+    font.FontStyle.set(fsBold, XmlReadBool(f, "Bold", false));
+    font.FontStyle.set(fsItalic, XmlReadBool(f, "Italic", false));
+    font.FontColor = XmlReadInt(f, "Color", font.FontColor);
+    font.FontType = XmlReadEnum(f, "Type", font.FontType, 3);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Date-times
+
+namespace {
+
+const QDate &dateOrigin()
+{
+    static const QDate origin(1899, 12, 30);
+    return origin;
+}
+
+// Splits Text at the first occurrence of Sep: the part before it is returned, Text keeps the rest.
+QString takeUpTo(QString &text, QChar sep)
+{
+    const qsizetype i = text.indexOf(sep);
+    QString head;
+    if (i < 0) {
+        head = text;
+        text.clear();
+    } else {
+        head = text.left(i);
+        text = text.mid(i + 1);
+    }
+    return head;
+}
+
+bool datePart(const QString &token, int today, int &value)
+{
+    const QString t = token.trimmed();
+    if (t.isEmpty()) {
+        value = today;
+        return true;
+    }
+    bool ok = false;
+    value = t.toInt(&ok);
+    return ok;
+}
+
+bool parseTimeOfDay(const QString &text, const QString &timeSep, QChar decSep, double &fraction)
+{
+    const QStringList parts = text.split(timeSep);
+    if (parts.size() < 2 || parts.size() > 3)
+        return false;
+    bool ok = false;
+    const int h = parts[0].trimmed().toInt(&ok);
+    if (!ok || h < 0 || h > 23)
+        return false;
+    const int m = parts[1].trimmed().toInt(&ok);
+    if (!ok || m < 0 || m > 59)
+        return false;
+    double s = 0;
+    if (parts.size() == 3) {
+        QString sec = parts[2].trimmed();
+        sec.replace(decSep, QLatin1Char('.'));
+        if (!ParseFileReal(sec, s) || s < 0 || s >= 60 || sec.startsWith(QLatin1Char('-')))
+            return false;
+    }
+    fraction = (h * 3600.0 + m * 60.0 + s) / 86400.0;
+    return true;
+}
+
+} // namespace
+
+double DateTimeFromQt(const QDateTime &dt)
+{
+    const double days = double(dateOrigin().daysTo(dt.date()));
+    return days + dt.time().msecsSinceStartOfDay() / 86400000.0;
+}
+
+QDateTime DateTimeToQt(double value)
+{
+    if (!std::isfinite(value) || std::fabs(value) > 3.0e6)
+        return QDateTime();
+    double days = std::floor(value);
+    int64_t ms = std::llround((value - days) * 86400000.0);
+    if (ms >= 86400000) {
+        ms -= 86400000;
+        days += 1;
+    }
+    return QDateTime(dateOrigin().addDays(int64_t(days)), QTime::fromMSecsSinceStartOfDay(int(ms)));
+}
+
+double NowDateTime()
+{
+    return DateTimeFromQt(QDateTime::currentDateTime());
+}
+
+bool ParseDateTime(const QString &text, double &value, const QString &timeSepArg, QChar decSepArg)
+{
+    const QLocale locale;
+    const QString timeSep = timeSepArg.isEmpty() ? QStringLiteral(":") : timeSepArg;
+    const QChar decSep = decSepArg.isNull() ? locale.decimalPoint().at(0) : decSepArg;
+    const QDateTime now = QDateTime::currentDateTime();
+    value = DateTimeFromQt(now);
+
+    QString rest = text.trimmed();
+    if (rest.isEmpty())
+        return true;
+
+    const QDate today = now.date();
+    int day = today.day(), month = today.month(), year = today.year();
+    QString timePart;
+    if (!rest.contains(QLatin1Char('-'))) {
+        const qsizetype dot = rest.indexOf(QLatin1Char('.'));
+        const qsizetype sep = rest.indexOf(timeSep);
+        if (dot >= 0 && (sep < 0 || dot < sep)) {
+            if (!datePart(takeUpTo(rest, QLatin1Char('.')), today.day(), day) ||
+                !datePart(takeUpTo(rest, QLatin1Char('.')), today.month(), month) ||
+                !datePart(takeUpTo(rest, QLatin1Char(' ')), today.year(), year))
+                return false;
+            timePart = rest;
+        } else {
+            timePart = rest;
+        }
+    } else {
+        if (!datePart(takeUpTo(rest, QLatin1Char('-')), today.year(), year) ||
+            !datePart(takeUpTo(rest, QLatin1Char('-')), today.month(), month) ||
+            !datePart(takeUpTo(rest, QLatin1Char(' ')), today.day(), day))
+            return false;
+        timePart = rest;
+    }
+    const QDate date(year, month, day);
+    if (!date.isValid())
+        return false;
+    double result = double(dateOrigin().daysTo(date));
+    timePart = timePart.trimmed();
+    if (!timePart.isEmpty()) {
+        double fraction = 0;
+        if (!timePart.contains(timeSep)) {
+            QString seconds = timePart;
+            seconds.replace(decSep, QLatin1Char('.'));
+            double s;
+            if (!ParseFileReal(seconds, s))
+                return false;
+            fraction = s / 86400.0;
+        } else if (!parseTimeOfDay(timePart, timeSep, decSep, fraction)) {
+            return false;
+        }
+        result += fraction - std::floor(fraction);
+    }
+    value = result;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Data rows
+
+namespace {
+
+char *putReal(char *p, double v)
+{
+    return p + FormatFileReal(v, p);
+}
+
+char *putDateTime(char *p, double v)
+{
+    const QDateTime dt = DateTimeToQt(v);
+    if (!dt.isValid())
+        return putReal(p, v);
+    const QDate d = dt.date();
+    const QTime t = dt.time();
+    const int n = std::snprintf(p, 40, "%04d-%02d-%02d_%02d:%02d:%02d", d.year(), d.month(), d.day(),
+                                t.hour(), t.minute(), t.second());
+    return p + (n > 0 ? n : 0);
+}
+
+// Next blank-delimited token of the row; runs of blanks between tokens count as one.
+bool nextToken(const char *&p, const char *&start, const char *&end)
+{
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    start = p;
+    while (*p && *p != ' ' && *p != '\t')
+        ++p;
+    end = p;
+    return end > start;
+}
+
+double realToken(const char *&p)
+{
+    const char *s, *e;
+    double v = 0;
+    if (!nextToken(p, s, e) || !ParseFileReal(s, e, v))
+        return 0;
+    return v;
+}
+
+} // namespace
+
+int FormatDataRow(TDataCols cols, const TData &point, char *buf)
+{
+    char *p = buf;
+    if (cols.contains(dcValX)) {
+        p = putReal(p, point.Val.X);
+        if (cols.contains(dcErrSX)) {
+            *p++ = ' ';
+            p = putReal(p, point.PErr.X);
+        } else if (cols.contains(dcErrAX)) {
+            *p++ = ' ';
+            p = putReal(p, point.PErr.X);
+            *p++ = ' ';
+            p = putReal(p, point.MErr.X);
+        }
+    } else if (cols.contains(dcTime)) {
+        p = putDateTime(p, point.Val.X);
+    }
+    if (cols.contains(dcValY)) {
+        if (p != buf)
+            *p++ = ' ';
+        p = putReal(p, point.Val.Y);
+        if (cols.contains(dcErrSY)) {
+            *p++ = ' ';
+            p = putReal(p, point.PErr.Y);
+        } else if (cols.contains(dcErrAY)) {
+            *p++ = ' ';
+            p = putReal(p, point.PErr.Y);
+            *p++ = ' ';
+            p = putReal(p, point.MErr.Y);
+        }
+    }
+    return int(p - buf);
+}
+
+QString FormatDataRow(TDataCols cols, const TData &point)
+{
+    char buf[DataRowBufferSize];
+    return fromLatin1(buf, FormatDataRow(cols, point, buf));
+}
+
+TData ParseDataRow(TDataCols cols, const char *text)
+{
+    TData d;
+    const char *p = text;
+    if (cols.contains(dcValX)) {
+        d.Val.X = realToken(p);
+        if (cols.contains(dcErrSX)) {
+            d.PErr.X = d.MErr.X = realToken(p);
+        } else if (cols.contains(dcErrAX)) {
+            d.PErr.X = realToken(p);
+            d.MErr.X = realToken(p);
+        }
+    } else if (cols.contains(dcTime)) {
+        const char *s, *e;
+        nextToken(p, s, e);
+        QString token = QString::fromUtf8(s, e - s);
+        token.replace(QLatin1Char('_'), QLatin1Char(' '));
+        double v;
+        ParseDateTime(token, v, QStringLiteral(":")); // on failure v is now
+        d.Val.X = v;
+    }
+    if (cols.contains(dcValY)) {
+        d.Val.Y = realToken(p);
+        if (cols.contains(dcErrSY)) {
+            d.PErr.Y = d.MErr.Y = realToken(p);
+        } else if (cols.contains(dcErrAY)) {
+            d.PErr.Y = realToken(p);
+            d.MErr.Y = realToken(p);
+        }
+    }
+    return d;
+}
+
+TData ParseDataRow(TDataCols cols, const QString &text)
+{
+    return ParseDataRow(cols, text.toUtf8().constData());
+}

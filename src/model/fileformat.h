@@ -1,0 +1,112 @@
+// Value encodings of sheet files and templates: the texts in which reals, lengths, identities,
+// points, areas, fonts, sets, date-times and data rows are written, and the lenient rules by which
+// they are read back. Writing is exact; reading keeps the current value for anything missing or
+// invalid. Element access itself is in xmlutils.h.
+#pragma once
+
+#include "model/types.h"
+#include "model/xmlutils.h"
+#include "numerics/numformat.h"
+
+#include <QChar>
+#include <QDateTime>
+#include <QString>
+
+#include <cstdint>
+
+// ---------------------------------------------------------------------------------------------
+// Reals: six significant digits with "." as decimal point; fixed notation while the rounded value
+// has at most six integer digits and is not below 0.00001 in magnitude, else "E" and the exponent
+// without "+" or leading zeros (1.23457E6, 1.2345E-6, 0.000012345). Trailing zeros are dropped.
+// This is the file's own rule and differs from the general format of the number texts on screen.
+
+// Writes the text into Buf (at least FileRealBufferSize bytes, not terminated) and returns its length.
+constexpr int FileRealBufferSize = 32;
+int FormatFileReal(double value, char *buf);
+QString FormatFileReal(double value);
+// A decimal number with "." and an optional exponent, blanks around it allowed. False for anything
+// else, including infinities and texts such as "nan".
+bool ParseFileReal(const char *first, const char *last, double &value);
+bool ParseFileReal(const QString &text, double &value);
+
+// Lengths are stored as hundredths of the plot unit, rounded half to even.
+int32_t LengthToHundredths(double value);
+
+// Identities: "$" and upper-case hexadecimal with at least Digits digits (2 for charts, 4 for
+// items); negative values as their 32-bit pattern, so -1 is $FFFFFFFF.
+QString IdentityText(int32_t id, int digits);
+
+// Texts with line breaks: every line break is stored as "|", every "|" is read as a line break.
+QString TextToFileText(const QString &text);
+QString FileTextToText(const QString &text);
+
+// ---------------------------------------------------------------------------------------------
+// Element helpers. Readers take the current value and return it when the element is missing or
+// its text is invalid.
+
+void XmlWriteReal(TXmlNode node, const char *name, double value);
+double XmlReadReal(TXmlNode node, const char *name, double current);
+void XmlWriteLength(TXmlNode node, const char *name, double value);
+double XmlReadLength(TXmlNode node, const char *name, double current);
+void XmlWriteIdentity(TXmlNode node, const char *name, int32_t id, int digits);
+// Enumerations are stored by ordinal; an ordinal outside 0..Count-1 keeps the current value.
+template<class E>
+E XmlReadEnum(TXmlNode node, const char *name, E current, int count)
+{
+    const int32_t v = XmlReadInt(node, name, int32_t(current));
+    return (v >= 0 && v < count) ? E(v) : current;
+}
+
+// Sets: SetToHex text; reading passes the current value's text as the default, so a missing
+// element leaves the set unchanged and a malformed one changes only what it validly holds.
+template<class E, int N>
+void XmlWriteSet(TXmlNode node, const char *name, const TSet<E, N> &set)
+{
+    XmlWriteValue(node, name, SetToHex(set));
+}
+template<class E, int N>
+void XmlReadSet(TXmlNode node, const char *name, TSet<E, N> &set)
+{
+    HexToSet(XmlReadString(node, name, SetToHex(set)), set);
+}
+
+// Points and areas: blank-separated hundredths (x y; left bottom width height). Tokens are taken
+// from the front; a missing or invalid token keeps that coordinate's current value.
+QString PointText(TFPoint p);
+QString AreaText(const TFloatArea &a);
+void ReadHundredthsTokens(const QString &text, double *const *fields, int count);
+void XmlWritePoint(TXmlNode node, const char *name, TFPoint p);
+void XmlReadPoint(TXmlNode node, const char *name, TFPoint &p);
+void XmlWriteArea(TXmlNode node, const char *name, const TFloatArea &a);
+void XmlReadArea(TXmlNode node, const char *name, TFloatArea &a);
+
+// Font element with "Name", "Size", "Angle" (only WithAngle), "Bold", "Italic", "Color", "Type".
+// Reading starts from the current font, clears the style and leaves the whole font unchanged when
+// the element is missing.
+void XmlWriteFont(TXmlNode node, const char *name, const TPlotFont &font, bool withAngle);
+void XmlReadFont(TXmlNode node, const char *name, TPlotFont &font);
+
+// ---------------------------------------------------------------------------------------------
+// Date-times are days since 1899-12-30 00:00 with the time of day as fraction, the value that data
+// tables and time axes hold.
+double DateTimeFromQt(const QDateTime &dt);
+QDateTime DateTimeToQt(double value);
+double NowDateTime();
+
+// Reads a date ("day.month.year" or "year-month-day", missing parts from today) optionally followed
+// by a blank and a time of day (with TimeSep, empty for the locale's) or a number of seconds (with
+// DecSep, a null character for the locale's). An empty text gives now. On failure Value is now and
+// the result false.
+bool ParseDateTime(const QString &text, double &value, const QString &timeSep = QString(),
+                   QChar decSep = QChar());
+
+// ---------------------------------------------------------------------------------------------
+// Data rows, the "V" elements of curves and graphs: the values of the columns in the set,
+// separated by single blanks; a date-time x as yyyy-mm-dd_hh:nn:ss.
+QString FormatDataRow(TDataCols cols, const TData &point);
+// Buf must hold at least DataRowBufferSize bytes; returns the length written (not terminated).
+constexpr int DataRowBufferSize = 8 * FileRealBufferSize;
+int FormatDataRow(TDataCols cols, const TData &point, char *buf);
+// Missing or invalid numbers give 0; an unreadable date-time gives now.
+TData ParseDataRow(TDataCols cols, const QString &text);
+TData ParseDataRow(TDataCols cols, const char *text);
