@@ -1,0 +1,477 @@
+#include "render/canvas.h"
+
+#include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+QColor ToQColor(TColor c)
+{
+    if (c < 0)
+        return QColor(Qt::transparent);
+    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+
+TColor FromQColor(const QColor &c)
+{
+    if (!c.isValid() || c.alpha() == 0)
+        return clNone;
+    return TColor(c.red() | (c.green() << 8) | (c.blue() << 16));
+}
+
+QChar SymbolCharToUnicode(QChar c)
+{
+    // Letters a..z and A..Z of the Symbol encoding, in alphabetical order of the Latin letter.
+    static const char16_t lower[26] = {u'α', u'β', u'χ', u'δ', u'ε', u'φ', u'γ', u'η', u'ι',
+                                       u'ϕ', u'κ', u'λ', u'μ', u'ν', u'ο', u'π', u'θ', u'ρ',
+                                       u'σ', u'τ', u'υ', u'ϖ', u'ω', u'ξ', u'ψ', u'ζ'};
+    static const char16_t upper[26] = {u'Α', u'Β', u'Χ', u'Δ', u'Ε', u'Φ', u'Γ', u'Η', u'Ι',
+                                       u'ϑ', u'Κ', u'Λ', u'Μ', u'Ν', u'Ο', u'Π', u'Θ', u'Ρ',
+                                       u'Σ', u'Τ', u'Υ', u'ς', u'Ω', u'Ξ', u'Ψ', u'Ζ'};
+    // 0xA0..0xFF of the Symbol encoding; 0 keeps the character.
+    static const char16_t high[96] = {
+        0,         u'ϒ',      u'′',      u'≤',      u'⁄',      u'∞',      u'ƒ',      u'♣',      // A0
+        u'♦',      u'♥',      u'♠',      u'↔',      u'←',      u'↑',      u'→',      u'↓',      // A8
+        u'°',      u'±',      u'″',      u'≥',      u'×',      u'∝',      u'∂',      u'•',      // B0
+        u'÷',      u'≠',      u'≡',      u'≈',      u'…',      u'\u23D0', u'\u23AF', u'↵',      // B8
+        u'ℵ',      u'ℑ',      u'ℜ',      u'℘',      u'⊗',      u'⊕',      u'∅',      u'∩',      // C0
+        u'∪',      u'⊃',      u'⊇',      u'⊄',      u'⊂',      u'⊆',      u'∈',      u'∉',      // C8
+        u'∠',      u'∇',      u'®',      u'©',      u'™',      u'∏',      u'√',      u'⋅',      // D0
+        u'¬',      u'∧',      u'∨',      u'⇔',      u'⇐',      u'⇑',      u'⇒',      u'⇓',      // D8
+        u'◊',      u'〈',     u'®',      u'©',      u'™',      u'∑',      u'\u239B', u'\u239C', // E0
+        u'\u239D', u'\u23A1', u'\u23A2', u'\u23A3', u'\u23A7', u'\u23A8', u'\u23A9', u'\u23AA', // E8
+        0,         u'〉',     u'∫',      u'⌠',      u'\u23AE', u'⌡',      u'\u239E', u'\u239F', // F0
+        u'\u23A0', u'\u23A4', u'\u23A5', u'\u23A6', u'\u23AB', u'\u23AC', u'\u23AD', 0,         // F8
+    };
+    const char16_t u = c.unicode();
+    if (u >= u'a' && u <= u'z')
+        return QChar(lower[u - u'a']);
+    if (u >= u'A' && u <= u'Z')
+        return QChar(upper[u - u'A']);
+    if (u >= 0xA0 && u <= 0xFF)
+        return high[u - 0xA0] ? QChar(high[u - 0xA0]) : c;
+    switch (u) {
+    case u'"':
+        return QChar(u'∀');
+    case u'$':
+        return QChar(u'∃');
+    case u'\'':
+        return QChar(u'∋');
+    case u'*':
+        return QChar(u'∗');
+    case u'-':
+        return QChar(u'−');
+    case u'@':
+        return QChar(u'≅');
+    case u'\\':
+        return QChar(u'∴');
+    case u'^':
+        return QChar(u'⊥');
+    case u'~':
+        return QChar(u'∼');
+    default:
+        return c;
+    }
+}
+
+QString SymbolToUnicode(const QString &text)
+{
+    QString s = text;
+    for (QChar &c : s)
+        c = SymbolCharToUnicode(c);
+    return s;
+}
+
+namespace {
+
+constexpr int MaxPixelSize = 200000;
+
+QFont BaseQFont(const TFont &font, int pixelSize)
+{
+    QFont f(font.Name);
+    switch (font.Type) {
+    case ftRoman:
+        f.setStyleHint(QFont::Serif);
+        break;
+    case ftFixed:
+        f.setStyleHint(QFont::TypeWriter);
+        break;
+    case ftSwiss:
+        f.setStyleHint(QFont::SansSerif);
+        break;
+    }
+    f.setHintingPreference(QFont::PreferNoHinting);
+    f.setPixelSize(std::clamp(pixelSize, 1, MaxPixelSize));
+    f.setBold(font.Style.contains(fsBold));
+    f.setItalic(font.Style.contains(fsItalic));
+    f.setUnderline(font.Style.contains(fsUnderline));
+    f.setStrikeOut(font.Style.contains(fsStrikeOut));
+    return f;
+}
+
+} // namespace
+
+QFont ToQFont(const TFont &font)
+{
+    if (font.Height <= 0)
+        return BaseQFont(font, int(std::min<int64_t>(-int64_t(font.Height), MaxPixelSize)));
+    // A positive height is the cell height; find the character height that gives it.
+    QFont probe = BaseQFont(font, 100);
+    QFontMetricsF fm(probe);
+    const double cell = fm.ascent() + fm.descent();
+    const double px = cell > 0 ? font.Height * 100.0 / cell : font.Height;
+    return BaseQFont(font, int(std::lround(std::min<double>(px, MaxPixelSize))));
+}
+
+TCanvas::TCanvas(QPaintDevice *device) : FOwnPainter(std::make_unique<QPainter>())
+{
+    FPainter = FOwnPainter.get();
+    if (device)
+        FPainter->begin(device);
+    Init();
+}
+
+TCanvas::TCanvas(QPainter *painter) : FPainter(painter)
+{
+    Init();
+}
+
+TCanvas::~TCanvas()
+{
+    End();
+}
+
+void TCanvas::Init()
+{
+    if (FPainter && FPainter->isActive())
+        FBase = FPainter->worldTransform();
+    SetAntialiasing(true);
+}
+
+QPaintDevice *TCanvas::Device() const
+{
+    return FPainter ? FPainter->device() : nullptr;
+}
+
+bool TCanvas::Active() const
+{
+    return FPainter && FPainter->isActive();
+}
+
+void TCanvas::End()
+{
+    if (!Active())
+        return;
+    Flush();
+    if (FOwnPainter)
+        FOwnPainter->end();
+}
+
+void TCanvas::SetAntialiasing(bool on)
+{
+    FAntialias = on;
+    if (Active()) {
+        FPainter->setRenderHint(QPainter::Antialiasing, on);
+        FPainter->setRenderHint(QPainter::TextAntialiasing, on);
+        FPainter->setRenderHint(QPainter::SmoothPixmapTransform, on);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Mapping
+
+void TCanvas::SetMapping(const QTransform &t)
+{
+    Flush();
+    FMapping = t;
+}
+
+void TCanvas::SetMapModeText()
+{
+    SetMapping(QTransform());
+}
+
+void TCanvas::SetMapModeIsotropic(TPoint windowOrg, TPoint windowExt, TPoint viewportOrg, TPoint viewportExt)
+{
+    auto ratio = [](int32_t v, int32_t w) { return w == 0 ? 1.0 : double(v) / double(w); };
+    const double rx = ratio(viewportExt.X, windowExt.X);
+    const double ry = ratio(viewportExt.Y, windowExt.Y);
+    double s = std::min(std::fabs(rx), std::fabs(ry));
+    if (s == 0 || !std::isfinite(s))
+        s = 1;
+    const double sx = rx < 0 ? -s : s;
+    const double sy = ry < 0 ? -s : s;
+    SetMapping(QTransform(sx, 0, 0, sy, viewportOrg.X - windowOrg.X * sx, viewportOrg.Y - windowOrg.Y * sy));
+}
+
+void TCanvas::SetMapModeFixed(bool metric, TPoint windowOrg)
+{
+    double dpiX = 96, dpiY = 96;
+    if (QPaintDevice *d = Device()) {
+        dpiX = d->logicalDpiX();
+        dpiY = d->logicalDpiY();
+    }
+    const double per = metric ? 254.0 : 100.0; // logical units per inch
+    const double sx = dpiX / per, sy = -dpiY / per;
+    SetMapping(QTransform(sx, 0, 0, sy, -windowOrg.X * sx, -windowOrg.Y * sy));
+}
+
+QPointF TCanvas::LogicalToDevice(QPointF p) const
+{
+    return FMapping.map(p);
+}
+
+QPointF TCanvas::DeviceToLogical(QPointF p) const
+{
+    bool invertible = false;
+    const QTransform inv = FMapping.inverted(&invertible);
+    return invertible ? inv.map(p) : p;
+}
+
+static int32_t RoundToInt(double v)
+{
+    if (!std::isfinite(v))
+        return 0;
+    return int32_t(std::clamp(std::nearbyint(v), -2147483647.0, 2147483647.0));
+}
+
+TPoint TCanvas::LPtoDP(TPoint p) const
+{
+    const QPointF d = LogicalToDevice(QPointF(p.X, p.Y));
+    return {RoundToInt(d.x()), RoundToInt(d.y())};
+}
+
+TPoint TCanvas::DPtoLP(TPoint p) const
+{
+    const QPointF l = DeviceToLogical(QPointF(p.X, p.Y));
+    return {RoundToInt(l.x()), RoundToInt(l.y())};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Painter state
+
+bool TCanvas::NotXorPossible() const
+{
+    return FPainter->paintEngine() && FPainter->paintEngine()->hasFeature(QPaintEngine::RasterOpModes);
+}
+
+void TCanvas::ApplyPen(const TPen &pen)
+{
+    FPainter->setWorldTransform(FMapping * FBase);
+    const double scale = std::sqrt(std::fabs((FMapping * FBase).determinant()));
+    QPen qp(ToQColor(pen.Color));
+    if (pen.Width <= 1 || pen.Width * scale < 1) {
+        // The thinnest line of the device, whatever the mapping.
+        qp.setCosmetic(true);
+        qp.setWidthF(pen.Width <= 0 ? 0 : 1);
+    } else {
+        qp.setWidthF(pen.Width);
+    }
+    qp.setCapStyle(Qt::RoundCap);
+    qp.setJoinStyle(Qt::RoundJoin);
+    switch (pen.Style) {
+    case psSolid:
+        qp.setStyle(Qt::SolidLine);
+        break;
+    case psDash:
+        qp.setStyle(Qt::DashLine);
+        qp.setCapStyle(Qt::FlatCap);
+        break;
+    case psDot:
+        qp.setStyle(Qt::DotLine);
+        qp.setCapStyle(Qt::FlatCap);
+        break;
+    }
+    if (pen.Color < 0)
+        qp = QPen(Qt::NoPen);
+    FPainter->setPen(qp);
+    const bool xorMode = pen.Mode == pmNotXor && NotXorPossible();
+    FPainter->setCompositionMode(xorMode ? QPainter::RasterOp_NotSourceXorDestination
+                                         : QPainter::CompositionMode_SourceOver);
+    // Partial coverage would not cancel out when the figure is drawn a second time.
+    FPainter->setRenderHint(QPainter::Antialiasing, FAntialias && !xorMode);
+}
+
+void TCanvas::ApplyBrush(bool fill)
+{
+    if (fill && Brush.Style == bsSolid && Brush.Color >= 0)
+        FPainter->setBrush(ToQColor(Brush.Color));
+    else
+        FPainter->setBrush(Qt::NoBrush);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lines and shapes
+
+void TCanvas::Flush()
+{
+    if (FPolyline.size() >= 2 && Active()) {
+        ApplyPen(FPolyPen);
+        FPainter->setBrush(Qt::NoBrush);
+        FPainter->drawPolyline(FPolyline);
+    }
+    FPolyline.clear();
+}
+
+void TCanvas::MoveTo(int32_t x, int32_t y)
+{
+    Flush();
+    FPenPos = {x, y};
+}
+
+void TCanvas::LineTo(int32_t x, int32_t y)
+{
+    if (FPolyline.isEmpty() || !(FPolyPen == Pen)) {
+        Flush();
+        FPolyPen = Pen;
+        FPolyline << QPointF(FPenPos.X, FPenPos.Y);
+    }
+    // A segment of length zero shows nothing, as the end point of a line is not painted.
+    if (TPoint{x, y} != FPenPos)
+        FPolyline << QPointF(x, y);
+    FPenPos = {x, y};
+}
+
+void TCanvas::Polygon(std::span<const TPoint> points)
+{
+    Flush();
+    if (!Active() || points.empty())
+        return;
+    QPolygonF poly;
+    poly.reserve(qsizetype(points.size()));
+    for (const TPoint &p : points)
+        poly << QPointF(p.X, p.Y);
+    ApplyPen(Pen);
+    ApplyBrush(true);
+    FPainter->drawPolygon(poly);
+}
+
+static QRectF NormRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+{
+    return QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized();
+}
+
+void TCanvas::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+{
+    Flush();
+    if (!Active())
+        return;
+    ApplyPen(Pen);
+    ApplyBrush(true);
+    FPainter->drawEllipse(NormRect(x1, y1, x2, y2));
+}
+
+void TCanvas::Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+{
+    Flush();
+    if (!Active())
+        return;
+    ApplyPen(Pen);
+    ApplyBrush(true);
+    FPainter->drawRect(NormRect(x1, y1, x2, y2));
+}
+
+void TCanvas::FillRect(const TRect &r)
+{
+    Flush();
+    if (!Active() || Brush.Style != bsSolid || Brush.Color < 0)
+        return;
+    FPainter->setWorldTransform(FMapping * FBase);
+    FPainter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    FPainter->fillRect(NormRect(r.Left, r.Top, r.Right, r.Bottom), ToQColor(Brush.Color));
+}
+
+void TCanvas::StretchDraw(const TRect &r, const QImage &image)
+{
+    Flush();
+    if (!Active() || image.isNull())
+        return;
+    // Drawn in device space: the mapping may turn y over, the picture must stay upright.
+    const QRectF target = FMapping.mapRect(NormRect(r.Left, r.Top, r.Right, r.Bottom));
+    FPainter->setWorldTransform(FBase);
+    FPainter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    FPainter->drawImage(target, image);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Text
+
+QFont TCanvas::CurrentQFont() const
+{
+    if (!FFontValid || !(FFontKey == Font)) {
+        FFontKey = Font;
+        FQFont = ToQFont(Font);
+        FFontValid = true;
+    }
+    return FQFont;
+}
+
+QString TCanvas::ShownText(const QString &text) const
+{
+    return Font.SymbolCharset ? SymbolToUnicode(text) : text;
+}
+
+double TCanvas::TextWidthF(const QString &text) const
+{
+    return QFontMetricsF(CurrentQFont()).horizontalAdvance(ShownText(text));
+}
+
+int32_t TCanvas::TextWidth(const QString &text) const
+{
+    return RoundToInt(TextWidthF(text));
+}
+
+int32_t TCanvas::TextHeight(const QString &) const
+{
+    const QFontMetricsF fm(CurrentQFont());
+    return RoundToInt(fm.ascent() + fm.descent());
+}
+
+double TCanvas::Ascent() const
+{
+    return QFontMetricsF(CurrentQFont()).ascent();
+}
+
+void TCanvas::TextOut(int32_t x, int32_t y, const QString &text)
+{
+    Flush();
+    if (!Active() || text.isEmpty())
+        return;
+    const QFont qf = CurrentQFont();
+    const QFontMetricsF fm(qf);
+    const QString shown = ShownText(text);
+    // Local frame of the text: origin at the cell's top-left corner, y downward on the page, turned by
+    // the orientation.
+    QTransform local;
+    local.rotate(Font.Orientation / 10.0);
+    if (FMapping.determinant() < 0)
+        local *= QTransform(1, 0, 0, -1, 0, 0);
+    local *= QTransform::fromTranslate(x, y);
+    FPainter->setWorldTransform(local * FMapping * FBase);
+    FPainter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    FPainter->setRenderHint(QPainter::Antialiasing, FAntialias);
+    if (FBkMode == bkOpaque && Brush.Color >= 0)
+        FPainter->fillRect(QRectF(0, 0, fm.horizontalAdvance(shown), fm.ascent() + fm.descent()),
+                           ToQColor(Brush.Color));
+    FPainter->setFont(qf);
+    FPainter->setPen(ToQColor(Font.Color));
+    FPainter->drawText(QPointF(0, fm.ascent()), shown);
+}
+
+TColor TCanvas::Pixel(int32_t x, int32_t y)
+{
+    Flush();
+    QPaintDevice *d = Device();
+    if (!d || d->devType() != QInternal::Image)
+        return clNone;
+    const QImage *img = static_cast<const QImage *>(d);
+    const QPointF p = (FMapping * FBase).map(QPointF(x, y));
+    const int px = int(std::floor(p.x())), py = int(std::floor(p.y()));
+    if (px < 0 || py < 0 || px >= img->width() || py >= img->height())
+        return clNone;
+    const QRgb c = img->pixel(px, py);
+    return TColor(qRed(c) | (qGreen(c) << 8) | (qBlue(c) << 16));
+}

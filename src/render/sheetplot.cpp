@@ -1,0 +1,684 @@
+#include "render/sheetplot.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Lines without clipping are still cut to this window (sheet units, far beyond any paper) so that
+// device coordinates stay finite and inside 32 bits whatever the data.
+constexpr double SafeLimit = 1.0e6;
+// More dashes than this in the visible part of one line cannot be told apart from a solid line.
+constexpr double MaxDashes = 200000;
+
+int32_t RoundDevice(double v)
+{
+    if (!std::isfinite(v))
+        return 0;
+    // nearbyint rounds halves to even under the default rounding mode.
+    return int32_t(std::clamp(std::nearbyint(v), -2147483647.0, 2147483647.0));
+}
+
+bool Finite(double x, double y)
+{
+    return std::isfinite(x) && std::isfinite(y);
+}
+
+// Liang–Barsky: the parameter range [t0, t1] of the segment a + t (b - a), 0 <= t <= 1, that lies in
+// the window (borders count as inside). Returns false when nothing of it does. Which border cut the
+// segment is returned so that the cut point can be put exactly on it.
+enum TCut { cutNone, cutLeft, cutRight, cutBottom, cutTop };
+
+bool ClipSegment(double ax, double ay, double bx, double by, const TFRect &w, double &t0, double &t1,
+                 TCut &cut0, TCut &cut1)
+{
+    const double dx = bx - ax, dy = by - ay;
+    t0 = 0;
+    t1 = 1;
+    cut0 = cut1 = cutNone;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {ax - w.Left, w.Right - ax, ay - w.Bottom, w.Top - ay};
+    const TCut side[4] = {cutLeft, cutRight, cutBottom, cutTop};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return false;
+            continue;
+        }
+        const double r = q[i] / p[i];
+        if (p[i] < 0) {
+            if (r > t1)
+                return false;
+            if (r > t0) {
+                t0 = r;
+                cut0 = side[i];
+            }
+        } else {
+            if (r < t0)
+                return false;
+            if (r < t1) {
+                t1 = r;
+                cut1 = side[i];
+            }
+        }
+    }
+    return true;
+}
+
+TFPoint CutPoint(double ax, double ay, double bx, double by, double t, TCut cut, const TFRect &w)
+{
+    TFPoint p{ax + t * (bx - ax), ay + t * (by - ay)};
+    switch (cut) {
+    case cutLeft:
+        p.X = w.Left;
+        break;
+    case cutRight:
+        p.X = w.Right;
+        break;
+    case cutBottom:
+        p.Y = w.Bottom;
+        break;
+    case cutTop:
+        p.Y = w.Top;
+        break;
+    case cutNone:
+        break;
+    }
+    return p;
+}
+
+} // namespace
+
+TSheetPlot::TSheetPlot(TCanvas *ACanvas) : FPlotCanvas(ACanvas)
+{
+    UnitToPixel = 100;
+    FShowRulers = false;
+    FTransText = false;
+    FClip = false;
+    FLastOutline.Valid = false;
+}
+
+TSheetPlot::~TSheetPlot() = default;
+
+// ---------------------------------------------------------------------------------------------
+// Units
+
+TPoint TSheetPlot::DevPoint(double x, double y) const
+{
+    return {RoundDevice(x * UnitToPixel), RoundDevice(y * UnitToPixel)};
+}
+
+int32_t TSheetPlot::DevLength(double v) const
+{
+    return RoundDevice(v * UnitToPixel);
+}
+
+TRect TSheetPlot::DevRect(const TFRect &r) const
+{
+    return {DevLength(r.Left), DevLength(r.Top), DevLength(r.Right), DevLength(r.Bottom)};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Set-up
+
+void TSheetPlot::InitGeometry(TPlotUnit AUnit, TFloatSize APaper, const TFRect &AMargin)
+{
+    FUnit = AUnit;
+    const double U = UnitToPixel;
+    if (AUnit == puInch) {
+        FMinDist = 0.001;
+    } else {
+        FMinDist = 0.01;
+    }
+    FRuler = DefaultRuler(AUnit);
+    PlotField =
+        FRect(AMargin.Left, AMargin.Bottom, APaper.Width - AMargin.Right, APaper.Height - AMargin.Top);
+    FClipWin = PlotField;
+    FSheetField = DevRect(PlotField);
+    if (FShowRulers) {
+        const double S = FRuler.Space;
+        FScreenField = {RoundDevice((PlotField.Left - S) * U), RoundDevice((PlotField.Top + 0.5 * S) * U),
+                        RoundDevice((PlotField.Right + 0.5 * S) * U),
+                        RoundDevice((PlotField.Bottom - S) * U)};
+    } else {
+        FScreenField = FSheetField;
+    }
+    PrintField = {RoundDevice(APaper.Width * U), RoundDevice(APaper.Height * U)};
+    HitPoints = 50;
+    HitDelta = 0.1;
+}
+
+void TSheetPlot::SetClipWin(const TFRect &AClipWin)
+{
+    FClipWin = AClipWin;
+    FClip = true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pen and fill (device level)
+
+void TSheetPlot::SetPenWidth(int32_t w)
+{
+    FPlotCanvas->Pen.Width = w;
+}
+
+void TSheetPlot::SetLineColor(TColor c)
+{
+    FPlotCanvas->Pen.Color = c;
+}
+
+void TSheetPlot::SetFillColor(TColor c)
+{
+    FPlotCanvas->Brush.Color = c;
+}
+
+double TSheetPlot::LineWidth() const
+{
+    return FPlotCanvas->Pen.Width / UnitToPixel;
+}
+
+void TSheetPlot::SetLineWidth(double w)
+{
+    SetPenWidth(DevLength(w));
+}
+
+TColor TSheetPlot::LineColor() const
+{
+    return FPlotCanvas->Pen.Color;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Figures (device level)
+
+void TSheetPlot::DevMoveTo(TPoint p)
+{
+    FPlotCanvas->MoveTo(p.X, p.Y);
+}
+
+void TSheetPlot::DevLineTo(TPoint p)
+{
+    FPlotCanvas->LineTo(p.X, p.Y);
+}
+
+void TSheetPlot::DevCircle(TPoint centre, int32_t radius, bool filled)
+{
+    FPlotCanvas->Brush.Style = filled ? bsSolid : bsClear;
+    FPlotCanvas->Ellipse(centre.X - radius, centre.Y - radius, centre.X + radius, centre.Y + radius);
+}
+
+void TSheetPlot::DevSquare(TPoint centre, int32_t half, bool filled)
+{
+    FPlotCanvas->Brush.Style = filled ? bsSolid : bsClear;
+    FPlotCanvas->Rectangle(centre.X - half, centre.Y - half, centre.X + half, centre.Y + half);
+}
+
+void TSheetPlot::DevPolygon(std::span<const TPoint> points, bool filled)
+{
+    FPlotCanvas->Brush.Style = filled ? bsSolid : bsClear;
+    FPlotCanvas->Polygon(points);
+}
+
+void TSheetPlot::DevFillRect(const TRect &r)
+{
+    FPlotCanvas->FillRect(r);
+}
+
+void TSheetPlot::DevDrawBitmap(const TRect &r, const QImage &bitmap)
+{
+    FPlotCanvas->StretchDraw(r, bitmap);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The pen state machine
+
+void TSheetPlot::EmitMove(TPoint p)
+{
+    if (!FRun.Active) {
+        DevMoveTo(p);
+        return;
+    }
+    FlushColumnRun();
+    DevMoveTo(p);
+    FRun.Count = 1;
+    FRun.X = p.X;
+    FRun.Low = FRun.High = FRun.Last = p;
+    FRun.LowIdx = FRun.HighIdx = 0;
+}
+
+void TSheetPlot::EmitLine(TPoint p)
+{
+    if (!FRun.Active) {
+        DevLineTo(p);
+        return;
+    }
+    if (FRun.Count > 0 && p.X == FRun.X) {
+        // Same device column: remember the extremes and the last point, draw them when the run ends.
+        if (p.Y < FRun.Low.Y) {
+            FRun.Low = p;
+            FRun.LowIdx = FRun.Count;
+        }
+        if (p.Y > FRun.High.Y) {
+            FRun.High = p;
+            FRun.HighIdx = FRun.Count;
+        }
+        FRun.Last = p;
+        ++FRun.Count;
+        return;
+    }
+    FlushColumnRun();
+    DevLineTo(p);
+    FRun.Count = 1;
+    FRun.X = p.X;
+    FRun.Low = FRun.High = FRun.Last = p;
+    FRun.LowIdx = FRun.HighIdx = 0;
+}
+
+void TSheetPlot::FlushColumnRun()
+{
+    if (FRun.Count > 1) {
+        // The first point of the run was drawn when it came; the others follow in drawing order.
+        const int32_t lastIdx = FRun.Count - 1;
+        struct
+        {
+            int32_t Idx;
+            TPoint P;
+        } keep[3] = {{FRun.LowIdx, FRun.Low}, {FRun.HighIdx, FRun.High}, {lastIdx, FRun.Last}};
+        std::sort(std::begin(keep), std::end(keep),
+                  [](const auto &a, const auto &b) { return a.Idx < b.Idx; });
+        int32_t done = 0;
+        for (const auto &k : keep) {
+            if (k.Idx > done) {
+                DevLineTo(k.P);
+                done = k.Idx;
+            }
+        }
+    }
+    FRun.Count = 0;
+}
+
+void TSheetPlot::PlotLineTo(double x, double y, TPenStat APenStat)
+{
+    FPlotCanvas->Pen.Style = psSolid;
+    FPlotCanvas->Pen.Mode = FLineMode;
+    if (APenStat != psLast)
+        FPenStat = APenStat;
+    if (!Finite(x, y)) {
+        // Nothing to draw to or from this point; the line resumes with a move at the next one.
+        FLineBroken = true;
+        return;
+    }
+    if (FPenStat == psMove || FLineBroken) {
+        FLineBroken = false;
+        EmitMove(DevPoint(x, y));
+        FLastX = x;
+        FLastY = y;
+        return;
+    }
+    if (FClip && std::fabs(x - FLastX) < FMinDist && std::fabs(y - FLastY) < FMinDist)
+        return; // thinned: the last point stays where it was
+    const TFRect safe = FRect(-SafeLimit, -SafeLimit, SafeLimit, SafeLimit);
+    const TFRect &w = FClip ? FClipWin : safe;
+    double t0, t1;
+    TCut c0, c1;
+    // A segment with both ends outside may still cross the window: its visible part is drawn.
+    if (ClipSegment(FLastX, FLastY, x, y, w, t0, t1, c0, c1)) {
+        if (t0 > 0)
+            EmitMove(DevPoint(CutPoint(FLastX, FLastY, x, y, t0, c0, w)));
+        if (t1 < 1)
+            EmitLine(DevPoint(CutPoint(FLastX, FLastY, x, y, t1, c1, w)));
+        else
+            EmitLine(DevPoint(x, y));
+    }
+    FLastX = x;
+    FLastY = y;
+}
+
+void TSheetPlot::PlotPolyline(std::span<const TFPoint> points)
+{
+    if (points.empty())
+        return;
+    FRun = TColumnRun{};
+    FRun.Active = true;
+    bool first = true;
+    for (const TFPoint &p : points) {
+        PlotLineTo(p.X, p.Y, first ? psMove : psDraw);
+        first = false;
+    }
+    FlushColumnRun();
+    FRun.Active = false;
+}
+
+void TSheetPlot::PlotLine(double x1, double y1, double x2, double y2)
+{
+    PlotLineTo(x1, y1, psMove);
+    PlotLineTo(x2, y2, psDraw);
+}
+
+void TSheetPlot::PlotLine(double x1, double y1, double x2, double y2, double LnWidth)
+{
+    SetLineWidth(LnWidth);
+    PlotLine(x1, y1, x2, y2);
+}
+
+void TSheetPlot::PlotLine(double x1, double y1, double x2, double y2, double LnWidth, TLineStyle Style)
+{
+    switch (Style) {
+    case lsNone:
+        return;
+    case lsSolid:
+        PlotLine(x1, y1, x2, y2, LnWidth);
+        return;
+    case lsDashed:
+    case lsDotted:
+        break;
+    }
+    // A dash pattern is measured in line widths: without a width there is no pattern to draw.
+    if (!(LnWidth > 0) || !std::isfinite(LnWidth) || !Finite(x1, y1) || !Finite(x2, y2))
+        return;
+    SetPenWidth(std::max(1, DevLength(LnWidth)));
+    const double L = std::hypot(x2 - x1, y2 - y1);
+    const double P = (Style == lsDashed ? 10 : 3) * LnWidth;
+    const double f = Style == lsDashed ? 0.5 : 0.3;
+    const double periods = std::nearbyint(L / P);
+    if (!(periods >= 1) || !std::isfinite(periods))
+        return;
+    // A very fine pattern walks only the periods that can be seen, so a long line with a fine pattern costs
+    // no more than its visible part.
+    const TFRect safe = FRect(-SafeLimit, -SafeLimit, SafeLimit, SafeLimit);
+    double t0, t1;
+    TCut c0, c1;
+    if (!ClipSegment(x1, y1, x2, y2, FClip ? FClipWin : safe, t0, t1, c0, c1))
+        return;
+    double iFirst = 0, iLast = periods - 1;
+    if (periods > MaxDashes) {
+        iFirst = std::max(0.0, std::floor(t0 * periods) - 1);
+        iLast = std::min(periods - 1, std::ceil(t1 * periods));
+    }
+    if (iLast - iFirst > MaxDashes) {
+        PlotLine(x1, y1, x2, y2);
+        return;
+    }
+    for (double i = iFirst; i <= iLast; ++i) {
+        const double a = i / periods, b = (i + f) / periods;
+        PlotLine(x1 + a * (x2 - x1), y1 + a * (y2 - y1), x1 + b * (x2 - x1), y1 + b * (y2 - y1));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Marks and error bars
+
+void TSheetPlot::PlotMark(double x, double y, TSymbolType Mark, double MarkSz, double LnWidth, TColor AColor,
+                          TColor BColor)
+{
+    if (!Finite(x, y) || !std::isfinite(MarkSz))
+        return;
+    if (FClip && (x < FClipWin.Left || x > FClipWin.Right || y < FClipWin.Bottom || y > FClipWin.Top))
+        return;
+    const double U = UnitToPixel;
+    SetPenWidth(std::max(1, RoundDevice(U * LnWidth)));
+    const TPoint P = DevPoint(x, y);
+    const int32_t X = P.X, Y = P.Y;
+    const TColor k = BColor < 0 ? FSheetColor : BColor;
+    SetFillColor(k);
+    SetLineColor(k);
+    DevCircle(P, RoundDevice(U * 0.6 * MarkSz), true);
+    SetFillColor(AColor);
+    SetLineColor(AColor);
+    const int32_t c = RoundDevice(U * 0.5 * MarkSz);
+    const int32_t d = RoundDevice(U * 0.333 * MarkSz);
+    const int32_t e = RoundDevice(U * 0.577 * MarkSz);
+    const TPoint diamond[4] = {{X - c, Y}, {X, Y - c}, {X + c, Y}, {X, Y + c}};
+    const TPoint triangle[3] = {{X - e, Y - d}, {X, Y + 2 * d}, {X + e, Y - d}};
+    const TPoint delta[3] = {{X - e, Y + d}, {X, Y - 2 * d}, {X + e, Y + d}};
+    switch (Mark) {
+    case stDot:
+        DevCircle(P, c, true);
+        break;
+    case stDiamond:
+        DevPolygon(diamond, true);
+        break;
+    case stTriangle:
+        DevPolygon(triangle, true);
+        break;
+    case stSquare:
+        DevSquare(P, c, true);
+        break;
+    case stDelta:
+        DevPolygon(delta, true);
+        break;
+    case stCircle:
+        DevCircle(P, c, false);
+        break;
+    case stODiamond:
+        DevPolygon(diamond, false);
+        break;
+    case stOTriangle:
+        DevPolygon(triangle, false);
+        break;
+    case stOSquare:
+        DevSquare(P, c, false);
+        break;
+    case stODelta:
+        DevPolygon(delta, false);
+        break;
+    case stPlus:
+        DevMoveTo({X - c, Y});
+        DevLineTo({X + c, Y});
+        DevMoveTo({X, Y + c});
+        DevLineTo({X, Y - c});
+        break;
+    case stCross:
+        DevMoveTo({X - c, Y - c});
+        DevLineTo({X + c, Y + c});
+        DevMoveTo({X - c, Y + c});
+        DevLineTo({X + c, Y - c});
+        break;
+    case stNone:
+        break;
+    }
+    DevMoveTo(P);
+}
+
+void TSheetPlot::PlotDot(double x, double y, TColor AColor)
+{
+    if (!Finite(x, y))
+        return;
+    SetLineColor(AColor);
+    const TPoint p = DevPoint(x, y);
+    DevMoveTo(p);
+    DevLineTo({p.X + 1, p.Y});
+}
+
+void TSheetPlot::PlotErrorBar(TErrBarDirection Dir, double Position, double PError, double MError,
+                              double Size)
+{
+    if (Dir == ebVert) {
+        PlotLine(Position, PError, Position, MError);
+        PlotLine(Position - Size, PError, Position + Size, PError);
+        PlotLine(Position - Size, MError, Position + Size, MError);
+    } else {
+        PlotLine(PError, Position, MError, Position);
+        PlotLine(PError, Position - Size, PError, Position + Size);
+        PlotLine(MError, Position - Size, MError, Position + Size);
+    }
+}
+
+void TSheetPlot::PlotErrorBar(TErrBarDirection Dir, double Position, double PError, double MError,
+                              double Size, double LnWidth)
+{
+    SetPenWidth(std::max(1, DevLength(LnWidth)));
+    PlotErrorBar(Dir, Position, PError, MError, Size);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Areas, borders, rectangles, images
+
+void TSheetPlot::PlotArea(double x1, double y1, double x2, double y2, TColor AColor, TBrushStyle AStyle)
+{
+    if (!Finite(x1, y1) || !Finite(x2, y2))
+        return;
+    FPlotCanvas->Brush.Style = AStyle;
+    SetFillColor(AColor);
+    TRect r;
+    r.Left = DevLength(x1);
+    r.Bottom = DevLength(y1);
+    r.Right = DevLength(x2);
+    r.Top = DevLength(y2);
+    DevFillRect(r);
+}
+
+void TSheetPlot::PlotArea(const TFRect &ARect, TColor AColor, TBrushStyle AStyle)
+{
+    PlotArea(ARect.Left, ARect.Bottom, ARect.Right, ARect.Top, AColor, AStyle);
+}
+
+void TSheetPlot::PlotArea(const TFloatArea &AArea, TColor AColor, TBrushStyle AStyle)
+{
+    PlotArea(AArea.Left, AArea.Bottom, AArea.Left + AArea.Width, AArea.Bottom + AArea.Height, AColor, AStyle);
+}
+
+void TSheetPlot::PlotBorder(const TFRect &ARect)
+{
+    PlotLineTo(ARect.Left, ARect.Bottom, psMove);
+    PlotLineTo(ARect.Left, ARect.Top, psDraw);
+    PlotLineTo(ARect.Right, ARect.Top, psDraw);
+    PlotLineTo(ARect.Right, ARect.Bottom, psDraw);
+    PlotLineTo(ARect.Left, ARect.Bottom, psDraw);
+}
+
+void TSheetPlot::PlotBorder(const TFloatArea &AArea)
+{
+    PlotBorder(AreaToRect(AArea));
+}
+
+void TSheetPlot::PlotBorder(const TFloatArea &AArea, TColor AColor)
+{
+    SetLineColor(AColor);
+    PlotBorder(AArea);
+}
+
+void TSheetPlot::PlotBorder(const TFloatArea &AArea, double ALnWidth, TColor AColor)
+{
+    SetPenWidth(DevLength(ALnWidth));
+    SetLineColor(AColor);
+    PlotBorder(AArea);
+}
+
+void TSheetPlot::PlotBorder(const TFRect &ARect, TColor AColor)
+{
+    SetLineColor(AColor);
+    PlotBorder(ARect);
+}
+
+void TSheetPlot::PlotBorder(double x1, double y1, double x2, double y2, double ALnWidth, TColor AColor)
+{
+    SetPenWidth(DevLength(ALnWidth));
+    SetLineColor(AColor);
+    PlotBorder(FRect(x1, y1, x2, y2));
+}
+
+void TSheetPlot::PlotBorder(const TFRect &ARect, double ALnWidth, TColor AColor, TLineStyle AStyle,
+                            TPenMode AMode)
+{
+    // The mode holds for the four edges: PlotLineTo would otherwise reset it to copy at every point, and
+    // an inverted outline could then not be taken away by drawing it again.
+    FLineMode = AMode;
+    FPlotCanvas->Pen.Mode = AMode;
+    SetLineColor(AColor);
+    PlotLine(ARect.Left, ARect.Bottom, ARect.Left, ARect.Top, ALnWidth, AStyle);
+    PlotLine(ARect.Left, ARect.Top, ARect.Right, ARect.Top, ALnWidth, AStyle);
+    PlotLine(ARect.Right, ARect.Top, ARect.Right, ARect.Bottom, ALnWidth, AStyle);
+    PlotLine(ARect.Right, ARect.Bottom, ARect.Left, ARect.Bottom, ALnWidth, AStyle);
+    FLineMode = pmCopy;
+    FPlotCanvas->Pen.Mode = pmCopy;
+}
+
+void TSheetPlot::PlotRect(double x1, double y1, double x2, double y2, double ALnWidth, TColor AColor,
+                          TColor BColor)
+{
+    PlotArea(x1, y1, x2, y2, BColor, bsSolid);
+    PlotBorder(x1, y1, x2, y2, ALnWidth, AColor);
+}
+
+void TSheetPlot::PlotRect(const TFRect &ARect, double ALnWidth, TColor AColor, TColor BColor)
+{
+    PlotArea(ARect, BColor, bsSolid);
+    PlotBorder(ARect, ALnWidth, AColor, lsSolid, pmCopy);
+}
+
+void TSheetPlot::PlotImage(const TFloatArea &AArea, const QImage &AImage)
+{
+    if (!Finite(AArea.Left, AArea.Bottom) || !Finite(AArea.Width, AArea.Height))
+        return;
+    DevDrawBitmap(DevRect(AreaToRect(AArea)), AImage);
+}
+
+TFPoint TSheetPlot::PlotArrowHead(TFPoint T, TFPoint S, const TDrawingProperties &P)
+{
+    const double len = PointDistance(T, S);
+    const TFPoint u{(T.X - S.X) / len, (T.Y - S.Y) / len};
+    const TFPoint n{-u.Y, u.X};
+    const TFPoint B{T.X - P.HdLength * u.X, T.Y - P.HdLength * u.Y};
+    const double h = P.HdWidth / 2;
+    const TPoint head[3] = {DevPoint(T), DevPoint(B.X + h * n.X, B.Y + h * n.Y),
+                            DevPoint(B.X - h * n.X, B.Y - h * n.Y)};
+    DevPolygon(head, true);
+    return B;
+}
+
+void TSheetPlot::PlotDrawingLine(TFPoint AStart, TFPoint AEnd, const TDrawingProperties &AProperties)
+{
+    const TDrawingProperties &P = AProperties;
+    // A line without length has no direction for its heads, and nothing to show.
+    if (!Finite(AStart.X, AStart.Y) || !Finite(AEnd.X, AEnd.Y) || !(PointDistance(AStart, AEnd) > 0))
+        return;
+    FPlotCanvas->Brush.Style = bsSolid;
+    SetFillColor(P.LColor);
+    SetLineColor(P.LColor);
+    SetPenWidth(5);
+    TFPoint start = AStart, end = AEnd;
+    if (P.ArrowStyle == asEnd || P.ArrowStyle == asBoth)
+        end = PlotArrowHead(AEnd, AStart, P);
+    if (P.ArrowStyle == asBegin || P.ArrowStyle == asBoth)
+        start = PlotArrowHead(AStart, AEnd, P);
+    NoClipWin();
+    SetPenWidth(DevLength(P.LWidth));
+    PlotLine(start.X, start.Y, end.X, end.Y, P.LWidth, P.Style);
+}
+
+void TSheetPlot::PlotDrawingRect(const TFRect &ARect, const TDrawingProperties &AProperties)
+{
+    if (!AProperties.Transparent)
+        PlotArea(ARect, AProperties.BgColor, bsSolid);
+    if (AProperties.Border)
+        PlotBorder(ARect, AProperties.LWidth, AProperties.LColor, AProperties.Style, pmCopy);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Feedback figures
+
+void TSheetPlot::PlotFrame(const TRect &ABorder, TColor ACol, TPenStyle AStyle, TPenMode AMode)
+{
+    TCanvas &c = *FPlotCanvas;
+    const TPen saved = c.Pen;
+    c.Pen = TPen{ACol, 1, AStyle, AMode};
+    c.MoveTo(ABorder.Left, ABorder.Top);
+    c.LineTo(ABorder.Right, ABorder.Top);
+    c.LineTo(ABorder.Right, ABorder.Bottom);
+    c.MoveTo(ABorder.Left, ABorder.Top);
+    c.LineTo(ABorder.Left, ABorder.Bottom);
+    c.LineTo(ABorder.Right, ABorder.Bottom);
+    c.Flush();
+    c.Pen = saved;
+}
+
+void TSheetPlot::PlotWay(const TRect &ABorder, TColor ACol, TPenStyle AStyle, TPenMode AMode)
+{
+    TCanvas &c = *FPlotCanvas;
+    const TPen saved = c.Pen;
+    c.Pen = TPen{ACol, 1, AStyle, AMode};
+    c.MoveTo(ABorder.Left, ABorder.Bottom);
+    c.LineTo(ABorder.Right, ABorder.Top);
+    c.Flush();
+    c.Pen = saved;
+}
