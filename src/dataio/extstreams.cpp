@@ -250,6 +250,16 @@ void TReadTextFile::ReadString(QString &line)
     }
 }
 
+qsizetype TReadTextFile::SkipLine()
+{
+    if (FIsUnicode) {
+        ReadWordLine(FWideLine);
+        return FWideLine.size();
+    }
+    ReadByteLine(FLine);
+    return FLine.size();
+}
+
 QString DecodeAnsiLine(const QByteArray &bytes)
 {
     if (QUtf8StringView(bytes).isValidUtf8())

@@ -111,12 +111,15 @@ public:
     QString ReadString();
     // The same line into an existing string, reusing its storage; for bulk reading.
     void ReadString(QString &line);
+    // Reads a line without decoding it; returns its length in units (0 for an empty line).
+    qsizetype SkipLine();
 
 private:
     bool FHasBom = false;
     bool FIsUnicode = false;
     TTextFormat FTxtFmt = tfAnsi;
     QByteArray FLine;
+    QString FWideLine;
 };
 
 // Decodes the bytes of a line of 8-bit text. Linux has no 8-bit system code page, so a line that is

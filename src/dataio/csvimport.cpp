@@ -1,0 +1,414 @@
+#include "dataio/csvimport.h"
+
+#include "dataio/extstreams.h"
+#include "model/fileformat.h"
+#include "model/messages.h"
+#include "model/translate.h"
+#include "numerics/numformat.h"
+
+#include <fast_float/fast_float.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+
+TCsvFormatSettings DefaultCsvFormatSettings()
+{
+    TCsvFormatSettings s;
+    s.QuoteChar = QLatin1Char('"');
+    s.ColSeparator = QLatin1Char(';');
+    const QChar sys = EffectiveSeparator(SystemSeparator);
+    s.DecSeparator = sys == QLatin1Char(',') ? sys : QLatin1Char('.');
+    s.Ext = QStringLiteral("csv");
+    return s;
+}
+
+std::array<bool, ImportGroupCount> ImportGroupsEnabled(TDataCols cols)
+{
+    return {cols.contains(dcValX) || cols.contains(dcTime),
+            cols.contains(dcErrSX) || cols.contains(dcErrAX),
+            cols.contains(dcErrAX),
+            cols.contains(dcValY),
+            cols.contains(dcErrSY) || cols.contains(dcErrAY),
+            cols.contains(dcErrAY)};
+}
+
+TImportSettings DefaultImportColumns(TDataCols cols, int firstLine)
+{
+    const auto enabled = ImportGroupsEnabled(cols);
+    int next = 0;
+    int nr[ImportGroupCount];
+    for (int g = 0; g < ImportGroupCount; ++g)
+        nr[g] = enabled[size_t(g)] ? ++next : 0;
+    TImportSettings s;
+    s.FirstLine = firstLine;
+    s.Reduce = 1;
+    s.XCols = {nr[0], nr[1], nr[2]};
+    s.YCols = {nr[3], nr[4], nr[5]};
+    return s;
+}
+
+int ImportGroupColumn(const TImportSettings &s, int g)
+{
+    const TImportCols &c = g < 3 ? s.XCols : s.YCols;
+    switch (g % 3) {
+    case 0:
+        return c.icV;
+    case 1:
+        return c.icP;
+    default:
+        return c.icM;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fields
+
+QStringView CutField(QStringView &rest, QChar separator)
+{
+    const qsizetype i = rest.indexOf(separator);
+    if (i < 0) {
+        const QStringView field = rest;
+        rest = {};
+        return field;
+    }
+    const QStringView field = rest.left(i);
+    rest = rest.mid(i + 1);
+    return field;
+}
+
+QStringView CutQuotedField(QStringView &rest, QChar separator, QChar quote, QString &scratch)
+{
+    qsizetype start = 0;
+    while (start < rest.size() && rest[start] == QLatin1Char(' '))
+        ++start;
+    rest = rest.mid(start);
+    if (rest.isEmpty() || rest[0] != quote)
+        return CutField(rest, separator);
+
+    bool inside = false;
+    qsizetype i = 0;
+    for (; i < rest.size(); ++i) {
+        const QChar c = rest[i];
+        if (c == quote)
+            inside = !inside;
+        else if (c == separator && !inside)
+            break;
+    }
+    QStringView raw = rest.left(i);
+    rest = i < rest.size() ? rest.mid(i + 1) : QStringView();
+    while (!raw.isEmpty() && raw.back() == QLatin1Char(' '))
+        raw.chop(1);
+    if (raw.size() <= 2)
+        return {};
+    if (raw.front() != quote || raw.back() != quote)
+        return raw; // not closed: kept as it stands
+    const QStringView inner = raw.mid(1, raw.size() - 2);
+    if (!inner.contains(quote))
+        return inner;
+    scratch.clear();
+    for (qsizetype k = 0; k < inner.size(); ++k) {
+        scratch.append(inner[k]);
+        if (inner[k] == quote && k + 1 < inner.size() && inner[k + 1] == quote)
+            ++k;
+    }
+    return scratch;
+}
+
+QString NextField(QString &line, QChar separator)
+{
+    QStringView rest(line);
+    const QString field = CutField(rest, separator).toString();
+    line = rest.toString();
+    return field;
+}
+
+QString NextQuotedField(QString &line, QChar separator, QChar quote)
+{
+    QStringView rest(line);
+    QString scratch;
+    const QString field = CutQuotedField(rest, separator, quote, scratch).toString();
+    line = rest.toString();
+    return field;
+}
+
+namespace {
+
+inline bool IsBlank(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
+
+inline bool IsPlainNumberChar(char16_t c)
+{
+    return (c >= u'0' && c <= u'9') || c == u'.' || c == u'+' || c == u'-' || c == u'E' || c == u'e';
+}
+
+// Optional sign, digits with at most one separator, optional exponent with optional sign.
+bool ReadPlainNumber(const char *first, const char *last, bool pointIsSeparator, double &value)
+{
+    if (!pointIsSeparator && std::find(first, last, '.') != last)
+        return false;
+    if (first < last && *first == '+') {
+        ++first;
+        if (first < last && (*first == '+' || *first == '-'))
+            return false;
+    }
+    double v = 0;
+    const auto r = fast_float::from_chars(first, last, v);
+    if (r.ec != std::errc() || r.ptr != last || !std::isfinite(v))
+        return false;
+    value = v;
+    return true;
+}
+
+} // namespace
+
+bool TryReadNumberField(QStringView text, QChar decSep, double &value)
+{
+    value = 0;
+    char small[128];
+    std::string large;
+    char *buf = small;
+    if (text.size() >= qsizetype(sizeof small)) {
+        large.resize(size_t(text.size()));
+        buf = large.data();
+    }
+    size_t n = 0;
+    bool plain = true;
+    for (QChar c : text) {
+        if (IsBlank(c))
+            continue;
+        if (!IsPlainNumberChar(c.unicode())) {
+            plain = false;
+            break;
+        }
+        buf[n++] = char(c.unicode());
+    }
+    if (plain) {
+        if (n == 0)
+            return true;
+        return ReadPlainNumber(buf, buf + n, decSep == QLatin1Char('.'), value);
+    }
+    QString cleaned;
+    cleaned.reserve(text.size());
+    for (QChar c : text)
+        if (!IsBlank(c))
+            cleaned.append(c);
+    double v = 0;
+    if (!TryStrToFloatPrefix(cleaned, v, decSep) || !std::isfinite(v))
+        return false;
+    value = v;
+    return true;
+}
+
+bool TryReadDateField(QStringView text, QChar decSep, double &value)
+{
+    if (ParseDateTime(text.toString(), value, QString(), decSep))
+        return true;
+    value = std::floor(NowDateTime());
+    return false;
+}
+
+QString ShortenFileName(const QString &name, int limit)
+{
+    if (name.size() <= limit)
+        return name;
+    auto isDelim = [](QChar c) { return c == QLatin1Char('/') || c == QLatin1Char('\\'); };
+    qsizetype q = name.size() - 1;
+    if (q >= 0 && isDelim(name[q]))
+        --q; // a delimiter at the very end does not count
+    while (q >= 0 && !isDelim(name[q]))
+        --q;
+    const QString ellipsis = QStringLiteral("...");
+    if (q > 0) {
+        const QString tail = name.mid(q);
+        for (qsizetype p = q - 1; p >= 0; --p) {
+            if (!isDelim(name[p]))
+                continue;
+            // The folders between p and q give way to "...", the delimiters on both sides stay.
+            if (p + 1 + ellipsis.size() + tail.size() <= limit)
+                return name.left(p + 1) + ellipsis + tail;
+        }
+    }
+    const qsizetype keep = std::max<qsizetype>(limit - ellipsis.size(), 1);
+    return ellipsis + name.right(keep);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The import
+
+QString ImportLineErrorText(const QString &fileName, int lineNr)
+{
+    return _("Error in") + QLatin1Char('\n') + ShortenFileName(fileName, 30) + _(" - Line:") +
+           QString::number(lineNr);
+}
+
+QString ImportLineQuestion(const QString &fileName, int lineNr)
+{
+    return ImportLineErrorText(fileName, lineNr) + QLatin1Char('\n') + _("Cancel import?");
+}
+
+int TColumnImport::MaxColumn() const
+{
+    int m = 0;
+    for (int g = 0; g < ImportGroupCount; ++g)
+        m = std::max(m, ImportGroupColumn(Settings, g));
+    return m;
+}
+
+bool TColumnImport::ReadRecord(QStringView line, TData &record) const
+{
+    record = TData{};
+    const int maxCol = MaxColumn();
+    const QChar sep = Format.ColSeparator;
+    const QChar quote = Format.QuoteChar;
+    const QChar dec = Format.DecSeparator;
+    const TImportCols &xc = Settings.XCols;
+    const TImportCols &yc = Settings.YCols;
+    QString scratch;
+    QStringView rest = line;
+    for (int n = 1; n <= maxCol && !rest.isEmpty(); ++n) {
+        const QStringView field =
+            quote.isNull() ? CutField(rest, sep) : CutQuotedField(rest, sep, quote, scratch);
+        if (field.isEmpty())
+            continue;
+        bool ok = true;
+        if (xc.icV == n) {
+            ok = TimeSeries ? TryReadDateField(field, dec, record.Val.X)
+                            : TryReadNumberField(field, dec, record.Val.X);
+            if (!ok)
+                return false;
+        }
+        // The error and Y columns are numbers; one field may feed several of them.
+        double v = 0;
+        bool haveNumber = false;
+        for (double *target : {xc.icP == n ? &record.PErr.X : nullptr, xc.icM == n ? &record.MErr.X : nullptr,
+                               yc.icV == n ? &record.Val.Y : nullptr, yc.icP == n ? &record.PErr.Y : nullptr,
+                               yc.icM == n ? &record.MErr.Y : nullptr}) {
+            if (!target)
+                continue;
+            if (!haveNumber) {
+                if (!TryReadNumberField(field, dec, v))
+                    return false;
+                haveNumber = true;
+            }
+            *target = v;
+        }
+    }
+    return true;
+}
+
+TDataArray TColumnImport::ReduceRecords(const TDataArray &records, int reduce)
+{
+    if (reduce < 2)
+        return records;
+    TDataArray out;
+    const size_t groups = records.size() / size_t(reduce);
+    out.reserve(groups);
+    for (size_t g = 0; g < groups; ++g) {
+        TData sum;
+        for (size_t i = g * size_t(reduce); i < (g + 1) * size_t(reduce); ++i) {
+            const TData &r = records[i];
+            sum.Val.X += r.Val.X;
+            sum.Val.Y += r.Val.Y;
+            sum.PErr.X += r.PErr.X;
+            sum.PErr.Y += r.PErr.Y;
+            sum.MErr.X += r.MErr.X;
+            sum.MErr.Y += r.MErr.Y;
+        }
+        const double k = reduce;
+        out.push_back({{sum.Val.X / k, sum.Val.Y / k},
+                       {sum.PErr.X / k, sum.PErr.Y / k},
+                       {sum.MErr.X / k, sum.MErr.Y / k}});
+    }
+    return out;
+}
+
+TImportResult TColumnImport::Import(const QString &fileName, TDataArray &data) const
+{
+    std::unique_ptr<TReadTextFile> file;
+    try {
+        file = std::make_unique<TReadTextFile>(fileName, 65536);
+    } catch (const EFileError &e) {
+        Messages().Error(e.Message);
+        return irFileError;
+    }
+    const qint64 firstLine = std::max(Settings.FirstLine, 1);
+
+    // First pass: count the lines that will be read, so the records are allocated once.
+    qint64 lineNr = 0, count = 0;
+    while (!file->Eof()) {
+        ++lineNr;
+        if (file->SkipLine() > 0 && lineNr >= firstLine)
+            ++count;
+    }
+    TDataArray records;
+    // Garbage such as a binary file can count many lines that will not be read; the cap keeps such
+    // a file from asking for memory it will never use.
+    records.reserve(size_t(std::min<qint64>(count, qint64(1) << 22)));
+    file->Reset();
+
+    lineNr = 0;
+    QString line;
+    while (!file->Eof()) {
+        ++lineNr;
+        if (lineNr < firstLine) {
+            file->SkipLine();
+            continue;
+        }
+        file->ReadString(line);
+        if (line.isEmpty())
+            continue;
+        TData record;
+        if (ReadRecord(line, record)) {
+            records.push_back(record);
+            continue;
+        }
+        const int shownNr = int(std::min<qint64>(lineNr, std::numeric_limits<int>::max()));
+        const bool cancel =
+            OnLineError ? OnLineError(shownNr) : Messages().Confirm(ImportLineQuestion(fileName, shownNr));
+        if (cancel)
+            return irCancelled;
+    }
+    data = Settings.Reduce < 2 ? std::move(records) : ReduceRecords(records, Settings.Reduce);
+    return irOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Preview
+
+TImportPreview PreviewImportLine(const QString &line, const TCsvFormatSettings &format,
+                                 const TImportSettings &settings, bool timeSeries)
+{
+    TImportPreview preview;
+    int maxCol = 0;
+    for (int g = 0; g < ImportGroupCount; ++g)
+        maxCol = std::max(maxCol, ImportGroupColumn(settings, g));
+    QStringList fields;
+    QStringView rest(line);
+    QString scratch;
+    while (!rest.isEmpty() && fields.size() < maxCol)
+        fields << (format.QuoteChar.isNull()
+                       ? CutField(rest, format.ColSeparator)
+                       : CutQuotedField(rest, format.ColSeparator, format.QuoteChar, scratch))
+                      .toString();
+    for (int g = 0; g < ImportGroupCount; ++g) {
+        const int col = ImportGroupColumn(settings, g);
+        TPreviewField &f = preview.Fields[size_t(g)];
+        if (col < 1 || col > fields.size())
+            continue;
+        f.Text = fields[col - 1];
+        if (f.Text.isEmpty())
+            continue;
+        double v = 0;
+        f.Readable = (g == 0 && timeSeries) ? TryReadDateField(f.Text, format.DecSeparator, v)
+                                            : TryReadNumberField(f.Text, format.DecSeparator, v);
+    }
+    const bool pointShown = (!timeSeries && preview.Fields[0].Text.contains(QLatin1Char('.'))) ||
+                            preview.Fields[3].Text.contains(QLatin1Char('.'));
+    preview.SwitchToPoint = pointShown && format.DecSeparator != QLatin1Char('.');
+    return preview;
+}

@@ -1,0 +1,135 @@
+// Column data import from CSV and other column text files: cutting lines into fields with and
+// without quotes, reading number and date-time fields, and the two-pass import with first line,
+// reduction and error columns. Free of widgets: the import dialog and the data editor drive it, and
+// the question asked for an unreadable line goes to a callback.
+#pragma once
+
+#include "model/types.h"
+
+#include <QChar>
+#include <QString>
+#include <QStringView>
+
+#include <array>
+#include <functional>
+
+struct TCsvFormatSettings
+{
+    QChar QuoteChar; // QChar() (code 0): no quoting
+    QChar ColSeparator = QLatin1Char(';');
+    QChar DecSeparator = QLatin1Char('.'); // "." or ","
+    QString Path;                          // folder of the last import file, ending in a path delimiter
+    QString Ext = QStringLiteral("csv");   // extension of the last import file, without the dot
+    int ColWidth = 0;                      // not used
+};
+
+// Semicolon, double quote, the system decimal separator, extension "csv".
+TCsvFormatSettings DefaultCsvFormatSettings();
+
+// 1-based column numbers of a value and its plus and minus errors; 0 = not imported.
+struct TImportCols
+{
+    int icV = 0, icP = 0, icM = 0;
+    bool operator==(const TImportCols &) const = default;
+};
+
+struct TImportSettings
+{
+    int FirstLine = 1; // 1-based number of the first line read
+    int Reduce = 1;    // n > 1: average groups of n records
+    TImportCols XCols, YCols;
+    bool operator==(const TImportSettings &) const = default;
+};
+
+// The column groups in the order X, +X error, -X error, Y, +Y error, -Y error.
+constexpr int ImportGroupCount = 6;
+// Which groups a table with these columns can take.
+std::array<bool, ImportGroupCount> ImportGroupsEnabled(TDataCols cols);
+// Enabled groups numbered 1, 2, 3 … in group order, the others 0; Reduce 1, FirstLine kept.
+TImportSettings DefaultImportColumns(TDataCols cols, int firstLine = 1);
+// Column number of group g (0…5) of the settings.
+int ImportGroupColumn(const TImportSettings &s, int g);
+
+// ---------------------------------------------------------------------------------------------
+// Fields. Fields are numbered from 1 in the order they are cut off; empty fields count.
+
+// Cuts the text before the first separator (all of the line when there is none); line keeps the
+// rest after the separator.
+QString NextField(QString &line, QChar separator);
+// Drops blanks at the start of line first. A field starting with the quote character runs to the
+// first separator outside quotes; it is dequoted (doubled quotes inside stand for one), and empty
+// when it holds two characters or fewer. Other fields are cut as by NextField.
+QString NextQuotedField(QString &line, QChar separator, QChar quote);
+
+// The same on views, for bulk reading: the field is a view into rest or, when dequoting changed
+// it, into scratch.
+QStringView CutField(QStringView &rest, QChar separator);
+QStringView CutQuotedField(QStringView &rest, QChar separator, QChar quote, QString &scratch);
+
+// Blanks are removed at both ends and inside. Empty reads as 0. A field of only + - . 0-9 E e is
+// a decimal number with decSep; anything else is read with a unit prefix letter ("2,5k").
+// False (value 0) when unreadable or outside the double range.
+bool TryReadNumberField(QStringView text, QChar decSep, double &value);
+// A date and time of a time series (day.month.year or year-month-day, a time of day, or a number
+// of seconds of today). On failure value is today's date and the result false.
+bool TryReadDateField(QStringView text, QChar decSep, double &value);
+
+// A file name shown within limit characters: whole folders are replaced by "..." from the last
+// one leftwards until it fits, else "..." and the end of the name.
+QString ShortenFileName(const QString &name, int limit);
+
+// ---------------------------------------------------------------------------------------------
+// The import
+
+enum TImportResult { irOk, irCancelled, irFileError };
+
+// Asked for every line that cannot be read, with its 1-based number; true cancels the import.
+using TImportLineHandler = std::function<bool(int lineNr)>;
+
+// "Error in", line break, the file name within 30 characters, " - Line:" and the number.
+QString ImportLineErrorText(const QString &fileName, int lineNr);
+// The question of the import: the error text, a line break and "Cancel import?".
+QString ImportLineQuestion(const QString &fileName, int lineNr);
+
+class TColumnImport
+{
+public:
+    TCsvFormatSettings Format;
+    TImportSettings Settings;
+    bool TimeSeries = false;
+    // Without a handler the question goes to Messages().Confirm.
+    TImportLineHandler OnLineError;
+
+    // Reads the file into data. Only irOk changes data; a file that cannot be opened is reported
+    // through Messages().Error and gives irFileError; a Yes to the line question gives irCancelled.
+    TImportResult Import(const QString &fileName, TDataArray &data) const;
+
+    // One line into a record that starts with all values 0. False when a chosen field is
+    // unreadable; fields after it are then left unread.
+    bool ReadRecord(QStringView line, TData &record) const;
+
+    // Averages of consecutive groups of Reduce records; an incomplete last group is dropped.
+    static TDataArray ReduceRecords(const TDataArray &records, int reduce);
+
+private:
+    int MaxColumn() const;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Live preview of one line in the import dialog
+
+struct TPreviewField
+{
+    QString Text;
+    bool Readable = true; // false only for a chosen column whose field cannot be read
+};
+
+struct TImportPreview
+{
+    std::array<TPreviewField, ImportGroupCount> Fields; // X, +X, -X, Y, +Y, -Y
+    // The shown X (not for a time series) or Y field holds ".": the dialog switches to Point.
+    bool SwitchToPoint = false;
+};
+
+TImportPreview PreviewImportLine(const QString &line, const TCsvFormatSettings &format,
+                                 const TImportSettings &settings, bool timeSeries);

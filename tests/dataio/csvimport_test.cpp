@@ -1,0 +1,368 @@
+#include "dataio/csvimport.h"
+
+#include "model/fileformat.h"
+#include "model/messages.h"
+
+#include <QDate>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+QString Fixture(const char *name)
+{
+    return QStringLiteral(TAVEX_FIXTURES "/import/") + QString::fromLatin1(name);
+}
+
+TImportSettings Columns(int x, int y, int firstLine = 1, int reduce = 1)
+{
+    TImportSettings s;
+    s.FirstLine = firstLine;
+    s.Reduce = reduce;
+    s.XCols.icV = x;
+    s.YCols.icV = y;
+    return s;
+}
+
+TCsvFormatSettings Format(QChar sep, QChar dec, QChar quote = QChar())
+{
+    TCsvFormatSettings f;
+    f.ColSeparator = sep;
+    f.DecSeparator = dec;
+    f.QuoteChar = quote;
+    return f;
+}
+
+QStringList SplitAll(const QString &line, QChar sep, QChar quote)
+{
+    QStringList fields;
+    QString rest = line;
+    while (!rest.isEmpty())
+        fields << (quote.isNull() ? NextField(rest, sep) : NextQuotedField(rest, sep, quote));
+    return fields;
+}
+
+double Today()
+{
+    return std::floor(NowDateTime());
+}
+
+} // namespace
+
+TEST(CsvFields, Splitting)
+{
+    const QChar q('"');
+    const struct
+    {
+        const char *name;
+        QString line;
+        QChar sep, quote;
+        QStringList fields;
+    } cases[] = {
+        {"plain", "1;2;3", ';', QChar(), {"1", "2", "3"}},
+        {"empty fields count", "1;;3", ';', QChar(), {"1", "", "3"}},
+        {"two blanks give an empty field", "1  2", ' ', QChar(), {"1", "", "2"}},
+        {"quoting drops blanks at each rest", "1  2", ' ', q, {"1", "2"}},
+        {"separator inside quotes", "\"a;b\";3", ';', q, {"a;b", "3"}},
+        {"doubled quote inside", "\"say \"\"hi\"\"\";x", ';', q, {"say \"hi\"", "x"}},
+        {"two quotes are an empty field", "\"\";5", ';', q, {"", "5"}},
+        {"trailing blanks of a quoted field", "\"ab\"   ;c", ';', q, {"ab", "c"}},
+        {"unclosed quote runs to the end", "\"a;b", ';', q, {"\"a;b"}},
+        {"unquoted field with quoting on", " 7 ;\"8\"", ';', q, {"7 ", "8"}},
+        {"trailing separator", "1;", ';', QChar(), {"1"}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SplitAll(c.line, c.sep, c.quote), c.fields) << c.name;
+
+    QString line = "a;b;c";
+    EXPECT_EQ(NextField(line, ';'), "a");
+    EXPECT_EQ(line, "b;c");
+}
+
+TEST(CsvFields, NumberFields)
+{
+    const struct
+    {
+        const char *text;
+        char dec;
+        bool ok;
+        double value;
+    } cases[] = {
+        {"", '.', true, 0},           {"   ", ',', true, 0},      {" 1 234,5 ", ',', true, 1234.5},
+        {"1,5", ',', true, 1.5},      {"1.5", ',', false, 0}, // a point is no decimal separator here
+        {"2,25", '.', false, 0},      {"2,5k", ',', true, 2500},  {"3m", '.', true, 0.003},
+        {"4.7 n", '.', true, 4.7e-9}, {"1e3", '.', true, 1000},   {"-2.5E-2", '.', true, -0.025},
+        {"+5", '.', true, 5},         {".5", '.', true, 0.5},     {"+-5", '.', false, 0},
+        {"-", '.', false, 0},         {"1e", '.', false, 0},      {"1.5.3", '.', false, 0},
+        {"1e400", '.', false, 0},     {"-1e400k", '.', false, 0}, {"5x", '.', false, 0},
+        {"abc", '.', false, 0},       {"1\t2", '.', true, 12},
+    };
+    for (const auto &c : cases) {
+        double v = -99;
+        EXPECT_EQ(TryReadNumberField(QString::fromUtf8(c.text), QChar(c.dec), v), c.ok) << c.text;
+        EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+    }
+}
+
+TEST(CsvFields, DateFields)
+{
+    double a = 0, b = 0;
+    ASSERT_TRUE(TryReadDateField(u"13.12.2024 10:30:00", '.', a));
+    ASSERT_TRUE(TryReadDateField(u"14.12.2024 10:30:00", '.', b));
+    EXPECT_NEAR(b - a, 1.0, 1e-9);
+    EXPECT_NEAR(a - std::floor(a), 10.5 / 24, 1e-9);
+
+    double s = 0;
+    ASSERT_TRUE(TryReadDateField(u"90", '.', s)); // seconds of today
+    EXPECT_NEAR(s - Today(), 90.0 / 86400, 1e-9);
+
+    double may = 0;
+    ASSERT_TRUE(TryReadDateField(u"12.5", '.', may));
+    const QDate d = DateTimeToQt(may).date();
+    EXPECT_EQ(d, QDate(QDate::currentDate().year(), 5, 12));
+
+    double bad = 0;
+    EXPECT_FALSE(TryReadDateField(u"yesterday", '.', bad));
+    EXPECT_DOUBLE_EQ(bad, Today());
+}
+
+TEST(CsvFields, ShortenedFileNames)
+{
+    const struct
+    {
+        const char *name;
+        int limit;
+        const char *shown;
+    } cases[] = {
+        {"C:\\Users\\me\\Documents\\data\\file.csv", 30, "C:\\Users\\me\\...\\file.csv"},
+        {"/home/me/data/file.csv", 30, "/home/me/data/file.csv"},
+        {"/home/someone/projects/2024/measurements/file.csv", 30, "/home/someone/.../file.csv"},
+        {"/a/averyveryveryverylongfilename_without_end.csv", 20, "...e_without_end.csv"},
+        {"no_delimiter_but_a_long_name_here.csv", 20, "...ong_name_here.csv"},
+    };
+    for (const auto &c : cases) {
+        const QString shown = ShortenFileName(c.name, c.limit);
+        EXPECT_EQ(shown, c.shown) << c.name;
+        EXPECT_LE(shown.size(), c.limit) << c.name;
+    }
+}
+
+TEST(CsvImport, DefaultColumnsFollowTheTable)
+{
+    EXPECT_EQ(DefaultImportColumns({dcValX, dcValY}, 3), Columns(1, 2, 3));
+    TImportSettings all = DefaultImportColumns({dcTime, dcErrAX, dcValY, dcErrSY});
+    EXPECT_EQ(all.XCols, (TImportCols{1, 2, 3}));
+    EXPECT_EQ(all.YCols, (TImportCols{4, 5, 0}));
+    EXPECT_EQ(DefaultImportColumns({dcValY}).YCols, (TImportCols{1, 0, 0}));
+}
+
+TEST(CsvImport, Fixtures)
+{
+    const TData none{};
+    auto pt = [](double x, double y) { return TData{{x, y}, {}, {}}; };
+    TImportSettings errorCols = Columns(1, 2, 2);
+    errorCols.XCols.icP = 3;
+    errorCols.YCols = {2, 4, 5};
+    TImportSettings sameColumnTwice = Columns(1, 2);
+    sameColumnTwice.YCols.icP = 2;
+    sameColumnTwice.YCols.icM = 2;
+
+    const struct
+    {
+        const char *file;
+        TCsvFormatSettings format;
+        TImportSettings settings;
+        bool timeSeries;
+        bool cancelOnError;
+        TImportResult result;
+        std::vector<int> questions; // line numbers asked about
+        TDataArray data;
+    } cases[] = {
+        {"header_decimal_comma.csv",
+         Format(';', ','),
+         Columns(1, 2, 2),
+         false,
+         false,
+         irOk,
+         {},
+         {pt(1.5, 2.25), pt(3, 4.5)}},
+        {"header_decimal_comma.csv", Format(';', '.'), Columns(1, 2, 2), false, false, irOk, {2, 3}, {}},
+        // Without FirstLine the header is just another unreadable line.
+        {"header_decimal_comma.csv",
+         Format(';', ','),
+         Columns(1, 2, 1),
+         false,
+         false,
+         irOk,
+         {1},
+         {pt(1.5, 2.25), pt(3, 4.5)}},
+        {"utf8_bom_crlf.csv", Format(';', ','), Columns(1, 2, 2), false, false, irOk, {}, {pt(1.5, 2)}},
+        {"utf16le_bom_crlf.csv", Format(';', '.'), Columns(1, 2, 2), false, false, irOk, {}, {pt(1, 2)}},
+        {"quoted_numbers.csv", Format(';', ',', '"'), Columns(1, 2), false, false, irOk, {}, {pt(1.5, 2)}},
+        {"ten_records.csv",
+         Format(';', '.'),
+         Columns(1, 2, 1, 3),
+         false,
+         false,
+         irOk,
+         {},
+         {pt(2, 20), pt(5, 50), pt(8, 80)}},
+        {"nine_records.csv",
+         Format(';', '.'),
+         Columns(1, 2, 1, 3),
+         false,
+         false,
+         irOk,
+         {},
+         {pt(2, 20), pt(5, 50), pt(8, 80)}},
+        {"blank_separator.txt", Format(' ', '.'), Columns(1, 3), false, false, irOk, {}, {pt(1, 2)}},
+        {"blank_separator.txt", Format(' ', '.', '"'), Columns(1, 2), false, false, irOk, {}, {pt(1, 2)}},
+        {"bad_line_in_middle.csv",
+         Format(';', '.'),
+         Columns(1, 2),
+         false,
+         false,
+         irOk,
+         {2},
+         {pt(1, 2), pt(5, 6)}},
+        {"bad_line_in_middle.csv", Format(';', '.'), Columns(1, 2), false, true, irCancelled, {2}, {none}},
+        {"columns_beyond_line.csv",
+         Format(';', '.'),
+         Columns(1, 2),
+         false,
+         false,
+         irOk,
+         {},
+         {pt(1, 2), pt(4, 0)}},
+        {"columns_beyond_line.csv", Format(';', '.'), Columns(7, 9), false, false, irOk, {}, {none, none}},
+        {"unit_prefix.csv",
+         Format(';', ','),
+         Columns(1, 2),
+         false,
+         false,
+         irOk,
+         {},
+         {pt(1, 2500), pt(2, 0.003)}},
+        {"blank_lines_and_padding.csv",
+         Format(';', '.'),
+         Columns(1, 2, 4),
+         false,
+         false,
+         irOk,
+         {},
+         {pt(3, 4)}},
+        {"error_columns.csv",
+         Format(';', ','),
+         errorCols,
+         false,
+         false,
+         irOk,
+         {},
+         {{{1, 10}, {0.1, 0.2}, {0, 0.3}}, {{2, 20}, {0.4, 0.5}, {0, 0.6}}}},
+        {"same_column_twice.csv",
+         Format(';', '.'),
+         sameColumnTwice,
+         false,
+         false,
+         irOk,
+         {},
+         {{{1, 10}, {0, 10}, {0, 10}}}},
+        {"time_series.csv",
+         Format(';', '.'),
+         Columns(1, 2),
+         true,
+         false,
+         irOk,
+         {},
+         {pt(45639 + 10.5 / 24, 1), pt(45640 + 10.5 / 24, 2)}},
+        {"empty.csv", Format(';', '.'), Columns(1, 2), false, false, irOk, {}, {}},
+        {"no_line_end.csv", Format(';', '.'), Columns(1, 2), false, false, irOk, {}, {pt(1, 2)}},
+    };
+    for (const auto &c : cases) {
+        TColumnImport imp;
+        imp.Format = c.format;
+        imp.Settings = c.settings;
+        imp.TimeSeries = c.timeSeries;
+        std::vector<int> asked;
+        imp.OnLineError = [&](int nr) {
+            asked.push_back(nr);
+            return c.cancelOnError;
+        };
+        TDataArray data{none};
+        EXPECT_EQ(imp.Import(Fixture(c.file), data), c.result) << c.file;
+        EXPECT_EQ(asked, c.questions) << c.file;
+        ASSERT_EQ(data.size(), c.data.size()) << c.file;
+        for (size_t i = 0; i < data.size(); ++i) {
+            const TData &g = data[i], &w = c.data[i];
+            for (auto [got, want] : {std::pair{g.Val.X, w.Val.X},
+                                     {g.Val.Y, w.Val.Y},
+                                     {g.PErr.X, w.PErr.X},
+                                     {g.PErr.Y, w.PErr.Y},
+                                     {g.MErr.X, w.MErr.X},
+                                     {g.MErr.Y, w.MErr.Y}})
+                EXPECT_NEAR(got, want, 1e-9) << c.file << " record " << i;
+        }
+    }
+}
+
+TEST(CsvImport, CancelKeepsDataAndMessagesGoThroughTheReceiver)
+{
+    TMessageRecorder rec;
+    TScopedMessages scope(&rec);
+    TColumnImport imp;
+    imp.Format = Format(';', '.');
+    imp.Settings = Columns(1, 2);
+    const TDataArray before{{{7, 7}, {}, {}}};
+
+    TDataArray data = before;
+    rec.Answer = true; // Yes: cancel
+    EXPECT_EQ(imp.Import(Fixture("bad_line_in_middle.csv"), data), irCancelled);
+    EXPECT_EQ(data, before);
+    ASSERT_EQ(rec.Questions.size(), 1);
+    EXPECT_TRUE(rec.Questions[0].startsWith("Error in\n"));
+    EXPECT_TRUE(rec.Questions[0].endsWith("bad_line_in_middle.csv - Line:2\nCancel import?"));
+
+    EXPECT_EQ(imp.Import(Fixture("missing_file.csv"), data), irFileError);
+    EXPECT_EQ(data, before);
+    ASSERT_EQ(rec.Errors.size(), 1);
+    EXPECT_TRUE(rec.Errors[0].contains("missing_file.csv"));
+}
+
+TEST(CsvImport, BinaryFileNeitherCrashesNorHangs)
+{
+    TColumnImport imp;
+    imp.Format = Format(';', '.');
+    imp.Settings = Columns(1, 2);
+    int asked = 0;
+    imp.OnLineError = [&](int) {
+        ++asked;
+        return false;
+    };
+    TDataArray data;
+    EXPECT_EQ(imp.Import(Fixture("binary.dat"), data), irOk);
+    EXPECT_GT(asked, 0);
+}
+
+TEST(CsvImport, PreviewOfOneLine)
+{
+    const TImportSettings cols = Columns(1, 2);
+    TImportPreview p = PreviewImportLine("1,5;2,25", Format(';', '.'), cols, false);
+    EXPECT_EQ(p.Fields[0].Text, "1,5");
+    EXPECT_FALSE(p.Fields[0].Readable);
+    EXPECT_FALSE(p.Fields[3].Readable);
+    EXPECT_TRUE(p.Fields[1].Readable); // not chosen
+    EXPECT_FALSE(p.SwitchToPoint);
+
+    p = PreviewImportLine("1.5;2.25", Format(';', ','), cols, false);
+    EXPECT_TRUE(p.SwitchToPoint);
+    // A time series X with "." is a date and does not switch.
+    p = PreviewImportLine("13.12.2024;2", Format(';', ','), cols, true);
+    EXPECT_TRUE(p.Fields[0].Readable);
+    EXPECT_FALSE(p.SwitchToPoint);
+    // A column beyond the line shows nothing and is not an error.
+    p = PreviewImportLine("1", Format(';', '.'), Columns(1, 5), false);
+    EXPECT_TRUE(p.Fields[3].Text.isEmpty());
+    EXPECT_TRUE(p.Fields[3].Readable);
+}
