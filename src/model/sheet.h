@@ -1,0 +1,200 @@
+// The document: a sheet of paper holding stacked charts, each chart holding its items. The sheet
+// owns its charts and every chart owns its items; back references are plain pointers.
+//
+// Fields keep their "F" names and are public where the file format, the computations or the
+// renderer read or write them directly; a setter exists separately only where changing a value has
+// a rule (SetPlotUnit, SetProperties).
+#pragma once
+
+#include "model/items.h"
+#include "model/types.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+struct zip;
+typedef struct zip zip_t;
+
+class TSheet;
+
+class TChart
+{
+public:
+    // A sheet is required; the chart is not appended to it (TSheet::AddChart does that).
+    TChart(TSheet *ASheet, const TFloatArea &AArea);
+    ~TChart();
+    TChart(const TChart &) = delete;
+    TChart &operator=(const TChart &) = delete;
+
+    // A chart in the sheet's default area. Re-stacks the charts already in the sheet.
+    static std::unique_ptr<TChart> CreateAsNew(TSheet *ASheet);
+    // A detached copy for editing (not in the sheet's list), with a fresh identity.
+    static std::unique_ptr<TChart> CreateFrom(const TChart &AChart);
+
+    // Copies everything but the identity, which is drawn anew; items are appended as copies that
+    // keep the identities of the items they copy.
+    void Assign(const TChart &AChart, bool WithArea);
+    void Clear();
+    void ResetItems();
+    void SetInnerArea();
+
+    // File format (sheet files and templates).
+    void LoadData(pugi::xml_node Node, TDataOptions Options);
+    void SaveData(pugi::xml_node Node, TDataOptions Options);
+
+    double Scale(int AxNdx, double Value) const;
+    double ScaleFromID(int AxID, double Value) const;
+
+    int IndexOf(int AID) const;
+    TChartItem *GetItemFromID(int AID) const;
+    TChartItem *GetChartItem(int i) const;
+    int ItemCount() const { return int(FItems.size()); }
+
+    int GetAxisCount(TAxisType AAxType, TAxPos AAxPos) const;
+    TOffset GetAxisOffset(TAxisType AAxType) const;
+    void SetAxesOffset(TAxisType AAxType, double Value);
+    int GetFirstAxisID(TAxisType AAxType) const;
+    TFPoint GetItemOffset() const;
+    TFPoint GetCenterPos() const;
+    int GetItemTypeCount(TItemType AItemType) const;
+    int GetFirstItemID(TItemType AItemType) const;
+    TChartItem *GetFirstItem(TItemType AItemType);
+    TChartItem *GetNextItem(TItemType AItemType);
+
+    TChartItem *AddNewItem(TItemType AItemType);
+    TChartItem *AddItemByName(const QString &AItemName);
+    // Takes ownership, makes this chart the item's parent and returns the item's index.
+    int AddItem(std::unique_ptr<TChartItem> AItem);
+    TAxisItem *AddAxis(TAxisType AAxType);
+    TCurveItem *AddCurve();
+    TFitItem *AddFit();
+    TGraphItem *AddGraph(TGraphType AType);
+    TFunctionItem *AddFunction();
+    TTextItem *AddText(TTextType AType);
+    TImageItem *AddImage();
+    TDrawingItem *AddDrawing(TDrawingType AType);
+
+    int CreateID(TItemType AItemType) const;
+    void ExchangeItems(int i, int j);
+    void DeleteItem(int i);
+    bool IsInChart(TFPoint APos) const;
+    void UpdateFits(int AItemID);
+    QString GetChartDesc() const;
+
+    // Property access.
+    const TFloatArea &Area() const { return FArea; }
+    void SetArea(const TFloatArea &Value) { FArea = Value; }
+    const TChartBorder &Border() const { return FBorder; }
+    void SetBorder(const TChartBorder &Value) { FBorder = Value; }
+    TColor ChartColor() const { return FBColor; }
+    void SetChartColor(TColor Value) { FBColor = Value; }
+    QString ChartDesc() const { return GetChartDesc(); }
+    void SetChartDesc(const QString &Value) { FChartDesc = Value; }
+    int ChartID() const { return FID; }
+    bool Deleted() const { return FDeleted; }
+    void SetDeleted(bool Value) { FDeleted = Value; }
+    bool Visible() const { return FVisible; }
+    void SetVisible(bool Value) { FVisible = Value; }
+    bool UserClip() const { return FUserClip; }
+    void SetUserClip(bool Value) { FUserClip = Value; }
+    const TFloatArea &InnerArea() const { return FInnerArea; }
+    TSheet *ParentSheet() const { return FSheet; }
+    int Index() const { return FIndex; }
+
+    TSheet *FSheet;
+    int32_t FIndex = 0;
+    int32_t FID = 0;
+    TFloatArea FInnerArea;
+    TFloatArea FArea;
+    TChartBorder FBorder;
+    TColor FBColor = clNone;
+    bool FDeleted = false;
+    bool FVisible = true;
+    bool FUserClip = false; // not stored in files
+    TItemIndexes LastIndex;
+    QString FChartDesc;
+    double XChartSpace = 0, YChartSpace = 0;
+    double XAxisSpace = 0, YAxisSpace = 0;
+
+private:
+    template<class T>
+    T *Append(std::unique_ptr<T> AItem);
+
+    std::vector<std::unique_ptr<TChartItem>> FItems;
+};
+
+class TSheet
+{
+public:
+    explicit TSheet(TPlotUnit AUnit = puMetric);
+    ~TSheet();
+    TSheet(const TSheet &) = delete;
+    TSheet &operator=(const TSheet &) = delete;
+
+    // Loads the unit's default table; no length is converted.
+    void SetPlotUnit(TPlotUnit Value);
+    void SetProperties(const TSheetProperties &Value);
+    // Fills DefObjProps from the unit's tables and the sheet properties.
+    void DeriveDefaults();
+
+    void SetSize(const TFloatSize &Value) { FProperties.FSize = Value; }
+    void SetMargin(const TFRect &Value) { FProperties.FMargin = Value; }
+
+    void Clear();
+    void ResetCharts();
+    int ChartCount() const { return int(FCharts.size()); }
+    TChart *GetChart(int i) const;
+    // Replaces and frees the chart at i; the new chart keeps its own Index.
+    void SetChart(int i, std::unique_ptr<TChart> ACh);
+    TChart *AddChart();
+    TChart *AddChart(const TFloatArea &AArea);
+    // Appends an existing chart and sets its Index.
+    TChart *AppendChart(std::unique_ptr<TChart> ACh);
+    void ExchangeCharts(int i, int j);
+    void DeleteChart(int i);
+
+    // Re-stacks the existing charts to make room for one more and returns the area for it.
+    TFloatArea GetDefaultChartArea();
+    void AdjustChartAreas();
+    void AdjustSize();
+    // Width and height of the paper inside the margins.
+    TFloatSize PrintableSize() const;
+
+    // Property access.
+    TPlotUnit PlotUnit() const { return FPlotUnit; }
+    const TSheetProperties &Properties() const { return FProperties; }
+    TColor SheetColor() const { return FProperties.FBakColor; }
+    void SetSheetColor(TColor Value) { FProperties.FBakColor = Value; }
+    QChar DecimalSeparator() const { return QChar(FProperties.FDecSep); }
+    void SetDecimalSeparator(QChar Value) { FProperties.FDecSep = Value.unicode(); }
+    double DefaultLineWidth() const { return FProperties.FLineWidth; }
+    TLineStyle DefaultLineStyle() const { return FProperties.FLineStyle; }
+    TColor DefaultLineColor() const { return FProperties.FLineColor; }
+    double DefaultSymbolSize() const { return FProperties.FSymSize; }
+    TColor DefFillColor() const { return FProperties.FFillColor; }
+    const TPlotFont &DefTextFont() const { return FProperties.FPlotFont; }
+    const QString &Filename() const { return FFileName; }
+    void SetFilename(const QString &Value) { FFileName = Value; }
+    const QString &SheetDesc() const { return FSheetDesc; }
+    void SetSheetDesc(const QString &Value) { FSheetDesc = Value; }
+    const TFloatSize &Size() const { return FProperties.FSize; }
+    const TFRect &Margin() const { return FProperties.FMargin; }
+    zip_t *ZipFile() const { return FZipFile; }
+
+    TPlotUnit FPlotUnit = puMetric;
+    // Written directly only by loading, which runs DeriveDefaults afterwards.
+    TSheetProperties FProperties;
+    QString FSheetDesc;
+    QString FFileName;
+    // Open only while a sheet file is loaded or saved; image items read and write their bitmaps
+    // through it.
+    zip_t *FZipFile = nullptr;
+    TDefaultObjectProperties DefObjProps;
+
+private:
+    void StackCharts(int ASlots);
+
+    std::vector<std::unique_ptr<TChart>> FCharts;
+};
