@@ -1,0 +1,312 @@
+#include "dataio/datatext.h"
+
+#include "model/fileformat.h"
+#include "model/translate.h"
+#include "numerics/numformat.h"
+
+#include <QLocale>
+
+#include <algorithm>
+
+void TDataText::SetColumns(TDataCols cols, bool timeSeries)
+{
+    TimeSeries = timeSeries;
+    ShowDate = true;
+    XCol = cols.contains(dcValX) || cols.contains(dcTime);
+    YCol = cols.contains(dcValY);
+    XErrors = cols.contains(dcErrAX) ? ekAsymmetric : cols.contains(dcErrSX) ? ekSymmetric : ekNone;
+    YErrors = cols.contains(dcErrAY) ? ekAsymmetric : cols.contains(dcErrSY) ? ekSymmetric : ekNone;
+    FHiddenDate = NAN;
+}
+
+TDataCols TDataText::DataCols() const
+{
+    TDataCols c;
+    if (XCol)
+        c.include(TimeSeries ? dcTime : dcValX);
+    if (XErrors == ekSymmetric)
+        c.include(dcErrSX);
+    else if (XErrors == ekAsymmetric)
+        c.include(dcErrAX);
+    if (YCol)
+        c.include(dcValY);
+    if (YErrors == ekSymmetric)
+        c.include(dcErrSY);
+    else if (YErrors == ekAsymmetric)
+        c.include(dcErrAY);
+    return c;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writing
+
+namespace {
+
+QString NumberText(double v)
+{
+    return FormatFloatSep(v, ffGeneral, 6, 1, SystemSeparator);
+}
+
+} // namespace
+
+QString TDataText::XText(double x) const
+{
+    if (!TimeSeries)
+        return NumberText(x);
+    // Whole seconds, so that 10:29:59.9996 is shown as the 10:30:00 it stands for.
+    const QDateTime dt = DateTimeToQt(std::round(x * 86400.0) / 86400.0);
+    if (!dt.isValid())
+        return NumberText(x);
+    // Year-month-day is read back unambiguously by the date parser in every locale.
+    return dt.toString(ShowDate ? QStringLiteral("yyyy-MM-dd hh:mm:ss") : QStringLiteral("hh:mm:ss"));
+}
+
+QString TDataText::PointText(const TData &p) const
+{
+    QString s;
+    auto field = [&s](const QString &t) {
+        if (!s.isEmpty())
+            s += QLatin1Char('\t');
+        s += t;
+    };
+    if (XCol) {
+        field(XText(p.Val.X));
+        if (XErrors != ekNone)
+            field(NumberText(p.PErr.X));
+        if (XErrors == ekAsymmetric)
+            field(NumberText(p.MErr.X));
+    }
+    if (YCol) {
+        // Without an X part the Y value leads the line; an X part is followed by one tab.
+        if (XCol)
+            s += QLatin1Char('\t');
+        s += NumberText(p.Val.Y);
+        if (YErrors != ekNone)
+            s += QLatin1Char('\t') + NumberText(p.PErr.Y);
+        if (YErrors == ekAsymmetric)
+            s += QLatin1Char('\t') + NumberText(p.MErr.Y);
+    }
+    return s;
+}
+
+QString TDataText::WriteText(const TDataArray &data)
+{
+    if (TimeSeries && !data.empty()) {
+        ShowDate = data.back().Val.X - data.front().Val.X > 1;
+        FHiddenDate = ShowDate ? NAN : std::floor(data.front().Val.X);
+    }
+    QString text;
+    text.reserve(qsizetype(data.size()) * 24);
+    for (size_t i = 0; i < data.size(); ++i) {
+        if (i > 0)
+            text += QLatin1Char('\n');
+        text += PointText(data[i]);
+    }
+    return text;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading
+
+namespace {
+
+double ReadNumber(QStringView field)
+{
+    double v = 0;
+    if (!TryStrToFloatPrefix(field.toString(), v, SystemSeparator) || !std::isfinite(v))
+        return 0;
+    return v;
+}
+
+// Whether the date parser finds a date in the text: a "-", or a "." before the time separator.
+bool HasDatePart(const QString &t)
+{
+    if (t.contains(QLatin1Char('-')))
+        return true;
+    const qsizetype dot = t.indexOf(QLatin1Char('.'));
+    const qsizetype colon = t.indexOf(QLatin1Char(':'));
+    return dot >= 0 && (colon < 0 || dot < colon);
+}
+
+} // namespace
+
+double TDataText::ReadX(QStringView field) const
+{
+    if (!TimeSeries)
+        return ReadNumber(field);
+    QString t = field.toString();
+    t.replace(QLatin1Char('_'), QLatin1Char(' '));
+    t = t.trimmed();
+    double v = 0;
+    if (!ParseDateTime(t, v))
+        return std::floor(NowDateTime());
+    if (!std::isnan(FHiddenDate) && !t.isEmpty() && !HasDatePart(t))
+        v = FHiddenDate + (v - std::floor(v));
+    return v;
+}
+
+TData TDataText::ReadLine(QStringView line) const
+{
+    TData p;
+    QStringView rest = line;
+    bool more = true;
+    // The next tab-separated field; empty once the line is used up.
+    auto next = [&]() -> QStringView {
+        if (!more)
+            return {};
+        const qsizetype tab = rest.indexOf(QLatin1Char('\t'));
+        QStringView f = tab < 0 ? rest : rest.left(tab);
+        if (tab < 0)
+            more = false;
+        else
+            rest = rest.mid(tab + 1);
+        while (!f.isEmpty() && f.front() == QLatin1Char(' '))
+            f = f.mid(1);
+        return f;
+    };
+    auto number = [&]() {
+        const QStringView f = next();
+        return f.isEmpty() ? 0.0 : ReadNumber(f);
+    };
+    if (XCol) {
+        const QStringView f = next();
+        p.Val.X = f.isEmpty() ? 0.0 : ReadX(f);
+        if (XErrors == ekSymmetric) {
+            p.PErr.X = p.MErr.X = number();
+        } else if (XErrors == ekAsymmetric) {
+            p.PErr.X = number();
+            p.MErr.X = number();
+        }
+    }
+    if (YCol) {
+        p.Val.Y = number();
+        if (YErrors == ekSymmetric) {
+            p.PErr.Y = p.MErr.Y = number();
+        } else if (YErrors == ekAsymmetric) {
+            p.PErr.Y = number();
+            p.MErr.Y = number();
+        }
+    }
+    return p;
+}
+
+TDataArray TDataText::ReadText(QStringView text) const
+{
+    TDataArray data;
+    for (QStringView line : text.split(QLatin1Char('\n'))) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        if (!line.isEmpty())
+            data.push_back(ReadLine(line));
+    }
+    return data;
+}
+
+void TDataText::ToTable(QStringView text, TDataTable &table) const
+{
+    table.DataCols = DataCols();
+    table.Data = ReadText(text);
+    table.Count = int32_t(table.Data.size());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Header and line count
+
+QString TDataText::HeaderLine(QStringView currentLine) const
+{
+    const int tw = std::max(TabWidth, 1);
+    const qsizetype tab = currentLine.indexOf(QLatin1Char('\t'));
+    const qsizetype p = tab < 0 ? 0 : tab;
+    const qsizetype w = (p / tw + 1) * tw;
+    QString h;
+    if (XCol) {
+        h = (TimeSeries ? _("Date/Time") : _("X-Values")).leftJustified(w);
+        const QString err = _("X-Errors");
+        if (XErrors == ekSymmetric)
+            h += err;
+        else if (XErrors == ekAsymmetric)
+            h += QLatin1Char('+') + err + QStringLiteral("\t-") + err;
+    }
+    if (YCol) {
+        const QString value = XCol ? _("Y-Values") : _("Values");
+        const QString err = XCol ? _("Y-Errors") : _("Errors");
+        if (XCol && XErrors != ekNone)
+            h += QLatin1Char('\t');
+        h += value;
+        if (YErrors == ekSymmetric)
+            h += QLatin1Char('\t') + err;
+        else if (YErrors == ekAsymmetric)
+            h += QStringLiteral("\t+") + err + QStringLiteral("\t-") + err;
+    }
+    return h;
+}
+
+QString TDataText::LineCountText(qsizetype lines)
+{
+    if (lines <= 0)
+        return _("No data sets");
+    if (lines == 1)
+        return _("1 data set");
+    const QString n = lines > 9999 ? QLocale::system().toString(qlonglong(lines)) : QString::number(lines);
+    return SafeFormat(_("%1 data sets"), {n});
+}
+
+// ---------------------------------------------------------------------------------------------
+// Commands
+
+QString TDataText::NormaliseLine(QStringView line)
+{
+    auto kept = [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= u'0' && u <= u'9') || u == u'+' || u == u'-' || u == u'.' || u == u'E' || u == u'e';
+    };
+    QString out;
+    bool inRun = false;
+    for (QChar c : line) {
+        if (kept(c)) {
+            if (!inRun && !out.isEmpty())
+                out += QLatin1Char('\t');
+            out += c;
+            inRun = true;
+        } else {
+            inRun = false;
+        }
+    }
+    return out;
+}
+
+QString TDataText::NormaliseText(QStringView text)
+{
+    QStringList lines;
+    for (QStringView line : text.split(QLatin1Char('\n')))
+        lines << NormaliseLine(line);
+    return lines.join(QLatin1Char('\n'));
+}
+
+void TDataText::SortByX(TDataArray &data)
+{
+    std::stable_sort(data.begin(), data.end(),
+                     [](const TData &a, const TData &b) { return a.Val.X < b.Val.X; });
+}
+
+QString TDataText::SortText(QStringView text)
+{
+    TDataArray data = ReadText(text);
+    SortByX(data);
+    return WriteText(data);
+}
+
+QString TDataText::SwitchErrorKinds(QStringView text, TErrorKind x, TErrorKind y)
+{
+    const TDataArray data = ReadText(text);
+    XErrors = x;
+    YErrors = y;
+    return WriteText(data);
+}
+
+QString TDataText::ChangeTabWidth(QStringView text, int tabWidth)
+{
+    const TDataArray data = ReadText(text);
+    TabWidth = tabWidth;
+    return WriteText(data);
+}

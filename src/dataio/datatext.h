@@ -1,0 +1,68 @@
+// The text of the data table editor: one line per point with tab-separated values, the header
+// line above it, reading the text back into points, sorting, the normalisation of pasted text and
+// the switches of the error kinds. Free of widgets; the editor dialog only moves text between this
+// engine and its editor control.
+#pragma once
+
+#include "model/types.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <cmath>
+
+enum TErrorKind { ekNone, ekSymmetric, ekAsymmetric };
+
+class TDataText
+{
+public:
+    bool TimeSeries = false; // X holds date-time values
+    bool ShowDate = true;    // time-series X values are written with their date
+    bool XCol = true;        // the table has an X column
+    bool YCol = true;        // the table has a Y column
+    TErrorKind XErrors = ekNone;
+    TErrorKind YErrors = ekNone;
+    int TabWidth = 12;
+
+    // Takes the columns and error kinds of a table; asymmetric wins when both kinds are set.
+    void SetColumns(TDataCols cols, bool timeSeries);
+    // The columns the text has with the current choices.
+    TDataCols DataCols() const;
+
+    // The text of the points, lines separated by "\n". For a time series, dates are shown only
+    // when the points span more than one day.
+    QString WriteText(const TDataArray &data);
+    QString PointText(const TData &p) const;
+    // One point per non-empty line; missing fields read as 0, surplus fields are ignored.
+    TDataArray ReadText(QStringView text) const;
+    TData ReadLine(QStringView line) const;
+
+    // The header over the data; currentLine is the editor's line with the caret, whose first tab
+    // decides where the second title starts.
+    QString HeaderLine(QStringView currentLine) const;
+    // "No data sets", "1 data set", "%1 data sets" (above 9999 with group separators).
+    static QString LineCountText(qsizetype lines);
+
+    // Pasted text: every line becomes its runs of + - . 0-9 E e joined by tabs.
+    static QString NormaliseText(QStringView text);
+    static QString NormaliseLine(QStringView line);
+
+    // Stable, ascending by X.
+    static void SortByX(TDataArray &data);
+    // Reads the text with the current choices, sorts and writes it again.
+    QString SortText(QStringView text);
+    // Reads the text with the current error kinds and writes it with the new ones.
+    QString SwitchErrorKinds(QStringView text, TErrorKind x, TErrorKind y);
+    // A new tab width: the text is read back and written again.
+    QString ChangeTabWidth(QStringView text, int tabWidth);
+
+    // Fills a table from the text: columns from the choices, points from the text.
+    void ToTable(QStringView text, TDataTable &table) const;
+
+private:
+    QString XText(double x) const;
+    double ReadX(QStringView field) const;
+    // The date of the first point when the text was written without dates; a time typed without
+    // a date is read on that day rather than today, so that confirming the editor keeps the data.
+    double FHiddenDate = NAN;
+};

@@ -1,0 +1,154 @@
+#include "dataio/datatext.h"
+
+#include "model/fileformat.h"
+
+#include <QDate>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+TData Pt(double x, double y, double px = 0, double py = 0, double mx = 0, double my = 0)
+{
+    return {{x, y}, {px, py}, {mx, my}};
+}
+
+double Day(int y, int m, int d, int h = 0, int min = 0)
+{
+    return DateTimeFromQt(QDateTime(QDate(y, m, d), QTime(h, min)));
+}
+
+} // namespace
+
+TEST(DataText, LayoutOfColumnsAndHeader)
+{
+    const TData p = Pt(1.5, 2.25, 0.3, 0.1, 0.4, 0.2);
+    const struct
+    {
+        const char *name;
+        TDataCols cols;
+        QString line;
+        QString header; // tab width 12, caret line without tab
+    } cases[] = {
+        {"x y", {dcValX, dcValY}, "1.5\t2.25", "X-Values    Y-Values"},
+        {"x y sym-y", {dcValX, dcValY, dcErrSY}, "1.5\t2.25\t0.1", "X-Values    Y-Values\tY-Errors"},
+        {"x y asym-y",
+         {dcValX, dcValY, dcErrAY},
+         "1.5\t2.25\t0.1\t0.2",
+         "X-Values    Y-Values\t+Y-Errors\t-Y-Errors"},
+        {"asym wins",
+         {dcValX, dcValY, dcErrSY, dcErrAY},
+         "1.5\t2.25\t0.1\t0.2",
+         "X-Values    Y-Values\t+Y-Errors\t-Y-Errors"},
+        {"x sym-x y", {dcValX, dcErrSX, dcValY}, "1.5\t0.3\t2.25", "X-Values    X-Errors\tY-Values"},
+        {"x asym-x y",
+         {dcValX, dcErrAX, dcValY},
+         "1.5\t0.3\t0.4\t2.25",
+         "X-Values    +X-Errors\t-X-Errors\tY-Values"},
+        {"y only", {dcValY, dcErrSY}, "2.25\t0.1", "Values\tErrors"},
+        {"x only", {dcValX}, "1.5", "X-Values    "},
+    };
+    for (const auto &c : cases) {
+        TDataText t;
+        t.SetColumns(c.cols, false);
+        EXPECT_EQ(t.WriteText({p}), c.line) << c.name;
+        EXPECT_EQ(t.HeaderLine(u"1.5"), c.header) << c.name;
+        // Reading back gives the written columns; symmetric errors set both directions.
+        const TData r = t.ReadLine(c.line);
+        EXPECT_EQ(t.WriteText({r}), c.line) << c.name;
+        EXPECT_EQ(t.DataCols().contains(dcErrSY), c.cols.contains(dcErrSY) && !c.cols.contains(dcErrAY))
+            << c.name;
+    }
+}
+
+TEST(DataText, HeaderFollowsTheFirstTabOfTheCaretLine)
+{
+    TDataText t;
+    t.SetColumns({dcValX, dcValY}, false);
+    t.TabWidth = 8;
+    EXPECT_EQ(t.HeaderLine(u"123456789012\t1"), "X-Values        Y-Values"); // w = 16
+    EXPECT_EQ(t.HeaderLine(u"1\t2"), "X-ValuesY-Values");
+    t.TimeSeries = true;
+    t.TabWidth = 12;
+    EXPECT_EQ(t.HeaderLine(u""), "Date/Time   Y-Values");
+}
+
+TEST(DataText, ReadingBackKeepsSixDigitsAndSkipsEmptyLines)
+{
+    TDataText t;
+    t.SetColumns({dcValX, dcValY, dcErrSY}, false);
+    TDataTable table;
+    t.ToTable(t.WriteText({Pt(3.14159265, 1234567.8, 0, 0.5, 0, 0.5)}) + "\n\n\n  7\tx\n\n8\t9\t1\t99\n",
+              table);
+    ASSERT_EQ(table.Count, 3);
+    ASSERT_EQ(table.Data.size(), 3u);
+    EXPECT_DOUBLE_EQ(table.Data[0].Val.X, 3.14159);
+    EXPECT_DOUBLE_EQ(table.Data[0].Val.Y, 1234570);
+    EXPECT_DOUBLE_EQ(table.Data[0].MErr.Y, 0.5);
+    // Leading blanks ignored, unreadable and missing fields are 0, surplus fields ignored.
+    EXPECT_EQ(table.Data[1], Pt(7, 0));
+    EXPECT_EQ(table.Data[2], Pt(8, 9, 0, 1, 0, 1));
+    EXPECT_EQ(table.DataCols, TDataCols({dcValX, dcValY, dcErrSY}));
+    // CR LF line ends of pasted text.
+    EXPECT_EQ(t.ReadText(u"1\t2\r\n3\t4\r\n").size(), 2u);
+}
+
+TEST(DataText, SwitchingErrorKindsAndSorting)
+{
+    TDataText t;
+    t.SetColumns({dcValX, dcValY, dcErrSY}, false);
+    EXPECT_EQ(t.SwitchErrorKinds(u"1\t2.25\t0.1", ekNone, ekAsymmetric), "1\t2.25\t0.1\t0.1");
+    EXPECT_EQ(t.DataCols(), TDataCols({dcValX, dcValY, dcErrAY}));
+    EXPECT_EQ(t.SwitchErrorKinds(u"1\t2.25\t0.1\t0.3", ekSymmetric, ekNone), "1\t0\t2.25");
+    EXPECT_EQ(t.SortText(u"3\t0\t1\n1\t0\t2\n2\t0\t3\n1\t0\t4"), "1\t0\t2\n1\t0\t4\n2\t0\t3\n3\t0\t1");
+    EXPECT_EQ(t.ChangeTabWidth(u"1\t0\t2", 20), "1\t0\t2");
+    EXPECT_EQ(t.TabWidth, 20);
+}
+
+TEST(DataText, PasteNormalisation)
+{
+    const struct
+    {
+        const char *in;
+        const char *out;
+    } cases[] = {
+        {"1,5;2", "1\t5\t2"}, {"x = -1.5e3 ; y = 2", "-1.5e3\t2"}, {"  12  ", "12"},
+        {"abc", ""},          {"1\t2\n\n3 4", "1\t2\n\n3\t4"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TDataText::NormaliseText(QString::fromUtf8(c.in)), c.out) << c.in;
+}
+
+TEST(DataText, LineCounts)
+{
+    EXPECT_EQ(TDataText::LineCountText(0), "No data sets");
+    EXPECT_EQ(TDataText::LineCountText(1), "1 data set");
+    EXPECT_EQ(TDataText::LineCountText(9999), "9999 data sets");
+    EXPECT_TRUE(TDataText::LineCountText(12345).endsWith("345 data sets"));
+    EXPECT_NE(TDataText::LineCountText(12345), "12345 data sets");
+}
+
+TEST(DataText, TimeSeries)
+{
+    TDataText t;
+    t.SetColumns({dcTime, dcValY}, true);
+    // Less than a day: times only; the hidden date is kept when the text is read back.
+    const TDataArray sameDay = {Pt(Day(2020, 1, 2, 10, 0), 1), Pt(Day(2020, 1, 2, 12, 30), 2)};
+    const QString text = t.WriteText(sameDay);
+    EXPECT_FALSE(t.ShowDate);
+    EXPECT_EQ(text, "10:00:00\t1\n12:30:00\t2");
+    TDataArray back = t.ReadText(text + "\n2024-12-13 10:00\t3");
+    ASSERT_EQ(back.size(), 3u);
+    EXPECT_NEAR(back[0].Val.X, sameDay[0].Val.X, 1e-9);
+    EXPECT_NEAR(back[1].Val.X, sameDay[1].Val.X, 1e-9);
+    EXPECT_NEAR(back[2].Val.X, Day(2024, 12, 13, 10, 0), 1e-9);
+
+    // More than a day: with dates; "_" reads as a blank; unreadable is today.
+    const TDataArray days = {Pt(Day(2021, 3, 4, 12, 30), 1), Pt(Day(2021, 3, 6), 2)};
+    EXPECT_EQ(t.WriteText(days), "2021-03-04 12:30:00\t1\n2021-03-06 00:00:00\t2");
+    EXPECT_TRUE(t.ShowDate);
+    back = t.ReadText(u"2021-03-04_12:30:00\t1\nnonsense\t2");
+    EXPECT_NEAR(back[0].Val.X, Day(2021, 3, 4, 12, 30), 1e-9);
+    EXPECT_DOUBLE_EQ(back[1].Val.X, std::floor(NowDateTime()));
+}
