@@ -7,6 +7,18 @@
 #include <QString>
 #include <QStringList>
 
+#include <ostream>
+
+// Readable failure messages for texts and logs.
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QStringList &l, std::ostream *os)
+{
+    *os << '[' << l.join(QStringLiteral(" | ")).toStdString() << ']';
+}
+
 class TRecordingPlot : public TSheetPlot
 {
 public:
