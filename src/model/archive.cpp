@@ -5,6 +5,8 @@
 
 #include <zip.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 TArchiveLimits &ArchiveLimits()
@@ -40,6 +42,96 @@ QString zipErrorText(int code)
 }
 
 } // namespace
+
+bool ZipHasEntry(zip_t *zip, const QString &name)
+{
+    return zip && zip_name_locate(zip, name.toUtf8().constData(), 0) >= 0;
+}
+
+bool ZipReadEntry(zip_t *zip, const QString &name, int64_t maxSize, QByteArray &data, QString *error)
+{
+    data.clear();
+    auto fail = [&](const QString &text) {
+        if (error)
+            *error = text;
+        data.clear();
+        return false;
+    };
+    if (!zip)
+        return fail(QStringLiteral("no archive"));
+    const zip_int64_t index = zip_name_locate(zip, name.toUtf8().constData(), 0);
+    if (index < 0)
+        return fail(QStringLiteral("entry not found: %1").arg(name));
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(zip, zip_uint64_t(index), 0, &st) != 0)
+        return fail(zipErrorText(zip_get_error(zip)));
+    if ((st.valid & ZIP_STAT_SIZE) && st.size > zip_uint64_t(maxSize))
+        return fail(QStringLiteral("entry too large: %1").arg(name));
+    zip_file_t *file = zip_fopen_index(zip, zip_uint64_t(index), 0);
+    if (!file)
+        return fail(zipErrorText(zip_get_error(zip)));
+    // The stated size is only a hint: the cap is enforced on what actually inflates.
+    if (st.valid & ZIP_STAT_SIZE)
+        data.reserve(qsizetype(st.size));
+    char buf[65536];
+    QString problem;
+    for (;;) {
+        const zip_int64_t n = zip_fread(file, buf, sizeof buf);
+        if (n < 0) {
+            problem = zipErrorText(zip_file_get_error(file));
+            break;
+        }
+        if (n == 0)
+            break;
+        if (int64_t(data.size()) + n > maxSize) {
+            problem = QStringLiteral("entry too large: %1").arg(name);
+            break;
+        }
+        data.append(buf, qsizetype(n));
+    }
+    zip_fclose(file);
+    if (!problem.isEmpty())
+        return fail(problem);
+    return true;
+}
+
+bool ZipAddEntry(zip_t *zip, const QString &name, const QByteArray &data, int level, QString *error)
+{
+    if (!zip) {
+        if (error)
+            *error = QStringLiteral("no archive");
+        return false;
+    }
+    // libzip reads the data only when the archive is closed and frees this copy itself.
+    void *copy = std::malloc(size_t(data.size()) + 1);
+    if (!copy) {
+        if (error)
+            *error = QStringLiteral("out of memory");
+        return false;
+    }
+    std::memcpy(copy, data.constData(), size_t(data.size()));
+    zip_source_t *src = zip_source_buffer(zip, copy, zip_uint64_t(data.size()), 1);
+    if (!src) {
+        std::free(copy);
+        if (error)
+            *error = zipErrorText(zip_get_error(zip));
+        return false;
+    }
+    const zip_int64_t index = zip_file_add(zip, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
+        zip_source_free(src);
+        if (error)
+            *error = zipErrorText(zip_get_error(zip));
+        return false;
+    }
+    if (zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_DEFLATE, zip_uint32_t(level)) != 0) {
+        if (error)
+            *error = zipErrorText(zip_get_error(zip));
+        return false;
+    }
+    return true;
+}
 
 TZipArchive::TZipArchive() : d(std::make_unique<TPrivate>()) {}
 
@@ -103,7 +195,7 @@ bool TZipArchive::OpenReadData(const QByteArray &data)
 
 bool TZipArchive::HasEntry(const QString &name) const
 {
-    return d->Zip && zip_name_locate(d->Zip, name.toUtf8().constData(), 0) >= 0;
+    return d->Zip && ZipHasEntry(d->Zip, name);
 }
 
 bool TZipArchive::ReadEntry(const QString &name, int64_t maxSize, QByteArray &data) const
@@ -113,51 +205,12 @@ bool TZipArchive::ReadEntry(const QString &name, int64_t maxSize, QByteArray &da
         FError = QStringLiteral("archive not open for reading");
         return false;
     }
-    const zip_int64_t index = zip_name_locate(d->Zip, name.toUtf8().constData(), 0);
-    if (index < 0) {
-        FError = QStringLiteral("entry not found: %1").arg(name);
-        return false;
-    }
-    zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat_index(d->Zip, zip_uint64_t(index), 0, &st) != 0) {
-        FError = zipErrorText(zip_get_error(d->Zip));
-        return false;
-    }
-    if ((st.valid & ZIP_STAT_SIZE) && st.size > zip_uint64_t(maxSize)) {
-        FError = QStringLiteral("entry too large: %1").arg(name);
-        return false;
-    }
-    zip_file_t *file = zip_fopen_index(d->Zip, zip_uint64_t(index), 0);
-    if (!file) {
-        FError = zipErrorText(zip_get_error(d->Zip));
-        return false;
-    }
-    // The stated size is only a hint: the cap is enforced on what actually inflates.
-    if (st.valid & ZIP_STAT_SIZE)
-        data.reserve(qsizetype(st.size));
-    char buf[65536];
-    bool ok = true;
-    for (;;) {
-        const zip_int64_t n = zip_fread(file, buf, sizeof buf);
-        if (n < 0) {
-            FError = zipErrorText(zip_file_get_error(file));
-            ok = false;
-            break;
-        }
-        if (n == 0)
-            break;
-        if (int64_t(data.size()) + n > maxSize) {
-            FError = QStringLiteral("entry too large: %1").arg(name);
-            ok = false;
-            break;
-        }
-        data.append(buf, qsizetype(n));
-    }
-    zip_fclose(file);
-    if (!ok)
-        data.clear();
-    return ok;
+    return ZipReadEntry(d->Zip, name, maxSize, data, &FError);
+}
+
+zip_t *TZipArchive::Handle() const
+{
+    return d->Zip;
 }
 
 bool TZipArchive::OpenWrite()

@@ -9,6 +9,9 @@
 #include <cstdint>
 #include <memory>
 
+struct zip;
+typedef struct zip zip_t;
+
 // Upper bounds for the uncompressed size of the entries of an archive being read, so that a crafted
 // archive ends with a read error instead of exhausting memory. Generous by default; a setting.
 struct TArchiveLimits
@@ -17,6 +20,17 @@ struct TArchiveLimits
     int64_t MaxImageSize = int64_t(256) << 20;  // 256 MiB per image
 };
 TArchiveLimits &ArchiveLimits();
+
+// Operations on an open libzip archive, for the code that only holds the handle (image items reach
+// the archive of the sheet being loaded or saved this way).
+bool ZipHasEntry(zip_t *zip, const QString &name);
+// Reads the entry with exactly this name into memory; fails when it is missing, damaged, encrypted
+// or larger than MaxSize bytes once inflated.
+bool ZipReadEntry(zip_t *zip, const QString &name, int64_t maxSize, QByteArray &data,
+                  QString *error = nullptr);
+// Adds a deflated entry holding a copy of Data.
+bool ZipAddEntry(zip_t *zip, const QString &name, const QByteArray &data, int level = 6,
+                 QString *error = nullptr);
 
 class TZipArchive
 {
@@ -47,6 +61,7 @@ public:
     bool CommitTo(const QString &fileName);
 
     bool IsOpen() const;
+    zip_t *Handle() const;
     bool IsWriting() const { return FWriting; }
     void Close();
     QString ErrorString() const { return FError; }

@@ -154,6 +154,10 @@ TEST(ZipArchive, WritesDeflatedEntriesAndReadsByName)
     ASSERT_TRUE(zip.AddEntry("one.bmp", "BMdata"));
     ASSERT_TRUE(zip.AddEntry("TavexData.xml", big));
     EXPECT_FALSE(zip.AddEntry("one.bmp", "again")); // names are unique
+    // Through the bare handle, as image items do it.
+    EXPECT_TRUE(ZipAddEntry(zip.Handle(), "two.bmp", QByteArray("second")));
+    EXPECT_TRUE(ZipHasEntry(zip.Handle(), "two.bmp"));
+    EXPECT_FALSE(ZipAddEntry(zip.Handle(), "two.bmp", QByteArray("again")));
     QByteArray bytes;
     ASSERT_TRUE(zip.Finish(bytes));
     EXPECT_LT(bytes.size(), 2000); // deflated
@@ -164,6 +168,8 @@ TEST(ZipArchive, WritesDeflatedEntriesAndReadsByName)
     EXPECT_TRUE(in.ReadEntry("one.bmp", 100, data));
     EXPECT_EQ(data, "BMdata");
     EXPECT_FALSE(in.ReadEntry("ONE.bmp", 100, data)); // exact names only
+    EXPECT_TRUE(ZipReadEntry(in.Handle(), "two.bmp", 6, data));
+    EXPECT_EQ(data, "second");
     EXPECT_TRUE(in.ReadEntry("TavexData.xml", big.size(), data));
     EXPECT_EQ(data, big);
     // The cap stops an entry that inflates beyond it.
