@@ -205,7 +205,7 @@ QString TextToFileText(const QString &text)
 QString FileTextToText(const QString &text)
 {
     QString s = text;
-    s.replace(QLatin1Char('|'), QLatin1Char('\n'));
+    s.replace(QLatin1Char('|'), QLatin1String("\r\n")); // texts hold CR LF line breaks
     return s;
 }
 

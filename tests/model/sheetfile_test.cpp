@@ -185,7 +185,7 @@ TEST(FileEncoding, FontsAndTextLines)
     EXPECT_EQ(h.FontType, ftRoman); // ordinal out of range keeps the current type
 
     EXPECT_EQ(TextToFileText("A\r\nB\nC\rD"), "A|B|C|D");
-    EXPECT_EQ(FileTextToText("A|B"), "A\nB");
+    EXPECT_EQ(FileTextToText("A|B"), "A\r\nB");
 }
 
 TEST(FileEncoding, DataRows)
