@@ -41,6 +41,12 @@ public:
     virtual TFRect GetOutLine() const;
     virtual void LoadData(pugi::xml_node Node, TDataOptions Options);
     virtual void SaveData(pugi::xml_node Node, TDataOptions Options);
+    // Item templates: a plain XML file whose root element is Id with one child Section, written and
+    // read with no options (no data, no references). LoadTemplate does nothing for a missing file,
+    // rejects a wrong root (letter case ignored) with a message, leaves the item alone when Section
+    // is missing, and returns whether the template was applied.
+    bool LoadTemplate(const QString &AName, const QString &Id, const QString &Section);
+    bool SaveTemplate(const QString &AName, const QString &Id, const QString &Section);
     // Forces computed data to be computed again.
     virtual void Reset();
     virtual bool IsInItem(TFPoint APos) const;

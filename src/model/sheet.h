@@ -43,6 +43,12 @@ public:
     // File format (sheet files and templates).
     void LoadData(pugi::xml_node Node, TDataOptions Options);
     void SaveData(pugi::xml_node Node, TDataOptions Options);
+    // Chart templates: a plain XML file whose root element is Id, holding one child "Chart".
+    // LoadTemplate does nothing for a missing file, rejects a file whose root is not Id (letter case
+    // ignored) with a message, and returns whether the template was applied. SaveTemplate replaces
+    // the file only when it was written completely.
+    bool LoadTemplate(const QString &AName, const QString &Id);
+    bool SaveTemplate(const QString &AName, const QString &Id);
 
     double Scale(int AxNdx, double Value) const;
     double ScaleFromID(int AxID, double Value) const;
@@ -162,6 +168,26 @@ public:
     // Width and height of the paper inside the margins.
     TFloatSize PrintableSize() const;
 
+    // Sheet files: a ZIP archive holding "TavexData.xml" and one bitmap per image.
+    // LoadFromFile returns false, changing nothing, when the file does not exist. Otherwise it
+    // returns true; when reading failed it has shown "Error reading file: ", keeps what was read,
+    // sets LoadFailed and drops the file name, so that a plain Save cannot overwrite the damaged
+    // file with the partial sheet.
+    bool LoadFromFile(const QString &AName);
+    // Replaces the file only after the new archive was written completely; on failure shows the
+    // error, keeps the old file and the old file name, and returns false.
+    bool SaveToFile(const QString &AName);
+    // The XML document alone. LoadFromStream returns false when the document cannot be parsed or a
+    // chart or item element is missing; what was read up to there stays.
+    bool LoadFromStream(const QByteArray &AData);
+    QByteArray SaveToStream();
+    // Plain XML source files (no archive, no bitmaps). LoadFromSourceFile returns whether the file
+    // existed and reports read errors like LoadFromFile.
+    bool LoadFromSourceFile(const QString &AName);
+    bool SaveToSourceFile(const QString &AName);
+    // True after the last load failed part-way; cleared by every successful load or save.
+    bool LoadFailed() const { return FLoadFailed; }
+
     // Property access.
     TPlotUnit PlotUnit() const { return FPlotUnit; }
     const TSheetProperties &Properties() const { return FProperties; }
@@ -191,6 +217,7 @@ public:
     // Open only while a sheet file is loaded or saved; image items read and write their bitmaps
     // through it.
     zip_t *FZipFile = nullptr;
+    bool FLoadFailed = false;
     TDefaultObjectProperties DefObjProps;
 
 private:
