@@ -418,7 +418,7 @@ void TSheetPlot::PlotMark(double x, double y, TSymbolType Mark, double MarkSz, d
     SetPenWidth(std::max(1, RoundDevice(U * LnWidth)));
     const TPoint P = DevPoint(x, y);
     const int32_t X = P.X, Y = P.Y;
-    const TColor k = BColor < 0 ? FSheetColor : BColor;
+    const TColor k = BColor < 0 ? SheetBackground() : BColor;
     SetFillColor(k);
     SetLineColor(k);
     DevCircle(P, RoundDevice(U * 0.6 * MarkSz), true);

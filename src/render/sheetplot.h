@@ -180,6 +180,8 @@ protected:
     void EmitMove(TPoint p);
     void EmitLine(TPoint p);
     void FlushColumnRun();
+    // The sheet's colour (white without a sheet): the ground of marks without a background of their own.
+    TColor SheetBackground() const;
     // The head of an arrow with its tip at T, pointing away from S; returns the base point.
     TFPoint PlotArrowHead(TFPoint T, TFPoint S, const TDrawingProperties &P);
 
@@ -203,8 +205,7 @@ protected:
     double UnitToPixel = 100;
     TIntSize PrintField;
     TPlotUnit FUnit = puMetric;
-    // Background of marks whose own background is negative: the sheet's colour.
-    TColor FSheetColor = clWhite;
+
     // Pen mode of PlotLineTo: copy, except while PlotBorder draws in another mode.
     TPenMode FLineMode = pmCopy;
     // A non-finite point broke the line: the next point starts a new one.

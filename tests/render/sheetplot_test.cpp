@@ -1,4 +1,5 @@
 // Drawing primitives of the engine, checked on the device operations they produce.
+#include "model/sheet.h"
 #include "recorder.h"
 
 #include <gtest/gtest.h>
@@ -370,4 +371,38 @@ TEST(Geometry, FieldsOfAnA4Sheet)
     P.InitGeometry(puInch, {8.5, 11}, FRect(1, 1, 1, 1));
     EXPECT_DOUBLE_EQ(P.MinDist(), 0.001);
     EXPECT_EQ(P.SheetField(), (TRect{100, 1000, 750, 100}));
+}
+
+TEST(SheetBinding, InitSheetBeginSheetAndInitChart)
+{
+    TSheet sheet(puMetric);
+    sheet.SetSize({21.0, 29.7});
+    sheet.SetMargin(FRect(2.5, 2, 2, 3)); // widths: left 2.5, bottom 2, right 2, top 3
+    sheet.SetSheetColor(65535);
+    TRecordingPlot P;
+    P.InitSheet(&sheet);
+    EXPECT_EQ(P.SheetField(), (TRect{250, 2670, 1900, 200}));
+    EXPECT_EQ(P.ClipWin(), P.PlotField);
+    EXPECT_FALSE(P.Clip());
+
+    P.LogState = true;
+    P.BeginSheet();
+    ASSERT_GE(P.Log.size(), 5);
+    EXPECT_EQ(P.Log[0], QString("W %1").arg(std::lround(sheet.DefaultLineWidth() * 100)));
+    EXPECT_EQ(P.Log.mid(P.Log.size() - 4), L({"FC 65535", "FC 65535", "R 250 2670 1900 200", "M 0 0"}));
+    EXPECT_EQ(P.TextFont().FontName, sheet.DefTextFont().FontName);
+
+    TChart *chart = sheet.AddChart(FloatArea(1, 1, 10, 8));
+    P.InitChart(chart);
+    const TFloatArea &in = chart->InnerArea();
+    EXPECT_DOUBLE_EQ(P.ChartField.Left, 2.5 + in.Left);
+    EXPECT_DOUBLE_EQ(P.ChartField.Top, 2 + in.Bottom + in.Height);
+    EXPECT_TRUE(P.Clip());
+    EXPECT_EQ(P.ClipWin(), P.ChartField);
+
+    // A mark without background of its own stands on the sheet's colour.
+    P.Clear();
+    P.NoClipWin();
+    P.PlotMark(5, 5, stNone, 0.2, 0.02, 0, clNone);
+    EXPECT_TRUE(P.Log.contains("FC 65535"));
 }

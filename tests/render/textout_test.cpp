@@ -1,4 +1,5 @@
 // Text markup, measures, alignment and the text boxes of the engine.
+#include "model/sheet.h"
 #include "recorder.h"
 
 #include <gtest/gtest.h>
@@ -221,4 +222,68 @@ TEST_F(Text, CommentOutlineFollowsTheRotation)
     EXPECT_NEAR(o.Rect.Right, 1, 1e-9);
     EXPECT_NEAR(o.Rect.Bottom, 1, 1e-9);
     EXPECT_NEAR(o.Rect.Top, 1 + w, 1e-9);
+}
+
+TEST_F(Text, LegendOfACurveShowsLineAndMark)
+{
+    TSheet sheet(puMetric);
+    TChart *chart = sheet.AddChart(FloatArea(1, 1, 10, 8));
+    TCurveItem *curve = chart->AddCurve();
+    curve->Properties.JoinMode = jmLine;
+    curve->Properties.LStyle = lsSolid;
+    curve->Properties.LWidth = 0.03;
+    curve->Properties.LColor = 255;
+    curve->Properties.SymType = stSquare;
+    curve->Properties.SymSize = 0.2;
+    curve->Properties.MColor = 65280;
+    TTextProperties props;
+    props.Font = Arial(0.4);
+    props.Transparent = true;
+    P.PlotLegend({1, 1}, "data", true, 16711680, props, curve);
+
+    const double s = Width(" "), c = Width("XXX"), q = 0.35 * 0.4;
+    const TOutline &o = P.LastOutline();
+    ASSERT_TRUE(o.Valid);
+    EXPECT_NEAR(o.Rect.Left, 1 - 0.2, 1e-9);
+    EXPECT_NEAR(o.Rect.Right, 1 + 2 * s + c + Width("data") + 0.2, 1e-9);
+    EXPECT_NEAR(o.Rect.Top, 1 + P.PlotCanvas()->TextHeight("data") / 100.0, 1e-9);
+    // The sample line, then the mark on its left end over the given background, then the text.
+    const auto dev = [](double v) { return std::lround(v * 100); };
+    const int yq = dev(3 + q);
+    ASSERT_GE(P.Log.size(), 6);
+    EXPECT_EQ(P.Log[0], QString("M %1 %2").arg(dev(3 + s)).arg(yq));
+    EXPECT_EQ(P.Log[1], QString("L %1 %2").arg(dev(3 + s + c)).arg(yq));
+    EXPECT_EQ(P.Log[2], QString("C %1 %2 12 F").arg(dev(3 + s)).arg(yq));
+    EXPECT_EQ(P.Log[3], QString("S %1 %2 10 F").arg(dev(3 + s)).arg(yq));
+    EXPECT_TRUE(P.Log.last().startsWith(QString("T %1 ").arg(dev(3 + 2 * s + c))));
+}
+
+TEST_F(Text, LegendOfAGraphShowsABarAndOtherItemsNothing)
+{
+    TSheet sheet(puMetric);
+    TChart *chart = sheet.AddChart(FloatArea(1, 1, 10, 8));
+    TGraphItem *graph = chart->AddGraph(gtBar);
+    graph->Properties.LColor = 255;
+    graph->Properties.BColor = 65280;
+    graph->Properties.LWidth = 0.02;
+    TTextProperties props;
+    props.Font = Arial(0.4);
+    props.Transparent = false;
+    props.BgColor = 16777215;
+    P.PlotLegend({1, 1}, "bars", false, clNone, props, graph);
+    const double s = Width(" "), c = Width("XXX"), q = 0.35 * 0.4;
+    const auto dev = [](double v) { return std::lround(v * 100); };
+    // The box background first, then the bar from the baseline up to 2q.
+    ASSERT_GE(P.Log.size(), 2);
+    EXPECT_TRUE(P.Log[0].startsWith("R "));
+    EXPECT_EQ(P.Log[1], QString("R %1 %2 %3 300").arg(dev(3 + s)).arg(dev(3 + 2 * q)).arg(dev(3 + s + c)));
+
+    for (TChartItem *item :
+         {static_cast<TChartItem *>(chart->AddAxis(atHorz)), static_cast<TChartItem *>(chart->AddImage())}) {
+        P.Clear();
+        P.ClearLastOutline();
+        P.PlotLegend({1, 1}, "x", true, clNone, props, item);
+        EXPECT_TRUE(P.Log.isEmpty());
+        EXPECT_FALSE(P.LastOutline().Valid);
+    }
 }
