@@ -116,6 +116,11 @@ bool EvaluateFormula(const QByteArray &formula, double x, TAngularUnit angleUnit
                      double &y);
 bool EvaluateFormula(const QString &formula, double x, TAngularUnit angleUnit, const TConstArr &constants,
                      double &y);
+inline bool EvaluateFormula(const char *formula, double x, TAngularUnit angleUnit, const TConstArr &constants,
+                            double &y)
+{
+    return EvaluateFormula(QString::fromUtf8(formula), x, angleUnit, constants, y);
+}
 
 // Diagnostic form: the error code of the evaluation (feNone on success).
 TFormulaError FormulaError(const QString &formula, double x, TAngularUnit angleUnit,

@@ -222,6 +222,16 @@ QString IntegerText(double value)
     return QString::fromLatin1(buf, int(res.ptr - buf));
 }
 
+// Rounds the exact value v + error (error: the part of the exact result that v could not hold) to
+// an integer, ties to even.
+double RoundHalfEvenExact(double v, double error)
+{
+    const double r = std::nearbyint(v);
+    if (std::fabs(v - r) == 0.5 && error != 0)
+        return error > 0 ? std::floor(v) + 1 : std::floor(v);
+    return r;
+}
+
 int ClampPrecision(int p)
 {
     return std::clamp(p, 2, 17);
@@ -431,13 +441,19 @@ TPrefixMantissa PrefixMantissa(double value, int digits, QChar sep)
     const TDecimal r = Rounded(s, n);
     const int e = r.Digits.empty() ? 0 : std::max(r.Exp, 0);
 
-    // f as the digits of an integer, followed by trailing zeros when n < e.
+    // f as the digits of an integer, followed by trailing zeros when n < e. The scaling is rounded
+    // half to even on its exact result: 9.95 (stored as 9.9499999…) times 10 is 99.5 in doubles but
+    // must still round down.
     double f;
     int zeros = 0;
     if (n >= e) {
-        f = std::nearbyint(s * pow10(n - e));
+        const double m = pow10(n - e);
+        const double product = s * m;
+        f = RoundHalfEvenExact(product, std::fma(s, m, -product));
     } else {
-        f = std::nearbyint(s / pow10(e - n));
+        const double dv = pow10(e - n);
+        const double quotient = s / dv;
+        f = RoundHalfEvenExact(quotient, std::fma(-quotient, dv, s));
         zeros = e - n;
     }
     if (f == 0) {

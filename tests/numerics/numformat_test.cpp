@@ -187,6 +187,9 @@ TEST(Notations, PrefixMantissaAndIndex)
         {998.9, 2, "1000", 6},
         {0.5, 1, "0.50", 6},
         {123.456, 9, "123.45600", 6},
+        {9.95, 2, "9.9", 6},   // 9.9499999… although 9.95 * 10 is 99.5 in doubles
+        {0.125, 2, "0.12", 6}, // the mantissa rounds half to even
+        {0.375, 2, "0.38", 6},
     };
     for (const auto &c : cases) {
         const TPrefixMantissa m = PrefixMantissa(c.value, c.digits, Dot);
