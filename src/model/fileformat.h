@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <stdexcept>
 
 // ---------------------------------------------------------------------------------------------
 // Reals: six significant digits with "." as decimal point; fixed notation while the rounded value
@@ -110,3 +111,26 @@ int FormatDataRow(TDataCols cols, const TData &point, char *buf);
 // Missing or invalid numbers give 0; an unreadable date-time gives now.
 TData ParseDataRow(TDataCols cols, const QString &text);
 TData ParseDataRow(TDataCols cols, const char *text);
+
+// Thrown inside the loaders when a required element is missing, and inside the savers when an entry
+// cannot be stored; the file operations catch them and report "Error reading file: " or the write
+// error.
+class EFileFormat : public std::runtime_error
+{
+public:
+    explicit EFileFormat(const QString &detail) : std::runtime_error(detail.toStdString()), FDetail(detail) {}
+    const QString &Detail() const { return FDetail; }
+
+private:
+    QString FDetail;
+};
+class EFileRead : public EFileFormat
+{
+public:
+    using EFileFormat::EFileFormat;
+};
+class EFileWrite : public EFileFormat
+{
+public:
+    using EFileFormat::EFileFormat;
+};

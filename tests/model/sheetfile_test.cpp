@@ -264,3 +264,206 @@ TEST(FileEncoding, ParseDateTime)
         ParseDateTime(QStringLiteral("2021-03-04 12.30.15,5"), v, QStringLiteral("."), QLatin1Char(',')));
     EXPECT_NEAR(v, at({2021, 3, 4}, {12, 30, 15, 500}), 1e-9);
 }
+
+// ---------------------------------------------------------------------------------------------
+// Sheets, charts and items
+
+#include "model/archive.h"
+#include "model/items.h"
+#include "model/messages.h"
+#include "model/sheet.h"
+
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+namespace {
+
+QByteArray readFixture(const char *name)
+{
+    QFile f(QStringLiteral(TAVEX_FIXTURES "/sheets/") + QLatin1String(name));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+    return f.readAll();
+}
+
+template<class T>
+T *itemAt(TSheet &sheet, int chart, int item)
+{
+    auto *p = dynamic_cast<T *>(sheet.GetChart(chart)->GetChartItem(item));
+    EXPECT_NE(p, nullptr) << "chart " << chart << " item " << item;
+    return p;
+}
+
+// A sheet with one chart holding an axis pair and a curve, the usual start of a test.
+TChart *addCurveChart(TSheet &sheet, TCurveItem **curve)
+{
+    TChart *c = sheet.AddChart();
+    c->AddAxis(atHorz);
+    c->AddAxis(atVert);
+    *curve = c->AddCurve();
+    return c;
+}
+
+} // namespace
+
+TEST(SheetFile, HandWrittenFixtureOfEveryItemKind)
+{
+    TMessageRecorder rec;
+    TScopedMessages scope(&rec);
+    TSheet sheet(puInch);
+    ASSERT_TRUE(sheet.LoadFromStream(readFixture("allitems.xml")));
+    EXPECT_TRUE(rec.Errors.isEmpty());
+
+    EXPECT_EQ(sheet.SheetDesc(), QString::fromUtf8("Every item kind: café €"));
+    EXPECT_EQ(sheet.PlotUnit(), puMetric);
+    const TSheetProperties &P = sheet.Properties();
+    EXPECT_EQ(P.FSize, (TFloatSize{21, 29.7}));
+    EXPECT_EQ(P.FPageFormat, pfA4);
+    EXPECT_DOUBLE_EQ(P.FMargin.Left, 1.5);
+    EXPECT_DOUBLE_EQ(P.FMargin.Bottom, 1);
+    EXPECT_EQ(P.FDecSep, u'.');
+    EXPECT_DOUBLE_EQ(P.FLineWidth, 0.04);
+    EXPECT_EQ(P.FLineStyle, lsDashed);
+    EXPECT_EQ(P.FLineColor, 255);
+    EXPECT_FALSE(P.FAxisFrame);
+    EXPECT_EQ(P.FPlotFont.FontName, "Times New Roman");
+    EXPECT_DOUBLE_EQ(P.FPlotFont.FontSize, 0.45);
+    EXPECT_EQ(P.FPlotFont.FontStyle, TFontStyles{fsBold});
+    EXPECT_EQ(P.FPlotFont.FontType, ftRoman);
+    // Properties that are not stored keep the values the sheet had (here: the inch table).
+    EXPECT_DOUBLE_EQ(P.FLabSize, DefaultSheetProperties(puInch).FLabSize);
+    // Derived defaults follow the loaded properties.
+    EXPECT_DOUBLE_EQ(sheet.DefObjProps.CurveProps.LWidth, 0.04);
+
+    ASSERT_EQ(sheet.ChartCount(), 1);
+    TChart *c = sheet.GetChart(0);
+    EXPECT_EQ(c->ChartID(), 5);
+    EXPECT_EQ(c->ChartDesc(), "Main chart");
+    EXPECT_EQ(c->Area(), FloatArea(0, 0, 18.5, 27.7));
+    EXPECT_DOUBLE_EQ(c->XChartSpace, 0.4); // from the old single "ChartSpace"
+    EXPECT_DOUBLE_EQ(c->YChartSpace, 0.35);
+    EXPECT_DOUBLE_EQ(c->XAxisSpace, 1);
+    EXPECT_DOUBLE_EQ(c->YAxisSpace, 1.1);
+    EXPECT_EQ(c->ChartColor(), 65280);
+    EXPECT_EQ(c->Border(), (TChartBorder{true, 0.06, 16711680, lsDotted}));
+    // Ten elements, one of an unknown kind that is skipped.
+    ASSERT_EQ(c->ItemCount(), 9);
+
+    auto *ax = itemAt<TAxisItem>(sheet, 0, 0);
+    EXPECT_EQ(ax->ItemID(), 0x100);
+    EXPECT_EQ(ax->Description(), "Time axis");
+    EXPECT_DOUBLE_EQ(ax->MinVal, -2.5);
+    EXPECT_DOUBLE_EQ(ax->MaxVal, 1500);
+    EXPECT_DOUBLE_EQ(ax->GridWidth, 500);
+    EXPECT_EQ(ax->GridTicks, 4);
+    EXPECT_EQ(ax->AxPos, apTopRight);
+    EXPECT_DOUBLE_EQ(ax->AxOffset, -0.8);
+    EXPECT_EQ(ax->ScaleType, stLog);
+    EXPECT_EQ(ax->AxType, atHorz);
+    EXPECT_EQ(ax->Caption, "Length");
+    EXPECT_EQ(ax->AUnit, "mm");
+    EXPECT_EQ(ax->Labels, (QStringList{"one", "two", "three"}));
+    const TAxisProperties &AP = ax->Properties;
+    EXPECT_EQ(AP.CapFont, (TPlotFont{"Courier", 0.3, 90, {fsItalic}, 0, ftFixed}));
+    EXPECT_DOUBLE_EQ(AP.CapDist, 0.55);
+    EXPECT_EQ(AP.CapPos, 40);
+    EXPECT_EQ(AP.LabPos, 10);
+    EXPECT_TRUE(AP.ShowLabels);
+    EXPECT_EQ(AP.Precision, 3);
+    EXPECT_EQ(AP.Notation, noEng);
+    EXPECT_EQ(AP.DateFormat, "dd.mm.yy");
+    EXPECT_EQ(AP.LnColor, 8421504);
+    EXPECT_DOUBLE_EQ(AP.LabDist, 0.22);
+    EXPECT_DOUBLE_EQ(AP.LnWidth, 0.03);
+    EXPECT_DOUBLE_EQ(AP.GrWidth, 0.02);
+    EXPECT_DOUBLE_EQ(AP.IvWidth, 0.04);
+    EXPECT_DOUBLE_EQ(AP.TmWidth, 0.01);
+    EXPECT_DOUBLE_EQ(AP.CTmSize, 0.25);
+    EXPECT_DOUBLE_EQ(AP.FTmSize, 0.12);
+    EXPECT_EQ(AP.TmStyle, tmBoth);
+    EXPECT_EQ(AP.GrStyle, lsDotted);
+    EXPECT_EQ(AP.AxStyles, (TAxisStyles{asMirror, asBorder}));
+
+    // The second axis has almost nothing: defaults of the format.
+    auto *ay = itemAt<TAxisItem>(sheet, 0, 1);
+    EXPECT_EQ(ay->AxType, atVert);
+    EXPECT_EQ(ay->GridTicks, 5);
+    EXPECT_DOUBLE_EQ(ay->AxOffset, 0);
+    EXPECT_DOUBLE_EQ(ay->GridWidth, 2); // GetGrid of 0..10
+
+    auto *cu = itemAt<TCurveItem>(sheet, 0, 2);
+    EXPECT_EQ(cu->Description(), "Measured");
+    EXPECT_FALSE(cu->Visible());
+    EXPECT_EQ(cu->XAxID, 0x100);
+    EXPECT_EQ(cu->YAxID, 0x101);
+    EXPECT_EQ(cu->DataTable.DataCols, (TDataCols{dcValX, dcValY, dcErrSY}));
+    ASSERT_EQ(cu->DataTable.Count, 3);
+    EXPECT_EQ(cu->DataTable.Data[1], (TData{{2.5, 3.5}, {0, 0.25}, {0, 0.25}}));
+    EXPECT_EQ(cu->DataTable.Data[2].Val, (TFPoint{1000, -4e-6})); // any element name counts
+    EXPECT_EQ(
+        cu->Properties,
+        (TCurveProperties{jmSpline, {ebShowY}, 7, stCircle, 0.35, lsDashed, 0.08, 0.03, 65535, 255, 32768}));
+
+    auto *fit = itemAt<TFitItem>(sheet, 0, 3);
+    EXPECT_EQ(fit->CurveID, 512);
+    EXPECT_FALSE(fit->Properties.FitAll);
+    EXPECT_TRUE(fit->Properties.ViewAll); // missing "FitView" reads true
+    EXPECT_DOUBLE_EQ(fit->Properties.FitMin, 1.5);
+    EXPECT_DOUBLE_EQ(fit->Properties.FitMax, 2.25);
+    EXPECT_EQ(fit->Properties.FitOrder, 2);
+    EXPECT_EQ(fit->Properties.XScale, stLog);
+    EXPECT_EQ(fit->Properties.YScale, stInv);
+    EXPECT_EQ(fit->Properties.LStyle, lsDotted);
+    EXPECT_DOUBLE_EQ(fit->Properties.LWidth, 0.07);
+    EXPECT_EQ(fit->Properties.LColor, 4);
+
+    auto *gr = itemAt<TGraphItem>(sheet, 0, 4);
+    EXPECT_EQ(gr->GraphType, gtBar);
+    EXPECT_EQ(gr->DataTable.DataCols, (TDataCols{dcValX, dcValY})); // y added for bar graphs
+    ASSERT_EQ(gr->DataTable.Count, 2);
+    EXPECT_EQ(gr->DataTable.Data[1].Val, (TFPoint{2, 20}));
+    EXPECT_TRUE(gr->Properties.Transparent);
+    EXPECT_DOUBLE_EQ(gr->Properties.BWidth, 0.45);
+    EXPECT_DOUBLE_EQ(gr->Properties.BOffset, -0.05);
+    EXPECT_DOUBLE_EQ(gr->Properties.LWidth, 0.02);
+    EXPECT_EQ(gr->Properties.LColor, 5);
+    EXPECT_EQ(gr->Properties.BColor, 6);
+
+    auto *fn = itemAt<TFunctionItem>(sheet, 0, 5);
+    EXPECT_FALSE(fn->Properties.FuncAll);
+    EXPECT_DOUBLE_EQ(fn->Properties.Min, -1);
+    EXPECT_DOUBLE_EQ(fn->Properties.Max, 2.5);
+    EXPECT_EQ(fn->Properties.AngularUnit, auDegree);
+    EXPECT_EQ(fn->Properties.Formula, "a*sin(x)+b");
+    ASSERT_EQ(fn->Properties.Constants.size(), 6u);
+    EXPECT_EQ(fn->Properties.Constants[0], (TConstant{"a", 1.5}));
+    EXPECT_EQ(fn->Properties.Constants[1], (TConstant{"b", -2}));
+    EXPECT_EQ(fn->Properties.Constants[2], (TConstant{"c", 0}));
+    EXPECT_EQ(fn->Properties.Constants[5], (TConstant{"v", 1e-7}));
+
+    auto *tx = itemAt<TTextItem>(sheet, 0, 6);
+    EXPECT_EQ(tx->TextType, ttComment);
+    EXPECT_EQ(tx->Text, "First line\r\nsecond & last");
+    EXPECT_EQ(tx->CurveID, 0x200);
+    EXPECT_EQ(tx->FPosition, (TFPoint{1.5, -2.5}));
+    EXPECT_EQ(tx->Options, (TTextOptions{toDesc, toSymbol}));
+    EXPECT_EQ(tx->Properties.Font, (TPlotFont{"Arial", 0.3, 45, {fsItalic}, 9, ftSwiss}));
+    EXPECT_EQ(tx->Properties.Align, alRightBottom);
+    EXPECT_FALSE(tx->Properties.Transparent);
+    EXPECT_TRUE(tx->Properties.Border);
+    EXPECT_EQ(tx->Properties.BgColor, 11);
+
+    auto *im = itemAt<TImageItem>(sheet, 0, 7);
+    EXPECT_TRUE(im->ImgName.isEmpty()); // no archive, no bitmap
+    EXPECT_EQ(im->FArea, FloatArea(1, 2, 3, 4));
+    EXPECT_DOUBLE_EQ(im->Ratio, 1.5);
+    EXPECT_FALSE(im->Transparent);
+    EXPECT_TRUE(im->Border);
+    EXPECT_EQ(im->LColor, 12);
+
+    auto *dr = itemAt<TDrawingItem>(sheet, 0, 8);
+    EXPECT_EQ(dr->DrawingType, dtLine);
+    EXPECT_EQ(dr->FStartPt, (TFPoint{1, 1}));
+    EXPECT_EQ(dr->FEndPt, (TFPoint{5, -3}));
+    EXPECT_EQ(dr->Properties, (TDrawingProperties{0.2, 0.4, 0.06, asBoth, lsSolid, false, false, 13, 14}));
+}
