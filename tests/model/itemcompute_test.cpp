@@ -1,0 +1,703 @@
+#include "model/items.h"
+#include "model/messages.h"
+#include "model/sheet.h"
+#include "numerics/fitutils.h"
+
+#include <gtest/gtest.h>
+
+#include <QLocale>
+
+#include <cmath>
+#include <limits>
+#include <ostream>
+
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+// A chart whose plotting field is 12 wide and 10 high, at (2, 1.5) in the chart and (3.5, 3.5) on the
+// page (the sheet's margins are 1.5 left and 2 bottom), with one X and one Y axis.
+class ItemComputeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FSheet.SetMargin(TFRect{1.5, 1, 1, 2});
+        Chart = FSheet.AddChart(FloatArea(0, 0, 14.5, 12));
+        Chart->XAxisSpace = 2;
+        Chart->YAxisSpace = 1.5;
+        Chart->XChartSpace = Chart->YChartSpace = 0.5;
+        XAxis = Chart->AddAxis(atHorz);
+        YAxis = Chart->AddAxis(atVert);
+        XAxis->AxOffset = YAxis->AxOffset = 0;
+        Chart->SetInnerArea();
+        ASSERT_EQ(Chart->InnerArea(), FloatArea(2, 1.5, 12, 10));
+        SetAxis(XAxis, 0, 10);
+        SetAxis(YAxis, 0, 10);
+    }
+
+    void SetAxis(TAxisItem *axis, double min, double max, TScaleType type = stLin)
+    {
+        axis->MinVal = min;
+        axis->MaxVal = max;
+        axis->ScaleType = type;
+        InitScales();
+    }
+
+    // What the plotting pass does before it computes: scale every axis on the field in page
+    // coordinates.
+    void InitScales()
+    {
+        const TFloatArea a = Chart->InnerArea();
+        const TFRect field =
+            FRect(a.Left + 1.5, a.Bottom + 2, a.Left + 1.5 + a.Width, a.Bottom + 2 + a.Height);
+        XAxis->InitScale(field);
+        YAxis->InitScale(field);
+    }
+
+    TCurveItem *AddCurve(const std::vector<TFPoint> &points)
+    {
+        TCurveItem *c = Chart->AddCurve();
+        c->XAxID = XAxis->ItemID();
+        c->YAxID = YAxis->ItemID();
+        for (TFPoint p : points)
+            c->DataTable.Data.push_back(TData{p, {}, {}});
+        c->DataTable.Count = int(points.size());
+        return c;
+    }
+
+    TFitItem *AddFit(TCurveItem *curve, int order)
+    {
+        TFitItem *f = Chart->AddFit();
+        f->CurveID = curve->ItemID();
+        f->Properties.FitOrder = order;
+        return f;
+    }
+
+    static int ValidCount(const TFuncData &d)
+    {
+        int n = 0;
+        for (const TFuncSet &s : d.Data)
+            n += s.Valid;
+        return n;
+    }
+
+    TSheet FSheet;
+    TChart *Chart = nullptr;
+    TAxisItem *XAxis = nullptr, *YAxis = nullptr;
+    TMessageRecorder Recorder;
+    TScopedMessages Scope{&Recorder};
+};
+
+// ---------------------------------------------------------------------------------------------
+// Smoothing spline
+
+TEST_F(ItemComputeTest, InterpolatingSplinePassesThroughThePoints)
+{
+    const std::vector<TFPoint> points{{0, 1}, {2.5, 4}, {5, 2}, {7.5, 6}, {10, 5}};
+    TCurveItem *c = AddCurve(points);
+    c->Properties.JoinMode = jmSpline;
+    c->Properties.SmoothFactor = 0;
+    // A dashed line 0.05 wide over the field's 12 units: round(12 / 0.3) = 40 intervals, so every
+    // tenth sample lands on a point.
+    c->Properties.LStyle = lsDashed;
+    c->Properties.LWidth = 0.05;
+    c->ComputeSplineFit();
+    ASSERT_TRUE(c->SplineData.Computed);
+    ASSERT_EQ(c->SplineData.Data.size(), 41u);
+    for (int i = 0; i < 5; ++i) {
+        const TFuncSet &s = c->SplineData.Data[10 * i];
+        EXPECT_TRUE(s.Valid);
+        EXPECT_NEAR(s.x, points[i].X, 1E-12);
+        EXPECT_NEAR(s.y, points[i].Y, 1E-12);
+    }
+    EXPECT_TRUE(Recorder.Errors.isEmpty());
+
+    // A solid line: 200 samples whatever the length.
+    c->Properties.LStyle = lsSolid;
+    c->Reset();
+    c->ComputeSplineFit();
+    EXPECT_EQ(c->SplineData.Data.size(), 200u);
+    EXPECT_EQ(c->SplineData.Data.back().x, 10);
+}
+
+TEST_F(ItemComputeTest, SplineIgnoresTheOrderOfTheTable)
+{
+    TCurveItem *sorted = AddCurve({{1, 2}, {2, 5}, {4, 3}, {6, 7}, {9, 4}});
+    TCurveItem *shuffled = AddCurve({{6, 7}, {1, 2}, {9, 4}, {4, 3}, {2, 5}});
+    for (TCurveItem *c : {sorted, shuffled}) {
+        c->Properties.SmoothFactor = 40;
+        c->ComputeSplineFit();
+        ASSERT_TRUE(c->SplineData.Computed);
+    }
+    EXPECT_EQ(sorted->SplineData.Data, shuffled->SplineData.Data);
+    // The table itself keeps the user's order.
+    EXPECT_EQ(shuffled->DataTable.Data[0].Val, (TFPoint{6, 7}));
+}
+
+TEST_F(ItemComputeTest, SplineOfTwoPointsIsTheSegment)
+{
+    TCurveItem *c = AddCurve({{2, 3}, {8, 6}});
+    c->ComputeSplineFit();
+    ASSERT_TRUE(c->SplineData.Computed);
+    for (const TFuncSet &s : c->SplineData.Data)
+        EXPECT_NEAR(s.y, 3 + (s.x - 2) * 0.5, 1E-12);
+}
+
+TEST_F(ItemComputeTest, SplineFailuresTurnTheJoinOff)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<TFPoint> points;
+        int factor;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"equal X",
+         {{1, 1}, {1, 2}, {3, 1}},
+         0,
+         "Could not compute spline function:\nthe X values must be sorted in ascending order!"},
+        {"single point",
+         {{1, 1}},
+         0,
+         "Could not compute spline function:\nat least two points are required!"},
+        {"factor out of range",
+         {{1, 1}, {2, 2}},
+         101,
+         "Could not compute spline function:\nthe X values must be sorted in ascending order!"},
+        {"undefined value",
+         {{1, 1}, {2, NaN}, {3, 1}},
+         0,
+         "Could not compute spline function:\nthe X and Y values must be finite numbers!"},
+    };
+    for (const Case &cs : cases) {
+        SCOPED_TRACE(cs.name);
+        Recorder.Errors.clear();
+        TCurveItem *c = AddCurve(cs.points);
+        c->Properties.JoinMode = jmSpline;
+        c->Properties.SmoothFactor = cs.factor;
+        c->ComputeSplineFit();
+        EXPECT_FALSE(c->SplineData.Computed);
+        EXPECT_EQ(c->Properties.JoinMode, jmNone);
+        EXPECT_EQ(Recorder.Errors, QStringList{cs.message});
+    }
+}
+
+TEST_F(ItemComputeTest, SplineWithoutAxisReportsAndRetries)
+{
+    TCurveItem *c = AddCurve({{1, 1}, {2, 3}, {3, 2}});
+    c->Properties.JoinMode = jmSpline;
+    c->YAxID = -1;
+    c->ComputeSplineFit();
+    c->ComputeSplineFit();
+    const QString msg =
+        c->GetDescription() + " - Computing of spline function is impossible:\nNo Y axis specified!";
+    EXPECT_EQ(Recorder.Errors, (QStringList{msg, msg}));
+    EXPECT_FALSE(c->SplineData.Computed);
+    EXPECT_EQ(c->Properties.JoinMode, jmSpline);
+
+    c->XAxID = 4711;
+    c->ComputeSplineFit();
+    EXPECT_TRUE(Recorder.Errors.last().endsWith("No X axis specified!"));
+
+    c->XAxID = XAxis->ItemID();
+    c->YAxID = YAxis->ItemID();
+    c->ComputeSplineFit();
+    EXPECT_TRUE(c->SplineData.Computed);
+    EXPECT_EQ(Recorder.Errors.size(), 3);
+}
+
+TEST_F(ItemComputeTest, SplineOnALogarithmicYAxis)
+{
+    SetAxis(YAxis, 1, 1000, stLog);
+    // On the axis the points lie on a straight line; y <= 0 enters at the top of the axis.
+    TCurveItem *c = AddCurve({{0, 1}, {2.5, NaN}, {5, 31.6227766016838}, {7.5, 0}, {10, 1000}});
+    c->DataTable.Data[1].Val.Y = std::pow(10, 0.75);
+    c->Properties.SmoothFactor = 0;
+    c->Properties.LStyle = lsDashed;
+    c->Properties.LWidth = 0.05;
+    c->ComputeSplineFit();
+    ASSERT_TRUE(c->SplineData.Computed);
+    const auto &d = c->SplineData.Data;
+    ASSERT_EQ(d.size(), 41u);
+    // The ends land exactly on the axis limits and are drawn.
+    EXPECT_TRUE(d[0].Valid);
+    EXPECT_EQ(d[0].y, 1);
+    EXPECT_NEAR(d[10].y, std::pow(10, 0.75), 1E-12);
+    EXPECT_NEAR(d[20].y, 31.6227766016838, 1E-9);
+    EXPECT_EQ(d[30].y, 1000);
+    EXPECT_TRUE(d[30].Valid);
+    EXPECT_TRUE(d[40].Valid);
+    // Between the last two points the interpolating curve overshoots the top of the axis.
+    EXPECT_FALSE(d[35].Valid);
+}
+
+TEST_F(ItemComputeTest, SplineSamplesOutsideTheAxesAreInvalid)
+{
+    SetAxis(XAxis, 2, 8);
+    SetAxis(YAxis, 0, 15);
+    TCurveItem *c = AddCurve({{0, 0}, {5, 20}, {10, 0}});
+    c->Properties.SmoothFactor = 0;
+    c->ComputeSplineFit();
+    ASSERT_TRUE(c->SplineData.Computed);
+    for (const TFuncSet &s : c->SplineData.Data)
+        EXPECT_EQ(s.Valid, s.x >= 2 && s.x <= 8 && s.y >= 0 && s.y <= 15) << s.x << " " << s.y;
+    EXPECT_GT(ValidCount(c->SplineData), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Best fit
+
+TEST_F(ItemComputeTest, LinearFitThroughThreePoints)
+{
+    TFitItem *f = AddFit(AddCurve({{1, 1}, {2, 3}, {3, 5}}), 1);
+    XAxis->AUnit = "s";
+    YAxis->AUnit = "V";
+    YAxis->Properties.Precision = 4;
+    f->ComputeFit();
+    ASSERT_TRUE(f->FitData.Computed);
+    EXPECT_EQ(f->FitResult.Degree, 1);
+    ASSERT_EQ(f->FitResult.Coeffs.size(), 2u);
+    EXPECT_NEAR(f->FitResult.Coeffs[0], -1, 1E-12);
+    EXPECT_NEAR(f->FitResult.Coeffs[1], 2, 1E-12);
+    EXPECT_NEAR(f->FitResult.Sigma, 0, 1E-12);
+    EXPECT_EQ(f->XUnit, "s");
+    EXPECT_EQ(f->YUnit, "V");
+    EXPECT_EQ(f->Precision, 4);
+    // A straight line: one segment from the smallest to the largest X.
+    ASSERT_EQ(f->FitData.Data.size(), 2u);
+    for (int j = 0; j < 2; ++j) {
+        EXPECT_TRUE(f->FitData.Data[j].Valid);
+        EXPECT_EQ(f->FitData.Data[j].x, 1 + 2 * j);
+        EXPECT_NEAR(f->FitData.Data[j].y, 1 + 4 * j, 1E-12);
+    }
+
+    // Over the whole axis.
+    f->Properties.ViewAll = true;
+    f->Reset();
+    f->ComputeFit();
+    EXPECT_EQ(f->FitData.Data.front().x, 0);
+    EXPECT_EQ(f->FitData.Data.back().x, 10);
+    EXPECT_TRUE(Recorder.Errors.isEmpty());
+}
+
+TEST_F(ItemComputeTest, FitOfNegativeXSpansTheData)
+{
+    TFitItem *f = AddFit(AddCurve({{-9, 1}, {-4, 3}, {-6, 2}, {-1, 6}}), 2);
+    SetAxis(XAxis, -10, 0);
+    f->ComputeFit();
+    ASSERT_TRUE(f->FitData.Computed);
+    EXPECT_EQ(f->FitData.Data.size(), 200u);
+    EXPECT_EQ(f->FitData.Data.front().x, -9);
+    EXPECT_EQ(f->FitData.Data.back().x, -1);
+}
+
+TEST_F(ItemComputeTest, FitFailuresAreReportedAndRetried)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<TFPoint> points;
+        int order;
+        bool fitAll;
+        double fitMin, fitMax;
+        TScaleType yScale;
+        const char *message; // after "<description> - ", or whole when it starts with "!"
+    };
+    const Case cases[] = {
+        {"order + 1 points",
+         {{1, 1}, {2, 2}, {3, 1}},
+         2,
+         true,
+         0,
+         0,
+         stLin,
+         "Insufficient number of points to compute the fit!"},
+        {"range holds order points",
+         {{1, 1}, {2, 2}, {3, 1}, {4, 3}, {5, 2}},
+         2,
+         false,
+         1.5,
+         3.5,
+         stLin,
+         "!Could not compute polynomial fit!"},
+        {"logarithm of zero",
+         {{1, 1}, {2, 0}, {3, 1}},
+         1,
+         true,
+         0,
+         0,
+         stLog,
+         "Error computing nonlinear scaling!"},
+        {"reciprocal of zero",
+         {{1, 1}, {2, 0}, {3, 1}},
+         1,
+         true,
+         0,
+         0,
+         stInv,
+         "Error computing nonlinear scaling!"},
+        {"undefined value",
+         {{1, 1}, {2, NaN}, {3, 1}},
+         1,
+         true,
+         0,
+         0,
+         stLin,
+         "!Could not compute polynomial fit!"},
+        {"degree 10", std::vector<TFPoint>(12, TFPoint{1, 1}), 10, true, 0, 0, stLin,
+         "!Could not compute polynomial fit!"},
+    };
+    for (const Case &cs : cases) {
+        SCOPED_TRACE(cs.name);
+        Recorder.Errors.clear();
+        TFitItem *f = AddFit(AddCurve(cs.points), cs.order);
+        f->Properties.FitAll = cs.fitAll;
+        f->Properties.FitMin = cs.fitMin;
+        f->Properties.FitMax = cs.fitMax;
+        f->Properties.YScale = cs.yScale;
+        YAxis->MinVal = 0.1; // a usable logarithmic range
+        f->ComputeFit();
+        f->ComputeFit();
+        const QString msg =
+            cs.message[0] == '!' ? QString(cs.message + 1) : f->GetDescription() + " - " + cs.message;
+        EXPECT_EQ(Recorder.Errors, (QStringList{msg, msg}));
+        EXPECT_FALSE(f->FitData.Computed);
+        EXPECT_EQ(f->GetFitString({toDesc, toSigma}), QString());
+    }
+}
+
+TEST_F(ItemComputeTest, FitWithoutCurveOrAxes)
+{
+    TFitItem *f = Chart->AddFit();
+    f->ComputeFit();
+    const QString head = f->GetDescription() + " - Computing of polynom fit is impossible:\n";
+    TCurveItem *c = AddCurve({{1, 1}, {2, 2}, {3, 4}});
+    f->CurveID = c->ItemID();
+    c->XAxID = -1;
+    f->ComputeFit();
+    c->XAxID = XAxis->ItemID();
+    c->YAxID = XAxis->ItemID() + 100;
+    f->ComputeFit();
+    EXPECT_EQ(Recorder.Errors, (QStringList{head + "No data curve assigned!", head + "No X axis assigned!",
+                                            head + "No Y axis assigned!"}));
+    // The curve's own identity is no axis.
+    c->YAxID = c->ItemID();
+    f->ComputeFit();
+    EXPECT_EQ(Recorder.Errors.size(), 4);
+}
+
+TEST_F(ItemComputeTest, FitRangeWithoutPointsDrawsNothingSilently)
+{
+    TFitItem *f = AddFit(AddCurve({{1, 1}, {2, 2}, {3, 4}, {4, 3}}), 1);
+    f->Properties.FitAll = false;
+    f->Properties.FitMin = 5;
+    f->Properties.FitMax = 6;
+    f->ComputeFit();
+    EXPECT_FALSE(f->FitData.Computed);
+    EXPECT_TRUE(Recorder.Errors.isEmpty());
+
+    // Order 0 is no fit at all.
+    f->Properties.FitAll = true;
+    f->Properties.FitOrder = 0;
+    f->ComputeFit();
+    EXPECT_FALSE(f->FitData.Computed);
+}
+
+TEST_F(ItemComputeTest, FitInTransformedSpaces)
+{
+    struct Case
+    {
+        const char *name;
+        TScaleType xScale, yScale;
+        double xMin, xMax, yMin, yMax;
+        int order;
+        std::vector<double> xs;
+        double (*model)(double);
+        std::vector<double> coeffs; // as displayed
+    };
+    const std::vector<double> lin{1, 2, 3, 5, 8, 9}, log{10, 20, 30, 50, 80, 90};
+    const Case cases[] = {
+        // log10 y = a_0 + a_1 x
+        {"exponential",
+         stLin,
+         stLog,
+         0,
+         10,
+         1,
+         1E5,
+         1,
+         lin,
+         [](double x) { return std::pow(10, 0.5 * x); },
+         {0, 0.5}},
+        {"exponential, Y axis from 10",
+         stLin,
+         stLog,
+         0,
+         10,
+         10,
+         1E5,
+         1,
+         lin,
+         [](double x) { return 3 * std::pow(10, 0.25 * x); },
+         {std::log10(3.0), 0.25}},
+        // y = a_0 * 10^(a_1 log10(x / XMin)): a power law with a_0 the value at XMin
+        {"power law", stLog, stLog, 1, 100, 1, 1E5, 1, log, [](double x) { return 5 * x * x; }, {5, 2}},
+        {"power law, X axis from 2",
+         stLog,
+         stLog,
+         2,
+         100,
+         1,
+         1E5,
+         1,
+         log,
+         [](double x) { return 5 * x * x; },
+         {20, 2}},
+        // y = a_0 + a_1 log10 x + a_2 (log10 x)^2, with the X axis starting at 10
+        {"logarithmic quadratic",
+         stLog,
+         stLin,
+         10,
+         1E4,
+         0,
+         100,
+         2,
+         log,
+         [](double x) { return 1 + 2 * std::log10(x) + 3 * std::pow(std::log10(x), 2); },
+         {1, 2, 3}},
+        // Inverse scales: the coefficients refer to 1/x and 1/y
+        {"hyperbola", stInv, stLin, 1, 10, 0, 10, 1, lin, [](double x) { return 2 + 4 / x; }, {2, 4}},
+        {"inverse y",
+         stLin,
+         stInv,
+         0,
+         10,
+         0.01,
+         10,
+         1,
+         lin,
+         [](double x) { return 1 / (1 + 2 * x); },
+         {1, 2}},
+    };
+    for (const Case &cs : cases) {
+        SCOPED_TRACE(cs.name);
+        SetAxis(XAxis, cs.xMin, cs.xMax, cs.xScale);
+        SetAxis(YAxis, cs.yMin, cs.yMax, cs.yScale);
+        std::vector<TFPoint> points;
+        for (double x : cs.xs)
+            points.push_back({x, cs.model(x)});
+        TFitItem *f = AddFit(AddCurve(points), cs.order);
+        f->Properties.XScale = cs.xScale;
+        f->Properties.YScale = cs.yScale;
+        f->ComputeFit();
+        ASSERT_TRUE(f->FitData.Computed);
+        ASSERT_EQ(f->FitResult.Coeffs.size(), cs.coeffs.size());
+        for (size_t k = 0; k < cs.coeffs.size(); ++k)
+            EXPECT_NEAR(f->FitResult.Coeffs[k], cs.coeffs[k], 1E-9 * (1 + std::fabs(cs.coeffs[k]))) << k;
+        // The sampled curve lies on the model wherever it is drawn.
+        for (const TFuncSet &s : f->FitData.Data) {
+            if (s.Valid) {
+                EXPECT_NEAR(s.y, cs.model(s.x), 1E-8 * (1 + std::fabs(s.y))) << s.x;
+            }
+        }
+        EXPECT_TRUE(Recorder.Errors.isEmpty());
+    }
+}
+
+TEST_F(ItemComputeTest, StraightFitOnACurvedAxisIsSampled)
+{
+    // A first-degree fit in linear space is a curve on a logarithmic Y axis.
+    SetAxis(YAxis, 1, 100, stLog);
+    TFitItem *f = AddFit(AddCurve({{1, 2}, {2, 4}, {3, 6}, {4, 8}}), 1);
+    f->ComputeFit();
+    ASSERT_TRUE(f->FitData.Computed);
+    EXPECT_EQ(f->FitData.Data.size(), 200u);
+
+    f->Properties.YScale = stLog;
+    f->Reset();
+    f->ComputeFit();
+    EXPECT_EQ(f->FitData.Data.size(), 2u);
+}
+
+TEST_F(ItemComputeTest, FitResultText)
+{
+    TFitItem *f = Chart->AddFit();
+    f->FitData.Computed = true;
+    f->FitResult.Degree = 1;
+    f->FitResult.Coeffs = {0.125, 0.002};
+    f->FitResult.Sigma = 4.1E-4;
+    f->Precision = 3;
+    f->XUnit = "s";
+    f->YUnit = "V";
+    // The numbers use the system's decimal separator.
+    const QString p = QLocale::system().decimalPoint();
+    auto sep = [&](QString s) { return s.replace('.', p); };
+
+    EXPECT_EQ(f->GetFitString({toDesc, toSigma, toUnits}),
+              sep(QString("Best-fit curve 1:\r\na_0_ = 1.25·10^-1^ V\r\na_1_ = 2.00·10^-3^ V/s\r\n"
+                          "!s! = 4.10·10^-4^ V")));
+    EXPECT_EQ(f->GetFitString({}), sep(QString("a_0_ = 1.25·10^-1^\r\na_1_ = 2.00·10^-3^\r\n")));
+    EXPECT_EQ(f->GetFitString({toSymbol}), f->GetFitString({}));
+
+    // An X unit without a Y unit: per-X units with powers.
+    f->FitResult.Degree = 3;
+    f->FitResult.Coeffs = {1, 2, 3, 1000};
+    f->Precision = 0;
+    f->YUnit.clear();
+    EXPECT_EQ(f->GetFitString({toUnits}),
+              "a_0_ = 1 \r\na_1_ = 2 1/s\r\na_2_ = 3 1/s^2^\r\na_3_ = 10^3^ 1/s^3^\r\n");
+
+    // Logarithmic scales take away the units they would distort.
+    f->FitResult.Degree = 1;
+    f->YUnit = "V";
+    f->Properties.YScale = stLog;
+    EXPECT_EQ(f->GetFitString({toUnits, toSigma}), "a_0_ = 1\r\na_1_ = 2 1/s\r\n!s! = 4.1·10^-4^ V");
+    f->Properties.YScale = stLin;
+    f->Properties.XScale = stLog;
+    EXPECT_EQ(f->GetFitString({toUnits}), "a_0_ = 1 V\r\na_1_ = 2 V\r\n");
+
+    f->FitData.Computed = false;
+    EXPECT_EQ(f->GetFitString({toDesc, toSigma, toUnits}), QString());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Histogram
+
+TEST_F(ItemComputeTest, HistogramClasses)
+{
+    SetAxis(XAxis, 0, 100);
+    TGraphItem *g = Chart->AddGraph(gtHisto);
+    ASSERT_EQ(g->Properties.Stripes, 20);
+    g->XAxID = XAxis->ItemID();
+    for (double x : {0.0, 0.1, 4.9, 5.5, 99.9, 100.0, 100.5, -0.1, NaN})
+        g->DataTable.Data.push_back(TData{{x, 0}, {}, {}});
+    g->ComputeHistogram();
+    ASSERT_TRUE(g->HistData.Computed);
+    std::vector<int32_t> expected(20, 0);
+    expected[0] = 3; // the left edge belongs to class 0
+    expected[1] = 1;
+    expected[19] = 1; // the right edge to none
+    EXPECT_EQ(g->HistData.Data, expected);
+
+    // Equal classes in sheet width are equal in log10 on a logarithmic axis.
+    SetAxis(XAxis, 1, 1E4, stLog);
+    g->Properties.Stripes = 4;
+    g->DataTable.Data.clear();
+    for (double x : {1.0, 9.99, 10.0, 150.0, 999.0, 1000.0, 9999.0, 1E4, 0.0, -5.0})
+        g->DataTable.Data.push_back(TData{{x, 0}, {}, {}});
+    g->Reset();
+    g->ComputeHistogram();
+    EXPECT_EQ(g->HistData.Data, (std::vector<int32_t>{2, 1, 2, 2}));
+
+    // No classes at all.
+    g->Properties.Stripes = 0;
+    g->Reset();
+    g->ComputeHistogram();
+    EXPECT_TRUE(g->HistData.Computed);
+    EXPECT_TRUE(g->HistData.Data.empty());
+    EXPECT_TRUE(Recorder.Errors.isEmpty());
+}
+
+TEST_F(ItemComputeTest, HistogramWithoutAxis)
+{
+    TGraphItem *g = Chart->AddGraph(gtHisto);
+    g->DataTable.Data.push_back(TData{{1, 0}, {}, {}});
+    g->ComputeHistogram();
+    g->ComputeHistogram();
+    const QString msg = g->GetDescription() + " - Computing of histogram is impossible:\nNo X axis assigned!";
+    EXPECT_EQ(Recorder.Errors, (QStringList{msg, msg}));
+    EXPECT_FALSE(g->HistData.Computed);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Function sampling
+
+TEST_F(ItemComputeTest, FunctionSampling)
+{
+    TFunctionItem *fn = Chart->AddFunction();
+    fn->XAxID = XAxis->ItemID();
+    fn->YAxID = YAxis->ItemID();
+    fn->Properties.Formula = "2*X+a";
+    fn->Properties.Constants = {{"a", 1}};
+    fn->ComputeFunction();
+    ASSERT_TRUE(fn->FuncData.Computed);
+    ASSERT_EQ(fn->FuncData.Data.size(), 200u);
+    EXPECT_EQ(fn->FuncData.Data.front(), (TFuncSet{true, 0, 1}));
+    EXPECT_EQ(fn->FuncData.Data.back(), (TFuncSet{true, 10, 21}));
+    EXPECT_EQ(ValidCount(fn->FuncData), 200);
+
+    // Dotted, 0.02 wide, over 10 of the field's 12 units: round(10 / 0.06) = 167 intervals.
+    struct Case
+    {
+        const char *name;
+        bool all;
+        double min, max;
+        double start, end;
+        int intervals;
+    };
+    const Case cases[] = {
+        {"range inside the axis", false, 1, 9, 1, 9, 160},
+        {"min below the axis", false, -5, 25.0 / 3, 0, 25.0 / 3, 167},
+        {"max beyond the axis", false, 5, 20, 5, 10, 100},
+        {"reversed pair", false, 9, 1, 0, 10, 200},
+        {"equal pair", false, 4, 4, 0, 10, 200},
+        {"whole axis", true, 1, 9, 0, 10, 200},
+    };
+    fn->Properties.LStyle = lsDotted;
+    fn->Properties.LWidth = 0.02;
+    for (const Case &cs : cases) {
+        SCOPED_TRACE(cs.name);
+        fn->Properties.FuncAll = cs.all;
+        fn->Properties.Min = cs.min;
+        fn->Properties.Max = cs.max;
+        fn->Reset();
+        fn->ComputeFunction();
+        ASSERT_TRUE(fn->FuncData.Computed);
+        EXPECT_EQ(int(fn->FuncData.Data.size()), cs.intervals + 1);
+        EXPECT_NEAR(fn->FuncData.Data.front().x, cs.start, 1E-12);
+        EXPECT_EQ(fn->FuncData.Data.back().x, cs.end);
+    }
+}
+
+TEST_F(ItemComputeTest, FunctionGapsAndFailures)
+{
+    SetAxis(XAxis, -1, 1);
+    TFunctionItem *fn = Chart->AddFunction();
+    fn->XAxID = XAxis->ItemID();
+    fn->YAxID = YAxis->ItemID();
+    fn->Properties.Formula = "LN(X)";
+    fn->ComputeFunction();
+    ASSERT_TRUE(fn->FuncData.Computed);
+    for (const TFuncSet &s : fn->FuncData.Data) {
+        EXPECT_EQ(s.Valid, s.x > 0) << s.x;
+        if (s.Valid) {
+            EXPECT_NEAR(s.y, std::log(s.x), 1E-12);
+        }
+    }
+
+    // A formula that fails everywhere stays uncomputed, without a message.
+    fn->Properties.Formula = "SQRT(-1-X*X)";
+    fn->Reset();
+    fn->ComputeFunction();
+    EXPECT_FALSE(fn->FuncData.Computed);
+    fn->Properties.Formula = "2*(X";
+    fn->ComputeFunction();
+    EXPECT_FALSE(fn->FuncData.Computed);
+    EXPECT_TRUE(Recorder.Errors.isEmpty());
+
+    fn->YAxID = -1;
+    fn->ComputeFunction();
+    fn->XAxID = -1;
+    fn->ComputeFunction();
+    const QString head = fn->GetDescription() + " - Computing of function is impossible:\n";
+    EXPECT_EQ(Recorder.Errors, (QStringList{head + "No Y axis assigned!", head + "No X axis assigned!"}));
+}
+
+} // namespace
