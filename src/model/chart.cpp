@@ -25,26 +25,33 @@ int lowestFreeChartID(const TSheet *sheet)
     return id;
 }
 
+template<class T>
+std::unique_ptr<TChartItem> copyAs(const TChartItem &src)
+{
+    const auto *typed = dynamic_cast<const T *>(&src);
+    return typed ? T::CreateFrom(*typed) : nullptr;
+}
+
 // A copy of Source of its own class, made for Source's chart; nil for an unknown kind.
 std::unique_ptr<TChartItem> copyItem(const TChartItem &src)
 {
     switch (src.ItemType()) {
     case itAxis:
-        return TAxisItem::CreateFrom(static_cast<const TAxisItem &>(src));
+        return copyAs<TAxisItem>(src);
     case itCurve:
-        return TCurveItem::CreateFrom(static_cast<const TCurveItem &>(src));
+        return copyAs<TCurveItem>(src);
     case itFit:
-        return TFitItem::CreateFrom(static_cast<const TFitItem &>(src));
+        return copyAs<TFitItem>(src);
     case itGraph:
-        return TGraphItem::CreateFrom(static_cast<const TGraphItem &>(src));
+        return copyAs<TGraphItem>(src);
     case itFunction:
-        return TFunctionItem::CreateFrom(static_cast<const TFunctionItem &>(src));
+        return copyAs<TFunctionItem>(src);
     case itText:
-        return TTextItem::CreateFrom(static_cast<const TTextItem &>(src));
+        return copyAs<TTextItem>(src);
     case itImage:
-        return TImageItem::CreateFrom(static_cast<const TImageItem &>(src));
+        return copyAs<TImageItem>(src);
     case itDrawing:
-        return TDrawingItem::CreateFrom(static_cast<const TDrawingItem &>(src));
+        return copyAs<TDrawingItem>(src);
     case itNone:
         break;
     }
@@ -130,9 +137,10 @@ void TChart::SetInnerArea()
     // mark a side without axes.
     double left = 1, bottom = 1, right = -1, top = -1;
     for (const auto &item : FItems) {
-        if (item->ItemType() != itAxis || item->FDeleted)
+        const auto *axp = dynamic_cast<const TAxisItem *>(item.get());
+        if (!axp || axp->FDeleted)
             continue;
-        const auto &ax = static_cast<const TAxisItem &>(*item);
+        const TAxisItem &ax = *axp;
         const double off = ax.AxOffset;
         const bool low = ax.AxPos == apBottomLeft;
         double &lowSide = ax.AxType == atVert ? left : bottom;
@@ -154,10 +162,8 @@ void TChart::SetInnerArea()
 
 double TChart::Scale(int AxNdx, double Value) const
 {
-    const TChartItem *item = GetChartItem(AxNdx);
-    if (!item || item->ItemType() != itAxis)
-        return 0;
-    return static_cast<const TAxisItem *>(item)->Scale(Value);
+    const auto *ax = dynamic_cast<const TAxisItem *>(GetChartItem(AxNdx));
+    return ax ? ax->Scale(Value) : 0;
 }
 
 double TChart::ScaleFromID(int AxID, double Value) const
@@ -187,10 +193,8 @@ int TChart::GetAxisCount(TAxisType AAxType, TAxPos AAxPos) const
 {
     int n = 0;
     for (const auto &item : FItems) {
-        if (item->ItemType() != itAxis)
-            continue;
-        const auto &ax = static_cast<const TAxisItem &>(*item);
-        if (ax.AxType == AAxType && (AAxPos == apAll || ax.AxPos == AAxPos))
+        const auto *ax = dynamic_cast<const TAxisItem *>(item.get());
+        if (ax && ax->AxType == AAxType && (AAxPos == apAll || ax->AxPos == AAxPos))
             ++n;
     }
     return n;
@@ -211,23 +215,23 @@ void TChart::SetAxesOffset(TAxisType AAxType, double Value)
 {
     int low = 0, high = 0;
     for (auto &item : FItems) {
-        if (item->ItemType() != itAxis)
+        auto *ax = dynamic_cast<TAxisItem *>(item.get());
+        if (!ax || ax->AxType != AAxType)
             continue;
-        auto &ax = static_cast<TAxisItem &>(*item);
-        if (ax.AxType != AAxType)
-            continue;
-        if (ax.AxPos == apBottomLeft)
-            ax.AxOffset = -(low++) * Value;
-        else if (ax.AxPos == apTopRight)
-            ax.AxOffset = (high++) * Value;
+        if (ax->AxPos == apBottomLeft)
+            ax->AxOffset = -(low++) * Value;
+        else if (ax->AxPos == apTopRight)
+            ax->AxOffset = (high++) * Value;
     }
 }
 
 int TChart::GetFirstAxisID(TAxisType AAxType) const
 {
-    for (const auto &item : FItems)
-        if (item->ItemType() == itAxis && static_cast<const TAxisItem &>(*item).AxType == AAxType)
-            return item->FID;
+    for (const auto &item : FItems) {
+        const auto *ax = dynamic_cast<const TAxisItem *>(item.get());
+        if (ax && ax->AxType == AAxType)
+            return ax->FID;
+    }
     return 0;
 }
 
@@ -418,12 +422,11 @@ bool TChart::IsInChart(TFPoint APos) const
 
 void TChart::UpdateFits(int AItemID)
 {
-    for (auto &item : FItems)
-        if (item->ItemType() == itFit) {
-            auto &fit = static_cast<TFitItem &>(*item);
-            if (fit.CurveID == AItemID)
-                fit.FitData.Computed = false;
-        }
+    for (auto &item : FItems) {
+        auto *fit = dynamic_cast<TFitItem *>(item.get());
+        if (fit && fit->CurveID == AItemID)
+            fit->FitData.Computed = false;
+    }
 }
 
 QString TChart::GetChartDesc() const

@@ -359,7 +359,8 @@ QString TGraphItem::GetDescription()
         const int t = std::clamp(int(GraphType), 0, 2);
         const TGraphType type = GraphType;
         FDesc = countedName(words[t], CountSiblings([type](const TChartItem &item) {
-                                return static_cast<const TGraphItem &>(item).GraphType == type;
+                                const auto *same = dynamic_cast<const TGraphItem *>(&item);
+                                return same && same->GraphType == type;
                             }));
     }
     return FDesc;
@@ -507,7 +508,8 @@ QString TTextItem::GetDescription()
         const int t = std::clamp(int(TextType), 0, 3);
         const TTextType type = TextType;
         FDesc = countedName(words[t], CountSiblings([type](const TChartItem &item) {
-                                return static_cast<const TTextItem &>(item).TextType == type;
+                                const auto *same = dynamic_cast<const TTextItem *>(&item);
+                                return same && same->TextType == type;
                             }));
     }
     return FDesc;
@@ -649,7 +651,8 @@ QString TDrawingItem::GetDescription()
         const char *word = DrawingType == dtRect ? "Rectangle" : "Line";
         const TDrawingType type = DrawingType;
         FDesc = countedName(word, CountSiblings([type](const TChartItem &item) {
-                                return static_cast<const TDrawingItem &>(item).DrawingType == type;
+                                const auto *same = dynamic_cast<const TDrawingItem *>(&item);
+                                return same && same->DrawingType == type;
                             }));
     }
     return FDesc;

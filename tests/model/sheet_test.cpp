@@ -479,3 +479,19 @@ TEST(Chart, MovingTheChartCarriesPositionedItems)
     EXPECT_EQ(im->Area(), OffsetArea(ia, FPoint(3, 4)));
     EXPECT_EQ(dr->StartPoint(), AddPoints(ds, FPoint(3, 4)));
 }
+
+TEST(Chart, ItemOfNoKnownClassIsSkipped)
+{
+    // A bare item that only claims to be an axis is neither scaled, laid out nor copied.
+    TSheet s;
+    TChart *ch = SquareChart(s);
+    ch->AddItem(std::make_unique<TChartItem>(itAxis, ch));
+    ch->AddItem(std::make_unique<TChartItem>(itNone, ch));
+    ch->SetInnerArea();
+    ExpectArea(ch->InnerArea(), 0.25, 0.25, 9.5, 9.5);
+    EXPECT_DOUBLE_EQ(ch->Scale(0, 3), 0);
+    EXPECT_EQ(ch->GetAxisCount(atHorz, apAll), 0);
+    ch->SetAxesOffset(atHorz, 1);
+    auto copy = TChart::CreateFrom(*ch);
+    EXPECT_EQ(copy->ItemCount(), 0);
+}
