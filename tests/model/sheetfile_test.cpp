@@ -294,14 +294,21 @@ T *itemAt(TSheet &sheet, int chart, int item)
     return p;
 }
 
-// A sheet with one chart holding an axis pair and a curve, the usual start of a test.
-TChart *addCurveChart(TSheet &sheet, TCurveItem **curve)
+QByteArray entry(const QString &file, const QString &name)
 {
-    TChart *c = sheet.AddChart();
-    c->AddAxis(atHorz);
-    c->AddAxis(atVert);
-    *curve = c->AddCurve();
-    return c;
+    TZipArchive zip;
+    QByteArray data;
+    EXPECT_TRUE(zip.OpenRead(file));
+    EXPECT_TRUE(zip.ReadEntry(name, 1 << 30, data)) << name.toStdString();
+    return data;
+}
+
+QImage testImage()
+{
+    QImage img(3, 2, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    img.setPixel(1, 1, qRgb(0, 0, 255));
+    return img;
 }
 
 } // namespace
@@ -466,4 +473,153 @@ TEST(SheetFile, HandWrittenFixtureOfEveryItemKind)
     EXPECT_EQ(dr->FStartPt, (TFPoint{1, 1}));
     EXPECT_EQ(dr->FEndPt, (TFPoint{5, -3}));
     EXPECT_EQ(dr->Properties, (TDrawingProperties{0.2, 0.4, 0.06, asBoth, lsSolid, false, false, 13, 14}));
+}
+
+TEST(SheetFile, RoundTripThroughTheArchive)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath("a.xtv");
+    TMessageRecorder rec;
+    TScopedMessages scope(&rec);
+
+    TSheet sheet(puMetric);
+    TSheetProperties props = sheet.Properties();
+    props.FPageFormat = pfA4;
+    props.FSize = {21, 29.7};
+    props.FMargin = {0, 0, 0, 0};
+    props.FLineWidth = 0.125; // halves to even: stored as 12
+    sheet.SetProperties(props);
+    sheet.SetSheetDesc(QString::fromUtf8("Ω-sheet"));
+
+    TChart *c0 = sheet.AddChart();
+    TChart *deleted = sheet.AddChart();
+    TChart *c2 = sheet.AddChart();
+    deleted->SetDeleted(true);
+    c0->AddAxis(atHorz);
+    TCurveItem *curve = c0->AddCurve();
+    curve->DataTable.DataCols = {dcValX, dcValY, dcErrSY};
+    curve->DataTable.Data = {TData{{1, 2}, {0, 0.1}, {0, 0.1}}, TData{{1234567.8, 0.000012345}, {}, {}}};
+    curve->DataTable.Count = 2;
+    TCurveItem *series = c0->AddCurve();
+    series->DataTable.DataCols = {dcTime, dcValY};
+    series->DataTable.Data = {
+        TData{{DateTimeFromQt(QDateTime(QDate(2021, 3, 4), QTime(12, 30))), 7}, {}, {}}};
+    series->DataTable.Count = 1;
+    c0->AddText(ttText)->Text = "A\r\nB";
+    TChartItem *gone = c0->AddDrawing(dtRect);
+    gone->SetDeleted(true);
+    TImageItem *img = c2->AddImage();
+    img->SetImage(testImage());
+    img->ImgName = "../../etc/evil\x01.jpg"; // must not become an entry name
+    TImageItem *empty = c2->AddImage();      // no bitmap: no entry
+
+    ASSERT_TRUE(sheet.SaveToFile(name));
+    EXPECT_TRUE(rec.Errors.isEmpty()) << rec.Errors.join("; ").toStdString();
+    EXPECT_EQ(sheet.Filename(), name);
+    EXPECT_EQ(img->ImgName, img->CreateFilename());
+
+    const QByteArray xml = entry(name, "TavexData.xml");
+    for (const char *want :
+         {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", "<Tavex-Data>", "<Size>2100 2970 2</Size>",
+          "<Margin>0 0 0 0</Margin>", "<LineWidth>12</LineWidth>", "<Count>2</Count>", "<Chart001>",
+          "<Columns>0113</Columns>", "<V>1 2 0.1</V>", "<V>1.23457E6 0.000012345 0</V>",
+          "<V>2021-03-04_12:30:00 7</V>", "<Text>A|B</Text>", "<Description>&#937;-sheet</Description>"})
+        EXPECT_TRUE(xml.contains(want)) << want;
+    EXPECT_FALSE(xml.contains("<Chart002>"));
+    EXPECT_FALSE(xml.contains("evil"));
+    EXPECT_FALSE(xml.contains("<Type>Drawing</Type>")); // deleted item left out
+    const QByteArray bmp = entry(name, img->ImgName + ".bmp");
+    EXPECT_TRUE(bmp.startsWith("BM"));
+
+    TSheet back(puInch);
+    ASSERT_TRUE(back.LoadFromFile(name));
+    EXPECT_FALSE(back.LoadFailed());
+    EXPECT_TRUE(rec.Errors.isEmpty());
+    EXPECT_EQ(back.Filename(), name);
+    EXPECT_EQ(back.SheetDesc(), QString::fromUtf8("Ω-sheet"));
+    EXPECT_DOUBLE_EQ(back.Properties().FLineWidth, 0.12);
+    EXPECT_EQ(back.Properties().FPageFormat, pfA4);
+    ASSERT_EQ(back.ChartCount(), 2);
+    EXPECT_EQ(back.GetChart(1)->ChartID(), c2->ChartID());
+    ASSERT_EQ(back.GetChart(0)->ItemCount(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(back.GetChart(0)->GetChartItem(i)->IsNew()) << i;
+    auto *cb = itemAt<TCurveItem>(back, 0, 1);
+    EXPECT_EQ(cb->DataTable.Data[0], curve->DataTable.Data[0]);
+    EXPECT_EQ(cb->DataTable.Data[1].Val, (TFPoint{1234570, 0.000012345}));
+    auto *sb = itemAt<TCurveItem>(back, 0, 2);
+    EXPECT_EQ(DateTimeToQt(sb->DataTable.Data[0].Val.X), QDateTime(QDate(2021, 3, 4), QTime(12, 30)));
+    EXPECT_EQ(itemAt<TTextItem>(back, 0, 3)->Text, "A\r\nB");
+    auto *ib = itemAt<TImageItem>(back, 1, 0);
+    EXPECT_EQ(ib->ImgName, img->ImgName);
+    EXPECT_EQ(ib->Image().convertToFormat(QImage::Format_RGB32), testImage());
+    EXPECT_TRUE(itemAt<TImageItem>(back, 1, 1)->ImgName.isEmpty());
+    (void)empty;
+
+    // Saving the reloaded sheet gives the same document.
+    EXPECT_EQ(back.SaveToStream(), sheet.SaveToStream());
+}
+
+TEST(SheetFile, ImagesWithTheSameNameGetTheirOwnEntries)
+{
+    QTemporaryDir dir;
+    TSheet sheet;
+    TChart *c = sheet.AddChart();
+    TImageItem *a = c->AddImage();
+    TImageItem *b = c->AddImage();
+    a->SetImage(testImage());
+    QImage other(4, 4, QImage::Format_RGB32);
+    other.fill(Qt::green);
+    b->SetImage(other);
+    a->ImgName = b->ImgName = "Logo.bmp"; // the extension is dropped on writing
+    ASSERT_TRUE(sheet.SaveToFile(dir.filePath("b.xtv")));
+    EXPECT_EQ(a->ImgName, "Logo");
+    EXPECT_NE(b->ImgName, a->ImgName);
+    TSheet back;
+    ASSERT_TRUE(back.LoadFromFile(dir.filePath("b.xtv")));
+    EXPECT_EQ(itemAt<TImageItem>(back, 0, 1)->Image().size(), QSize(4, 4));
+    EXPECT_EQ(itemAt<TImageItem>(back, 0, 0)->Image().size(), QSize(3, 2));
+}
+
+TEST(SheetFile, MissingFileAndFailedSave)
+{
+    QTemporaryDir dir;
+    TMessageRecorder rec;
+    TScopedMessages scope(&rec);
+    TSheet sheet;
+    sheet.AddChart();
+    sheet.SetFilename("kept.xtv");
+    EXPECT_FALSE(sheet.LoadFromFile(dir.filePath("none.xtv")));
+    EXPECT_EQ(sheet.ChartCount(), 1);
+    EXPECT_EQ(sheet.Filename(), "kept.xtv");
+    EXPECT_FALSE(sheet.LoadFromSourceFile(dir.filePath("none.xml")));
+    EXPECT_TRUE(rec.Errors.isEmpty());
+
+    // A save that cannot be written reports it and leaves the name as it was.
+    EXPECT_FALSE(sheet.SaveToFile(dir.filePath("missing/folder.xtv")));
+    EXPECT_EQ(sheet.Filename(), "kept.xtv");
+    ASSERT_EQ(rec.Errors.size(), 1);
+    EXPECT_TRUE(rec.Errors[0].startsWith("Error writing file: ")) << rec.Errors[0].toStdString();
+    EXPECT_FALSE(sheet.SaveToSourceFile(dir.path())); // a folder
+    EXPECT_EQ(rec.Errors.size(), 2);
+}
+
+TEST(SheetFile, SourceFilesArePlainXml)
+{
+    QTemporaryDir dir;
+    TSheet sheet;
+    TChart *c = sheet.AddChart();
+    c->AddImage()->SetImage(testImage());
+    c->AddAxis(atVert)->Caption = "y";
+    const QString name = dir.filePath("s.xml");
+    ASSERT_TRUE(sheet.SaveToSourceFile(name));
+    QFile f(name);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().startsWith("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"));
+    TSheet back;
+    ASSERT_TRUE(back.LoadFromSourceFile(name));
+    EXPECT_EQ(back.Filename(), name);
+    ASSERT_EQ(back.ChartCount(), 1);
+    EXPECT_EQ(itemAt<TAxisItem>(back, 0, 1)->Caption, "y");
+    EXPECT_TRUE(itemAt<TImageItem>(back, 0, 0)->ImgName.isEmpty());
 }
