@@ -9,6 +9,7 @@
 #include <fast_float/fast_float.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -68,8 +69,14 @@ int ImportGroupColumn(const TImportSettings &s, int g)
 
 QStringView CutField(QStringView &rest, QChar separator)
 {
-    const qsizetype i = rest.indexOf(separator);
-    if (i < 0) {
+    // Fields are short: a plain loop beats the vectorised search, which only pays off on long runs.
+    const char16_t sep = separator.unicode();
+    const char16_t *b = rest.utf16();
+    const qsizetype size = rest.size();
+    qsizetype i = 0;
+    while (i < size && b[i] != sep)
+        ++i;
+    if (i == size) {
         const QStringView field = rest;
         rest = {};
         return field;
@@ -141,16 +148,21 @@ inline bool IsBlank(QChar c)
     return c == QLatin1Char(' ') || c == QLatin1Char('\t');
 }
 
-inline bool IsPlainNumberChar(char16_t c)
-{
-    return (c >= u'0' && c <= u'9') || c == u'.' || c == u'+' || c == u'-' || c == u'E' || c == u'e';
-}
+// Character classes of number fields below 128: blanks, the characters of a plain number, and
+// everything else.
+enum : uint8_t { ccOther, ccBlank, ccNumber, ccPoint };
+constexpr std::array<uint8_t, 128> CharClasses = [] {
+    std::array<uint8_t, 128> t{};
+    t[' '] = t['\t'] = ccBlank;
+    for (char c : {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', '+', '-', 'E', 'e'})
+        t[size_t(c)] = ccNumber;
+    t['.'] = ccPoint;
+    return t;
+}();
 
 // Optional sign, digits with at most one separator, optional exponent with optional sign.
-bool ReadPlainNumber(const char *first, const char *last, bool pointIsSeparator, double &value)
+bool ReadPlainNumber(const char *first, const char *last, double &value)
 {
-    if (!pointIsSeparator && std::find(first, last, '.') != last)
-        return false;
     if (first < last && *first == '+') {
         ++first;
         if (first < last && (*first == '+' || *first == '-'))
@@ -178,19 +190,32 @@ bool TryReadNumberField(QStringView text, QChar decSep, double &value)
     }
     size_t n = 0;
     bool plain = true;
-    for (QChar c : text) {
-        if (IsBlank(c))
+    const bool pointIsSeparator = decSep == QLatin1Char('.');
+    const char16_t sep = decSep.unicode();
+    bool point = false;
+    for (const QChar qc : text) {
+        const char16_t c = qc.unicode();
+        // The decimal separator is taken here too: the prefix reader would read such a field by
+        // the same grammar, only slower.
+        if (c == sep) {
+            buf[n++] = '.';
             continue;
-        if (!IsPlainNumberChar(c.unicode())) {
+        }
+        const uint8_t cls = c < 128 ? CharClasses[c] : uint8_t(ccOther);
+        if (cls == ccBlank)
+            continue;
+        if (cls == ccOther) {
             plain = false;
             break;
         }
-        buf[n++] = char(c.unicode());
+        point = point || cls == ccPoint;
+        buf[n++] = char(c);
     }
     if (plain) {
         if (n == 0)
             return true;
-        return ReadPlainNumber(buf, buf + n, decSep == QLatin1Char('.'), value);
+        // A point that is not the separator makes the field unreadable.
+        return (pointIsSeparator || !point) && ReadPlainNumber(buf, buf + n, value);
     }
     QString cleaned;
     cleaned.reserve(text.size());
@@ -261,8 +286,12 @@ int TColumnImport::MaxColumn() const
 
 bool TColumnImport::ReadRecord(QStringView line, TData &record) const
 {
+    return ReadRecordUpTo(line, record, MaxColumn());
+}
+
+bool TColumnImport::ReadRecordUpTo(QStringView line, TData &record, int maxCol) const
+{
     record = TData{};
-    const int maxCol = MaxColumn();
     const QChar sep = Format.ColSeparator;
     const QChar quote = Format.QuoteChar;
     const QChar dec = Format.DecSeparator;
@@ -353,6 +382,7 @@ TImportResult TColumnImport::Import(const QString &fileName, TDataArray &data) c
 
     lineNr = 0;
     QString line;
+    const int maxCol = MaxColumn();
     while (!file->Eof()) {
         ++lineNr;
         if (lineNr < firstLine) {
@@ -363,7 +393,7 @@ TImportResult TColumnImport::Import(const QString &fileName, TDataArray &data) c
         if (line.isEmpty())
             continue;
         TData record;
-        if (ReadRecord(line, record)) {
+        if (ReadRecordUpTo(line, record, maxCol)) {
             records.push_back(record);
             continue;
         }

@@ -113,6 +113,8 @@ public:
 
 private:
     int MaxColumn() const;
+    // Lines are cut only up to the highest chosen column.
+    bool ReadRecordUpTo(QStringView line, TData &record, int maxCol) const;
 };
 
 // ---------------------------------------------------------------------------------------------

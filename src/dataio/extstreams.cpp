@@ -92,9 +92,11 @@ inline bool Kept(unsigned u)
 }
 } // namespace
 
-void TReadFileStream::ReadByteLine(QByteArray &line)
+qsizetype TReadFileStream::ReadByteLine(QByteArray *line)
 {
-    line.clear();
+    if (line)
+        line->resize(0); // keeps the storage for the next line
+    qsizetype length = 0;
     unsigned unit = 0;
     for (;;) {
         if (Eof()) {
@@ -110,7 +112,9 @@ void TReadFileStream::ReadByteLine(QByteArray &line)
             while (p < end && Kept(*p))
                 ++p;
             if (p > begin) {
-                line.append(reinterpret_cast<const char *>(begin), p - begin);
+                if (line)
+                    line->append(reinterpret_cast<const char *>(begin), p - begin);
+                length += p - begin;
                 FBufPos += p - begin;
                 if (FBufPos == int64_t(FBufRead) && FBufRead == FBufSize)
                     FBufPos = -1;
@@ -123,10 +127,14 @@ void TReadFileStream::ReadByteLine(QByteArray &line)
         FDelim = 0;
         if (EndsLine(unit))
             break;
-        if (Kept(unit))
-            line.append(char(unit));
+        if (Kept(unit)) {
+            if (line)
+                line->append(char(unit));
+            ++length;
+        }
     }
     FDelim = uint16_t(unit);
+    return length;
 }
 
 bool TReadFileStream::TakeByte(uint8_t &b)
@@ -151,7 +159,7 @@ unsigned TReadFileStream::ReadTextWord()
 
 void TReadFileStream::ReadWordLine(QString &line)
 {
-    line.clear();
+    line.resize(0); // keeps the storage for the next line
     unsigned unit = 0;
     for (;;) {
         if (Eof()) {
@@ -173,7 +181,7 @@ void TReadFileStream::ReadWordLine(QString &line)
 QString TReadFileStream::ReadAnsiString()
 {
     QByteArray bytes;
-    ReadByteLine(bytes);
+    ReadByteLine(&bytes);
     return DecodeAnsiLine(bytes);
 }
 
@@ -231,18 +239,20 @@ void TReadTextFile::ReadString(QString &line)
         ReadWordLine(line);
         return;
     }
-    ReadByteLine(FLine);
+    ReadByteLine(&FLine);
     const qsizetype n = FLine.size();
     const auto *src = reinterpret_cast<const uint8_t *>(FLine.constData());
-    bool ascii = true;
-    for (qsizetype i = 0; i < n && ascii; ++i)
-        ascii = src[i] < 0x80;
-    if (ascii) {
-        // Plain ASCII, the common case of data files: widen in place without a new allocation.
-        line.resize(n);
-        char16_t *dst = reinterpret_cast<char16_t *>(line.data());
-        for (qsizetype i = 0; i < n; ++i)
-            dst[i] = src[i];
+    // Widened at once, reusing the string's storage; right for plain ASCII, the common case of data
+    // files, and redone below for anything else.
+    line.resize(n);
+    char16_t *dst = reinterpret_cast<char16_t *>(line.data());
+    uint8_t high = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        dst[i] = src[i];
+        high |= src[i];
+    }
+    if (high < 0x80) {
+        return;
     } else if (FTxtFmt == tfUtf8) {
         line = QString::fromUtf8(FLine);
     } else {
@@ -256,8 +266,7 @@ qsizetype TReadTextFile::SkipLine()
         ReadWordLine(FWideLine);
         return FWideLine.size();
     }
-    ReadByteLine(FLine);
-    return FLine.size();
+    return ReadByteLine(nullptr);
 }
 
 QString DecodeAnsiLine(const QByteArray &bytes)

@@ -81,8 +81,9 @@ public:
     QChar Delimiter() const { return QChar(FDelim); }
 
 protected:
-    // The raw units of one line, by the rules above.
-    void ReadByteLine(QByteArray &line);
+    // The raw units of one line, by the rules above, into line unless it is null; returns the
+    // number of units.
+    qsizetype ReadByteLine(QByteArray *line);
     void ReadWordLine(QString &line);
 
     uint32_t FBufRead;
