@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <limits>
+#include <random>
 
 namespace {
 
@@ -51,6 +54,7 @@ TEST(BasicFormats, TiesAwayFromZeroOnTheExactValue)
         {"hidden below tie", 0.35, ffFixed, 15, 1, "0.3"},
         {"hidden below tie 2", 2.675, ffFixed, 15, 2, "2.67"},
         {"last bit dropped", 1.0000000000000002, ffGeneral, 16, 1, "1"},
+        {"tie of a large value", 2073328868723882.25, ffExponent, 17, 1, "2.0733288687238823E+15"},
         {"carry through nines", 9.999, ffGeneral, 3, 1, "10"},
         {"carry into exponent", 9.9999, ffExponent, 3, 1, "1.00E+1"},
         {"exponent zero", 0, ffExponent, 3, 1, "0.00E+0"},
@@ -84,6 +88,31 @@ TEST(BasicFormats, TiesAwayFromZeroOnTheExactValue)
             << c.name;
     EXPECT_EQ(FormatFloatSep(1.5, ffFixed, 15, 2, Comma), "1,50");
     EXPECT_EQ(FormatFloatSep(-1.5E-9, ffExponent, 3, 1, Comma), "-1,50E-9");
+}
+
+TEST(BasicFormats, AgreesWithCorrectRoundingAwayFromTies)
+{
+    // Away from ties the C library's correctly rounded output is a reference for the digit machinery.
+    std::mt19937_64 random(20261215);
+    int compared = 0;
+    while (compared < 20000) {
+        const uint64_t bits = random();
+        double x;
+        std::memcpy(&x, &bits, sizeof x);
+        if (!std::isfinite(x))
+            continue;
+        const int p = 2 + compared % 16;
+        // Large values with few fraction bits can be ties: printf breaks them to even, we do not.
+        char exact[80];
+        std::snprintf(exact, sizeof exact, "%.60E", std::fabs(x));
+        const std::string tail = std::string(exact).substr(p + 1, 60 - p);
+        if (tail.find_first_not_of('0', 1) == std::string::npos && tail[0] == '5')
+            continue;
+        char reference[64];
+        std::snprintf(reference, sizeof reference, "%.*E", p - 1, x);
+        ASSERT_EQ(FormatFloatSep(x, ffExponent, p, 2, Dot).toStdString(), std::string(reference)) << bits;
+        ++compared;
+    }
 }
 
 TEST(BasicFormats, SystemSeparatorIsTheDefault)
