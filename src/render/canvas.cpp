@@ -311,7 +311,18 @@ void TCanvas::Flush()
     if (FPolyline.size() >= 2 && Active()) {
         ApplyPen(FPolyPen);
         FPainter->setBrush(Qt::NoBrush);
-        FPainter->drawPolyline(FPolyline);
+        // A wide pen strokes a polyline into one outline whose every scanline crosses all of its
+        // edges, so a long dense zigzag costs far more than the same segments drawn one by one, which
+        // look the same with round caps.
+        if (FPolyline.size() <= 64 || FPainter->pen().isCosmetic() || FPolyPen.Style != psSolid) {
+            FPainter->drawPolyline(FPolyline);
+        } else {
+            QList<QLineF> lines;
+            lines.reserve(FPolyline.size() - 1);
+            for (qsizetype i = 1; i < FPolyline.size(); ++i)
+                lines.append(QLineF(FPolyline[i - 1], FPolyline[i]));
+            FPainter->drawLines(lines);
+        }
     }
     FPolyline.clear();
 }
