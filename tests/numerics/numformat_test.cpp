@@ -269,6 +269,17 @@ TEST(Notations, EngineeringAndPrefix)
     EXPECT_EQ(FormatPrefix(1500, 2, " ", Comma), "1,5 k");
 }
 
+TEST(Notations, NonFiniteValuesInEveryNotation)
+{
+    for (TNotation n : {noFixed, noSci, noEng, noPrefix})
+        for (int code : {0, 1, 3}) {
+            EXPECT_EQ(FormatAxisValue(NaN, code, n), "NAN") << n << " " << code;
+            EXPECT_EQ(FormatAxisValue(Inf, code, n), "INF") << n << " " << code;
+            EXPECT_EQ(FormatAxisValue(-Inf, code, n), "-INF") << n << " " << code;
+        }
+    EXPECT_EQ(PrefixMantissa(Inf, 3, Dot).Text, "INF");
+}
+
 TEST(Notations, MarkupAndAxisDispatch)
 {
     const struct
