@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace {
@@ -158,6 +160,24 @@ TEST(PolyFitTest, RejectsUnusableInput)
         EXPECT_EQ(c, TVector{42});
         EXPECT_EQ(sigma, 42);
     }
+}
+
+TEST(PolyFitTest, AMillionPoints)
+{
+    const int n = 1000000;
+    TVector x(n), y(n);
+    for (int i = 0; i < n; ++i) {
+        x[i] = i * 1E-3;
+        y[i] = 4 - 0.5 * x[i] + 0.01 * x[i] * x[i] + (i % 2 ? 0.1 : -0.1);
+    }
+    TVector c;
+    double sigma = 0;
+    ASSERT_TRUE(PolyFit(2, n, x, y, c, sigma));
+    EXPECT_NEAR(c[0], 4, 1E-6);
+    EXPECT_NEAR(c[1], -0.5, 1E-7);
+    EXPECT_NEAR(c[2], 0.01, 1E-9);
+    // Residuals of +-0.1: sqrt(n * 0.01 / ((n - 1) * n)).
+    EXPECT_NEAR(sigma, 0.1 / std::sqrt(n - 1.0), 1E-8);
 }
 
 TEST(SolveLinearTest, SolvesAndRefines)
@@ -379,6 +399,52 @@ TEST(SmoothSplineTest, LongInputEndsQuickly)
     TMatrix bcd;
     ASSERT_EQ(SmoothSpline(n, 1, x, y, a, bcd), ssOK);
     EXPECT_NEAR(a[n / 2], std::sin(x[n / 2]), 0.05);
+}
+
+// Awkward values in every combination the generator reaches: the routines must end, and whatever
+// they accept must come out finite.
+TEST(RobustnessTest, HostileDataEndsWithAResultOrAnError)
+{
+    const double values[] = {0,   -0.0,    5E-324, 1E-308, 1E-300,    1,      1 + 2.3E-16, 2,
+                             -1,  1E15,    1E150,  1E300,  1E308,     -1E308, Inf,         -Inf,
+                             NaN, 3.14159, 1E-8,   -7.5,   1 + 4E-16, 1E-150, 1e200,       -1E200};
+    const int nv = int(std::size(values));
+    uint32_t seed = 12345;
+    auto next = [&seed]() {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        const int n = 1 + int(next() % 8);
+        TVector x(n), y(n);
+        for (int i = 0; i < n; ++i) {
+            x[i] = values[next() % nv];
+            y[i] = values[next() % nv];
+        }
+        TVector c;
+        double sigma = 0;
+        const int degree = 1 + int(next() % 4);
+        if (PolyFit(degree, n, x, y, c, sigma)) {
+            for (double v : c)
+                ASSERT_TRUE(std::isfinite(v)) << "round " << round;
+            ASSERT_TRUE(std::isfinite(sigma)) << "round " << round;
+        }
+
+        // Ascending (undefined values last) so that most rounds reach the iteration.
+        std::sort(x.begin(), x.end(),
+                  [](double a, double b) { return !std::isnan(a) && (std::isnan(b) || a < b); });
+        TVector a;
+        TMatrix bcd;
+        const int rc = SmoothSpline(n, int(next() % 101), x, y, a, bcd);
+        ASSERT_TRUE(rc == ssOK || rc == ssTooFewPoints || rc == ssNotAscending || rc == ssNotFinite)
+            << "round " << round;
+        if (rc == ssOK) {
+            for (int i = 0; i < n; ++i)
+                ASSERT_TRUE(std::isfinite(a[i])) << "round " << round;
+            double s = 0;
+            SplineValue(n, (x[0] + x[n - 1]) / 2, x, a, bcd, s);
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
