@@ -44,10 +44,24 @@ bool isPlainEntryName(const QString &name)
     return true;
 }
 
-QString withoutExtension(const QString &name)
+// The extension starts at the last dot of the last path component, as in "a.b/c" (none) or "c.bmp".
+qsizetype extensionDot(const QString &name)
 {
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const qsizetype sep = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
+    return dot > sep ? dot : -1;
+}
+
+QString withoutExtension(const QString &name)
+{
+    const qsizetype dot = extensionDot(name);
     return dot < 0 ? name : name.left(dot);
+}
+
+QString extensionOf(const QString &name)
+{
+    const qsizetype dot = extensionDot(name);
+    return dot < 0 ? QString() : name.mid(dot + 1);
 }
 
 // The data rows of curves and graphs: one "V" per point, written without going through QString
@@ -438,7 +452,7 @@ void TImageItem::LoadData(pugi::xml_node Node, TDataOptions Options)
         zip_t *zip = sheet ? sheet->ZipFile() : nullptr;
         bool loaded = false;
         if (zip && !ImgName.isEmpty()) {
-            const QString ext = QFileInfo(ImgName).suffix();
+            const QString ext = extensionOf(ImgName);
             const QString entry =
                 withoutExtension(ImgName) + QLatin1Char('.') + (ext.isEmpty() ? QStringLiteral("bmp") : ext);
             QByteArray bytes;

@@ -623,3 +623,89 @@ TEST(SheetFile, SourceFilesArePlainXml)
     EXPECT_EQ(itemAt<TAxisItem>(back, 0, 1)->Caption, "y");
     EXPECT_TRUE(itemAt<TImageItem>(back, 0, 0)->ImgName.isEmpty());
 }
+
+TEST(SheetFile, BrokenAndHostileFiles)
+{
+    struct Case
+    {
+        const char *file;
+        bool failed;   // "Error reading file: " shown, LoadFailed set
+        bool replaced; // the previous sheet was cleared (the document was reached)
+        int charts;    // charts after loading
+    };
+    const Case cases[] = {
+        {"valid.xtv", false, true, 1},       {"not-a-zip.xtv", true, false, 1},
+        {"empty.xtv", true, false, 1},       {"truncated.xtv", true, false, 1},
+        {"no-document.xtv", true, false, 1}, {"corrupt-deflate.xtv", true, false, 1},
+        {"bad-xml.xtv", true, true, 0},      {"missing-chart.xtv", true, true, 1},
+        {"missing-item.xtv", true, true, 1}, {"no-sheet.xtv", false, true, 0},
+        {"entities.xtv", false, true, 0},    {"hostile-image.xtv", false, true, 1},
+        {"utf8.xtv", false, true, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        TMessageRecorder rec;
+        TScopedMessages scope(&rec);
+        const QString name = QStringLiteral(TAVEX_FIXTURES "/sheets/broken/") + QLatin1String(c.file);
+        TSheet sheet;
+        sheet.AddChart()->AddText(ttText);
+        sheet.SetFilename("previous.xtv");
+        EXPECT_TRUE(sheet.LoadFromFile(name));
+        EXPECT_EQ(sheet.LoadFailed(), c.failed);
+        EXPECT_EQ(rec.Errors.size(), c.failed ? 1 : 0);
+        if (c.failed) {
+            EXPECT_EQ(rec.Errors.value(0), "Error reading file: " + name);
+        }
+        // A damaged file never stays attached to the sheet as if it had been read.
+        EXPECT_EQ(sheet.Filename(), c.failed ? (c.replaced ? QString() : QString("previous.xtv")) : name);
+        EXPECT_EQ(sheet.ChartCount(), c.charts);
+        if (c.replaced && c.charts > 0) {
+            // Whatever was read before the damage stays.
+            auto *axis = dynamic_cast<TAxisItem *>(sheet.GetChart(0)->GetChartItem(0));
+            if (axis) {
+                EXPECT_EQ(axis->Caption, "kept");
+            }
+        }
+        EXPECT_EQ(sheet.ZipFile(), nullptr);
+    }
+}
+
+TEST(SheetFile, HostileContentIsDefused)
+{
+    TMessageRecorder rec;
+    TScopedMessages scope(&rec);
+    TSheet sheet;
+    ASSERT_TRUE(sheet.LoadFromFile(TAVEX_FIXTURES "/sheets/broken/entities.xtv"));
+    EXPECT_EQ(sheet.SheetDesc(), "&a;&e;");
+    ASSERT_TRUE(sheet.LoadFromFile(TAVEX_FIXTURES "/sheets/broken/utf8.xtv"));
+    EXPECT_EQ(sheet.SheetDesc(), QString::fromUtf8("é€"));
+
+    ASSERT_TRUE(sheet.LoadFromFile(TAVEX_FIXTURES "/sheets/broken/hostile-image.xtv"));
+    ASSERT_EQ(sheet.GetChart(0)->ItemCount(), 4);
+    // The entry is read by its name inside the archive, nothing is written outside it.
+    auto *evil = itemAt<TImageItem>(sheet, 0, 0);
+    EXPECT_EQ(evil->ImgName, "../../../tmp/evil");
+    EXPECT_EQ(evil->Image().size(), QSize(1, 1));
+    // Bitmaps that cannot be decoded leave the image empty, without a message.
+    for (int i = 1; i < 4; ++i) {
+        EXPECT_TRUE(itemAt<TImageItem>(sheet, 0, i)->ImgName.isEmpty()) << i;
+        EXPECT_TRUE(itemAt<TImageItem>(sheet, 0, i)->Image().isNull()) << i;
+    }
+    EXPECT_TRUE(rec.Errors.isEmpty());
+    // On saving the hostile name is replaced by a fresh one.
+    QTemporaryDir dir;
+    ASSERT_TRUE(sheet.SaveToFile(dir.filePath("clean.xtv")));
+    EXPECT_EQ(evil->ImgName, evil->CreateFilename());
+    TZipArchive zip;
+    ASSERT_TRUE(zip.OpenRead(dir.filePath("clean.xtv")));
+    EXPECT_TRUE(zip.HasEntry(evil->ImgName + ".bmp"));
+
+    // An archive whose document inflates beyond the cap ends with the read error.
+    const TArchiveLimits saved = ArchiveLimits();
+    ArchiveLimits().MaxDocumentSize = 1 << 20;
+    EXPECT_TRUE(sheet.LoadFromFile(TAVEX_FIXTURES "/sheets/broken/bomb.xtv"));
+    EXPECT_TRUE(sheet.LoadFailed());
+    ArchiveLimits() = saved;
+    EXPECT_TRUE(sheet.LoadFromFile(TAVEX_FIXTURES "/sheets/broken/bomb.xtv"));
+    EXPECT_FALSE(sheet.LoadFailed());
+}
