@@ -16,6 +16,13 @@
 class TSheet;
 class TChart;
 class TChartItem;
+class TCurveItem;
+class TFitItem;
+class TFunctionItem;
+class TGraphItem;
+class TTextItem;
+class TImageItem;
+class TDrawingItem;
 
 // Script shift kinds of text runs (GetScriptShift).
 enum TScriptKind { skNone = 0, skSuper = 1, skSub = 2, skSymbol = 3 };
@@ -163,6 +170,14 @@ public:
     double ScriptHeight(const QString &AText);
     TFPoint AlignOffset(TTextAlign Align, double w, double b) const;
 
+    // ---- Sheet and items (plotsheet.cpp, itemplot.cpp)
+    // Draws the bound sheet (InitSheet first): the background, then every visible chart with its items
+    // in list order. Missing item data is computed on the way; every drawn item records its outline and
+    // hit points. AScreen tells the window target apart; the picture does not depend on it.
+    void PlotSheet(bool AScreen);
+    // One item of the current chart (InitChart first), by its kind.
+    void PlotItem(TChartItem *AItem);
+
     // Field geometry without a sheet object: what InitSheet derives from the sheet's unit, paper size
     // and margins (margins as widths: Left, Top, Right, Bottom).
     void InitGeometry(TPlotUnit AUnit, TFloatSize APaper, const TFRect &AMargin);
@@ -184,6 +199,14 @@ protected:
     TColor SheetBackground() const;
     // The head of an arrow with its tip at T, pointing away from S; returns the base point.
     TFPoint PlotArrowHead(TFPoint T, TFPoint S, const TDrawingProperties &P);
+    // The item kinds of PlotItem (itemplot.cpp).
+    void PlotCurve(TCurveItem *AItem);
+    void PlotFit(TFitItem *AItem);
+    void PlotFunction(TFunctionItem *AItem);
+    void PlotGraph(TGraphItem *AItem);
+    void PlotTextItem(TTextItem *AItem);
+    void PlotImageItem(TImageItem *AItem);
+    void PlotDrawingItem(TDrawingItem *AItem);
 
     TChart *FChart = nullptr;
     TCanvas *FPlotCanvas = nullptr;
