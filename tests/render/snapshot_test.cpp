@@ -1,0 +1,110 @@
+// The look of the primitives on an image, compared with a reference picture with a tolerance, so that
+// small differences of font rasterisation between machines pass and wrong shapes do not.
+// TAVEX_UPDATE_GOLDEN=1 writes the references anew.
+#include "render/canvas.h"
+#include "render/sheetplot.h"
+
+#include <QDir>
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+QString GoldenPath(const char *name)
+{
+    return QStringLiteral(TAVEX_FIXTURES "/../render/golden/%1.png").arg(QLatin1String(name));
+}
+
+// Share of pixels whose colour differs by more than a quarter of the range in any channel.
+double DiffShare(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return 1;
+    int64_t bad = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) > 64 || std::abs(qGreen(p) - qGreen(q)) > 64 ||
+                std::abs(qBlue(p) - qBlue(q)) > 64)
+                ++bad;
+        }
+    return double(bad) / double(a.width() * a.height());
+}
+
+void CompareWithGolden(const QImage &img, const char *name)
+{
+    const QString path = GoldenPath(name);
+    if (qEnvironmentVariableIsSet("TAVEX_UPDATE_GOLDEN")) {
+        QDir().mkpath(QStringLiteral(TAVEX_FIXTURES "/../render/golden"));
+        ASSERT_TRUE(img.save(path));
+        return;
+    }
+    QImage ref(path);
+    ASSERT_FALSE(ref.isNull()) << "missing reference " << path.toStdString();
+    ref = ref.convertToFormat(QImage::Format_RGB32);
+    const double share = DiffShare(img.convertToFormat(QImage::Format_RGB32), ref);
+    if (share > 0.01)
+        img.save(QDir::tempPath() + QStringLiteral("/%1-actual.png").arg(QLatin1String(name)));
+    EXPECT_LE(share, 0.01) << name << ": " << share * 100 << " % of the pixels differ";
+}
+
+TPlotFont Font(const char *name, double size)
+{
+    TPlotFont f;
+    f.FontName = name;
+    f.FontSize = size;
+    return f;
+}
+
+} // namespace
+
+TEST(Snapshot, Primitives)
+{
+    // A 6 × 4 cm page at 50 pixels per centimetre.
+    QImage img(300, 200, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+        TCanvas canvas(&img);
+        canvas.SetMapModeIsotropic({0, 400}, {600, -400}, {0, 0}, {300, 200});
+        TSheetPlot P(&canvas);
+        P.InitGeometry(puMetric, {6, 4}, FRect(0.2, 0.2, 0.2, 0.2));
+        P.SetClipWin(FRect(0.2, 0.2, 5.8, 3.8));
+
+        // A row of all marks over a line, on a coloured ground.
+        P.PlotArea(FRect(0.2, 3.0, 5.8, 3.7), 0xE0F0FF, bsSolid);
+        P.PlotLine(0.3, 3.35, 5.7, 3.35, 0.03);
+        for (int m = stDot; m <= stCross; ++m)
+            P.PlotMark(0.5 + 0.45 * m, 3.35, TSymbolType(m), 0.3, 0.02, 0x0000C0, -1);
+
+        // Dashed and dotted lines, a steep line clipped at the top and bottom, an arrow.
+        P.PlotLine(0.3, 2.7, 5.7, 2.7, 0.04, lsDashed);
+        P.PlotLine(0.3, 2.5, 5.7, 2.5, 0.04, lsDotted);
+        P.SetLineColor(0x008000);
+        P.PlotLine(4.5, -1, 5.5, 6, 0.03);
+        TDrawingProperties d = DefaultDrawingProperties(puMetric);
+        d.ArrowStyle = asBoth;
+        d.HdLength = 0.3;
+        d.HdWidth = 0.2;
+        d.LWidth = 0.03;
+        d.LColor = 0xC00000;
+        P.PlotDrawingLine({0.4, 0.4}, {2.0, 1.2}, d);
+
+        // Text with markup, a text box and a rotated caption.
+        P.SetTextFont(Font("Arial", 0.3));
+        P.SetTextTransparency(true);
+        P.PlotText(2.2, 1.9, "x^2^ + a_0_ = !s!", alLeftBottom);
+        TTextProperties tp;
+        tp.Font = Font("Times New Roman", 0.25);
+        tp.Border = true;
+        tp.LWidth = 0.02;
+        tp.BgColor = 0xD0FFFF;
+        P.PlotTextLines({2.0, 0.2}, "*Bold* and \\italic\\\r\n2**3 = 8", tp);
+        P.SetTextFont(Font("Arial", 0.25));
+        P.SetTextOrientation(90);
+        P.PlotText(0.5, 1.5, "Rotated", alCenterBottom);
+        canvas.End();
+    }
+    CompareWithGolden(img, "primitives");
+}
