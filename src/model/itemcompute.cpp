@@ -25,9 +25,9 @@ TAxisItem *FindAxis(const TChart *chart, int id)
 }
 
 // "<description> - <what>" with the reason on a second line.
-QString FailureText(const QString &description, const char *what, const char *reason)
+QString FailureText(const QString &description, const QString &what, const QString &reason)
 {
-    return description + QStringLiteral(" - ") + _(what) + QLatin1Char('\n') + _(reason);
+    return description + QStringLiteral(" - ") + what + QLatin1Char('\n') + reason;
 }
 
 bool SameScale(TScaleType a, TScaleType b)
@@ -101,15 +101,15 @@ void TCurveItem::ComputeSplineFit()
 {
     if (SplineData.Computed || DataTable.Data.empty())
         return;
-    const char *what = "Computing of spline function is impossible:";
+    const QString what = _("Computing of spline function is impossible:");
     TAxisItem *xAxis = FindAxis(FChart, XAxID);
     if (!xAxis) {
-        Messages().Error(FailureText(GetDescription(), what, "No X axis specified!"));
+        Messages().Error(FailureText(GetDescription(), what, _("No X axis specified!")));
         return;
     }
     TAxisItem *yAxis = FindAxis(FChart, YAxID);
     if (!yAxis) {
-        Messages().Error(FailureText(GetDescription(), what, "No Y axis specified!"));
+        Messages().Error(FailureText(GetDescription(), what, _("No Y axis specified!")));
         return;
     }
     const TAxisSpace xs(xAxis->ScaleType, xAxis->MinVal, xAxis->MaxVal);
@@ -144,10 +144,10 @@ void TCurveItem::ComputeSplineFit()
     TMatrix bcd;
     const int rc = SmoothSpline(n, Properties.SmoothFactor, x, y, a, bcd);
     if (rc != ssOK) {
-        const char *reason = rc == ssTooFewPoints ? "at least two points are required!"
-                             : rc == ssNotFinite  ? "the X and Y values must be finite numbers!"
-                                                  : "the X values must be sorted in ascending order!";
-        Messages().Error(_("Could not compute spline function:") + QLatin1Char('\n') + _(reason));
+        const QString reason = rc == ssTooFewPoints ? _("at least two points are required!")
+                               : rc == ssNotFinite  ? _("the X and Y values must be finite numbers!")
+                                                    : _("the X values must be sorted in ascending order!");
+        Messages().Error(_("Could not compute spline function:") + QLatin1Char('\n') + reason);
         // The curve is drawn without a line from now on instead of failing at every plot.
         Properties.JoinMode = jmNone;
         return;
@@ -202,22 +202,22 @@ void TFitItem::ComputeFit()
 {
     if (FitData.Computed || Properties.FitOrder == 0)
         return;
-    const char *what = "Computing of polynom fit is impossible:";
+    const QString what = _("Computing of polynom fit is impossible:");
     TChartItem *curveItem = FChart ? FChart->GetItemFromID(CurveID) : nullptr;
     if (!curveItem || curveItem->ItemType() != itCurve) {
-        Messages().Error(FailureText(GetDescription(), what, "No data curve assigned!"));
+        Messages().Error(FailureText(GetDescription(), what, _("No data curve assigned!")));
         return;
     }
     const auto *curve = static_cast<const TCurveItem *>(curveItem);
     const TDataArray &data = curve->DataTable.Data;
     const TAxisItem *xAxis = FindAxis(FChart, curve->XAxID);
     if (!xAxis) {
-        Messages().Error(FailureText(GetDescription(), what, "No X axis assigned!"));
+        Messages().Error(FailureText(GetDescription(), what, _("No X axis assigned!")));
         return;
     }
     const TAxisItem *yAxis = FindAxis(FChart, curve->YAxID);
     if (!yAxis) {
-        Messages().Error(FailureText(GetDescription(), what, "No Y axis assigned!"));
+        Messages().Error(FailureText(GetDescription(), what, _("No Y axis assigned!")));
         return;
     }
     XUnit = xAxis->AUnit;
@@ -414,8 +414,8 @@ void TGraphItem::ComputeHistogram()
     HistData.Data.assign(stripes, 0);
     const TAxisItem *xAxis = FindAxis(FChart, XAxID);
     if (!xAxis) {
-        Messages().Error(
-            FailureText(GetDescription(), "Computing of histogram is impossible:", "No X axis assigned!"));
+        Messages().Error(FailureText(GetDescription(), _("Computing of histogram is impossible:"),
+                                     _("No X axis assigned!")));
         return;
     }
     if (stripes > 0) {
@@ -442,14 +442,14 @@ void TFunctionItem::ComputeFunction()
 {
     if (FuncData.Computed)
         return;
-    const char *what = "Computing of function is impossible:";
+    const QString what = _("Computing of function is impossible:");
     const TAxisItem *xAxis = FindAxis(FChart, XAxID);
     if (!xAxis) {
-        Messages().Error(FailureText(GetDescription(), what, "No X axis assigned!"));
+        Messages().Error(FailureText(GetDescription(), what, _("No X axis assigned!")));
         return;
     }
     if (!FindAxis(FChart, YAxID)) {
-        Messages().Error(FailureText(GetDescription(), what, "No Y axis assigned!"));
+        Messages().Error(FailureText(GetDescription(), what, _("No Y axis assigned!")));
         return;
     }
 
