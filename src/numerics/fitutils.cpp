@@ -279,7 +279,8 @@ int SmoothSpline(int n, int factor, const TVector &x, const TVector &y, TVector 
     }
 
     double p = 0, f2 = -S;
-    for (int iteration = 0; iteration < MaxSplineIterations; ++iteration) {
+    // Every exit follows a solve for u and v with the current p, as the end step needs.
+    for (int iteration = 1;; ++iteration) {
         // Factorise Q'Q + p T and solve for u.
         f = g = h = 0;
         for (int i = 2; i <= n - 1; ++i) {
@@ -307,7 +308,7 @@ int SmoothSpline(int n, int factor, const TVector &x, const TVector &y, TVector 
 
         const double fOld = f2;
         f2 = E * p * p;
-        if (!(f2 < S) || f2 <= fOld || !std::isfinite(f2))
+        if (!(f2 < S) || f2 <= fOld || !std::isfinite(f2) || iteration == MaxSplineIterations)
             break;
 
         f = 0;
