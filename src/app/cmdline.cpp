@@ -70,11 +70,9 @@ QString SettingsFileName(const TCommandLine &cmd, const QString &appPath, const 
     if (cmd.IniValue.isEmpty())
         return appPath + baseName + QStringLiteral(".ini");
     QString value = ExpandPathPlaceholders(cmd.IniValue);
-    if (!QDir::isAbsolutePath(value))
-        value = appPath + value;
     if (!value.contains(QLatin1Char('.')))
         value += QStringLiteral(".ini");
-    return value;
+    return QDir::isAbsolutePath(value) ? value : appPath + value;
 }
 
 QString LanguageConfigFileName(const TCommandLine &cmd, const QString &appPath, const QString &programFolder,

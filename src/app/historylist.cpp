@@ -144,10 +144,20 @@ QString THistoryList::Caption(int index) const
 
 void THistoryList::removeActions()
 {
-    for (QAction *a : std::as_const(FActions))
-        delete a; // deleting an action takes it out of every menu
+    // A click on an entry may rebuild the list while the clicked action is still signalling, so
+    // old actions leave the menus now and are deleted later.
+    if (FSeparator)
+        FActions << FSeparator;
+    for (QAction *a : std::as_const(FActions)) {
+        if (FMenu)
+            FMenu->removeAction(a);
+        if (FMenu2)
+            FMenu2->removeAction(a);
+        FGroup->removeAction(a);
+        a->disconnect(this);
+        a->deleteLater();
+    }
     FActions.clear();
-    delete FSeparator;
     FSeparator = nullptr;
 }
 

@@ -159,10 +159,18 @@ void TLanguageList::SetMenu(QMenu *menu)
 
 void TLanguageList::removeActions()
 {
-    for (QAction *a : std::as_const(FActions))
-        delete a;
+    // A click on an entry may rebuild the list while the clicked action is still signalling, so
+    // old actions leave the menus now and are deleted later.
+    if (FSeparator)
+        FActions << FSeparator;
+    for (QAction *a : std::as_const(FActions)) {
+        if (FMenu)
+            FMenu->removeAction(a);
+        FGroup->removeAction(a);
+        a->disconnect(this);
+        a->deleteLater();
+    }
     FActions.clear();
-    delete FSeparator;
     FSeparator = nullptr;
 }
 
@@ -289,6 +297,16 @@ void ChangeLanguage(const TLangCodeString &code)
     }
     SelectTranslation(code);
     RetranslateApplication();
+}
+
+bool ChangeLanguageFromMenu(TLanguageList &list, const TLangCodeString &code)
+{
+    if (code.compare(state().Language.Code, Qt::CaseInsensitive) == 0)
+        return false;
+    list.SetSelectedLanguageCode(code);
+    ChangeLanguage(code);
+    list.LoadLanguageNames(state().Language.Code);
+    return true;
 }
 
 void RetranslateApplication()

@@ -94,6 +94,10 @@ void InitLanguage(const TCommandLine &cmd, const TAppPaths &paths,
                   const QStringList &extraDomains = {QStringLiteral("qtbase")});
 // Makes code current, stores it when allowed, loads its catalogues and retranslates every window.
 void ChangeLanguage(const TLangCodeString &code);
+// The language menu's click: nothing when code is the current code (letter case aside); else
+// selects it in the list, ChangeLanguage, and reloads the names in the new language. Returns
+// whether the language changed, so the caller can refresh what it shows.
+bool ChangeLanguageFromMenu(TLanguageList &list, const TLangCodeString &code);
 // The two-letter code of the user's interface language when a catalogue may exist for it, else "".
 TLangCodeString SystemLanguageCode();
 // The same for a given locale name such as "de_DE" or "ja-JP".
