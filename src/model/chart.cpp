@@ -2,7 +2,8 @@
 #include "model/translate.h"
 
 #include <algorithm>
-#include <set>
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -12,17 +13,29 @@ const TSheetProperties &sheetProps(const TSheet *sheet)
     return sheet ? sheet->Properties() : DefaultSheetProperties(puMetric);
 }
 
+// The lowest n >= 0 that none of the Count offsets equals. Only offsets up to Count can matter, so
+// one pass over a flag per candidate finds it in linear time.
+template<class OffsetAt>
+int lowestFreeOffset(size_t count, OffsetAt offsetAt)
+{
+    std::vector<bool> used(count + 1);
+    for (size_t i = 0; i < count; ++i) {
+        const int64_t d = offsetAt(i);
+        if (d >= 0 && d <= int64_t(count))
+            used[size_t(d)] = true;
+    }
+    size_t n = 0;
+    while (used[n])
+        ++n;
+    return int(n);
+}
+
 int lowestFreeChartID(const TSheet *sheet)
 {
     if (!sheet)
         return 0;
-    std::set<int> used;
-    for (int i = 0; i < sheet->ChartCount(); ++i)
-        used.insert(sheet->GetChart(i)->ChartID());
-    int id = 0;
-    while (used.count(id))
-        ++id;
-    return id;
+    return lowestFreeOffset(size_t(sheet->ChartCount()),
+                            [&](size_t i) { return int64_t(sheet->GetChart(int(i))->ChartID()); });
 }
 
 template<class T>
@@ -389,13 +402,8 @@ TDrawingItem *TChart::AddDrawing(TDrawingType AType)
 
 int TChart::CreateID(TItemType AItemType) const
 {
-    std::set<int> used;
-    for (const auto &item : FItems)
-        used.insert(item->FID);
-    int id = int(AItemType) * 256;
-    while (used.count(id))
-        ++id;
-    return id;
+    const int base = int(AItemType) * 256;
+    return base + lowestFreeOffset(FItems.size(), [&](size_t i) { return FItems[i]->FID - int64_t(base); });
 }
 
 void TChart::ExchangeItems(int i, int j)
