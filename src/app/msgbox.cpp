@@ -42,7 +42,6 @@ TMsgAnswer show(TMsgKind kind, const QString &text, QPoint at)
     QMessageBox box;
     box.setWindowTitle(title);
     box.setText(text);
-    box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.setWindowModality(Qt::ApplicationModal);
     switch (kind) {
     case mkError:
@@ -81,6 +80,7 @@ TMsgAnswer show(TMsgKind kind, const QString &text, QPoint at)
         box.move(MessageBoxPosition(box.frameGeometry().size(), at, screen->availableGeometry(),
                                     screen->geometry()));
 
+    box.setWindowFlags(box.windowFlags() | Qt::WindowStaysOnTopHint);
     const int result = box.exec();
     switch (result) {
     case QMessageBox::Yes:
