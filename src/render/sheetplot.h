@@ -16,6 +16,7 @@
 class TSheet;
 class TChart;
 class TChartItem;
+class TAxisItem;
 class TCurveItem;
 class TFitItem;
 class TFunctionItem;
@@ -177,6 +178,10 @@ public:
     void PlotSheet(bool AScreen);
     // One item of the current chart (InitChart first), by its kind.
     void PlotItem(TChartItem *AItem);
+
+    // ---- Axes (axisplot.cpp): line, ticks, grid, labels and caption of an axis of the current chart,
+    // whose scale has been set up for ChartField.
+    void PlotAxis(TAxisItem *AAxis);
 
     // Field geometry without a sheet object: what InitSheet derives from the sheet's unit, paper size
     // and margins (margins as widths: Left, Top, Right, Bottom).
