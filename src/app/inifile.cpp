@@ -21,7 +21,8 @@ TIniFile::TIniFile(const QString &fileName) : FFileName(fileName)
 void TIniFile::parse(const QString &text)
 {
     TSection *current = nullptr;
-    const QStringList lines = text.split(QLatin1Char('\n'));
+    // Editors on other systems may put a byte-order mark in front.
+    const QStringList lines = (text.startsWith(QChar(0xFEFF)) ? text.mid(1) : text).split(QLatin1Char('\n'));
     for (int i = 0; i < lines.size(); ++i) {
         QString line = lines[i];
         if (line.endsWith(QLatin1Char('\r')))

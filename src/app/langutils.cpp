@@ -56,7 +56,10 @@ std::vector<std::pair<TLangCodeString, QString>> ReadLanguageFile(const QString 
         *found = ok;
     if (!ok)
         return lines;
-    for (const QString &raw : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
+    QString text = QString::fromUtf8(f.readAll());
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    for (const QString &raw : text.split(QLatin1Char('\n'))) {
         const QString line = raw.trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;
@@ -179,7 +182,7 @@ void TLanguageList::rebuildMenu()
     removeActions();
     if (!FMenu)
         return;
-    if (FMenuBase > 0) {
+    if (FMenuBase > 0 && !FEntries.empty()) {
         FSeparator = new QAction(this);
         FSeparator->setSeparator(true);
         FMenu->addAction(FSeparator);

@@ -97,15 +97,21 @@ TEST(MoCatalog, RejectsDamagedFilesWithoutReadingOutside)
     EXPECT_EQ(cat.Count(), 0);
     for (int cut = 0; cut < good.size(); cut += 7) // no prefix of a catalogue may crash the reader
         cat.LoadFromData(good.left(cut));
+    for (int at = 0; at < 28; ++at) // nor any damaged header word
+        for (const char b : {'\x00', '\x7F', '\xFF'}) {
+            QByteArray bad = good;
+            bad[at] = b;
+            cat.LoadFromData(bad);
+        }
 }
 
 TEST_F(Language, ListSortsNamesAndTranslatesThem)
 {
     const QString folder = dir.path() + QStringLiteral("/data/");
     QDir().mkpath(folder + QStringLiteral("locale/de/LC_MESSAGES"));
-    writeAll(
-        folder + QStringLiteral("Language.cfg"),
-        "# list\n\n  fr = Francais # French\nde=Deutsch\nenglish=English\nxx=\n=Nobody\nnl=nederlands\n");
+    writeAll(folder + QStringLiteral("Language.cfg"),
+             "\xEF\xBB\xBF# list\n\n  fr = Francais # "
+             "French\nde=Deutsch\nenglish=English\nxx=\n=Nobody\nnl=nederlands\n");
     writeAll(folder + QStringLiteral("locale/de/LC_MESSAGES/Language.cfg"),
              "en=Englisch\nfr=Französisch\nzz=Unbekannt\nnl=\n");
 
@@ -138,8 +144,12 @@ TEST_F(Language, ListSortsNamesAndTranslatesThem)
     menu.actions()[2 + 2]->trigger();
     EXPECT_EQ(clicked, QStringLiteral("en"));
 
+    QMenu empty;
+    empty.addAction(QStringLiteral("Before"));
     TLanguageList missing(dir.path() + QStringLiteral("/none"), QStringLiteral("Language.cfg"));
+    missing.SetMenu(&empty);
     EXPECT_EQ(missing.Count(), 0);
+    EXPECT_EQ(empty.actions().size(), 1); // no languages: no separator either
 }
 
 TEST(LanguageCodes, SystemLanguageMapsToKnownCatalogues)

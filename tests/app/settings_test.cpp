@@ -57,6 +57,14 @@ TEST(IniFile, ReadsCaseInsensitivelyAndKeepsWhatItDoesNotKnow)
                              "[New]\nk=two lines\n"));
 }
 
+TEST(IniFile, ByteOrderMarkIsNoPartOfTheFirstSection)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("bom.ini"));
+    writeAll(name, QStringLiteral("\uFEFF[Global]\nLeft=3\n"));
+    EXPECT_EQ(TIniFile(name).ReadInteger(QStringLiteral("Global"), QStringLiteral("Left"), 0), 3);
+}
+
 TEST(IniFile, NeverOverwritesAFileItCouldNotRead)
 {
     QTemporaryDir dir;
