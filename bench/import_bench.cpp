@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -103,6 +104,20 @@ void BM_ImportEngine(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_FromCharsLowerBound)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_ImportEngine)->Unit(benchmark::kMillisecond)->Iterations(5);
+// The machine is shared: the fastest of several runs is the figure that compares.
+double Fastest(const std::vector<double> &v)
+{
+    return *std::min_element(v.begin(), v.end());
+}
+
+BENCHMARK(BM_FromCharsLowerBound)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_ImportEngine)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", Fastest);
 BENCHMARK_MAIN();

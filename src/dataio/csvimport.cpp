@@ -14,6 +14,8 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <type_traits>
 
 TCsvFormatSettings DefaultCsvFormatSettings()
 {
@@ -67,61 +69,114 @@ int ImportGroupColumn(const TImportSettings &s, int g)
 // ---------------------------------------------------------------------------------------------
 // Fields
 
+namespace {
+
+// The field routines work on UTF-16 lines and, for plain ASCII lines of 8-bit and UTF-8 files,
+// directly on their bytes: the bulk import then never widens a line. Ch is char16_t or char.
+template<class Ch>
+using TView = std::basic_string_view<Ch>;
+
+template<class Ch>
+inline char16_t Unit(Ch c)
+{
+    return char16_t(std::make_unsigned_t<Ch>(c));
+}
+
+template<class Ch>
+TView<Ch> CutFieldT(TView<Ch> &rest, char16_t sep)
+{
+    // Fields are short: a plain loop beats a vectorised search, which pays off on long runs only.
+    size_t i = 0;
+    while (i < rest.size() && Unit(rest[i]) != sep)
+        ++i;
+    const TView<Ch> field = rest.substr(0, i);
+    rest = i < rest.size() ? rest.substr(i + 1) : TView<Ch>();
+    return field;
+}
+
+template<class Ch>
+TView<Ch> CutQuotedFieldT(TView<Ch> &rest, char16_t sep, char16_t quote, std::basic_string<Ch> &scratch)
+{
+    size_t start = 0;
+    while (start < rest.size() && rest[start] == Ch(' '))
+        ++start;
+    rest = rest.substr(start);
+    if (rest.empty() || Unit(rest[0]) != quote)
+        return CutFieldT(rest, sep);
+
+    bool inside = false;
+    size_t i = 0;
+    for (; i < rest.size(); ++i) {
+        const char16_t c = Unit(rest[i]);
+        if (c == quote)
+            inside = !inside;
+        else if (c == sep && !inside)
+            break;
+    }
+    TView<Ch> raw = rest.substr(0, i);
+    rest = i < rest.size() ? rest.substr(i + 1) : TView<Ch>();
+    while (!raw.empty() && raw.back() == Ch(' '))
+        raw.remove_suffix(1);
+    if (raw.size() <= 2)
+        return {};
+    if (Unit(raw.front()) != quote || Unit(raw.back()) != quote)
+        return raw; // not closed: kept as it stands
+    const TView<Ch> inner = raw.substr(1, raw.size() - 2);
+    bool doubled = false;
+    for (Ch c : inner)
+        doubled = doubled || Unit(c) == quote;
+    if (!doubled)
+        return inner;
+    scratch.clear();
+    for (size_t k = 0; k < inner.size(); ++k) {
+        scratch.push_back(inner[k]);
+        if (Unit(inner[k]) == quote && k + 1 < inner.size() && Unit(inner[k + 1]) == quote)
+            ++k;
+    }
+    return scratch;
+}
+
+inline std::u16string_view U16(QStringView v)
+{
+    return {v.utf16(), size_t(v.size())};
+}
+
+inline QStringView Qv(std::u16string_view v)
+{
+    return QStringView(v.data(), qsizetype(v.size()));
+}
+
+inline QString ToQString(std::u16string_view v)
+{
+    return Qv(v).toString();
+}
+
+inline QString ToQString(std::string_view v)
+{
+    return QString::fromLatin1(v.data(), qsizetype(v.size()));
+}
+
+} // namespace
+
 QStringView CutField(QStringView &rest, QChar separator)
 {
-    // Fields are short: a plain loop beats the vectorised search, which only pays off on long runs.
-    const char16_t sep = separator.unicode();
-    const char16_t *b = rest.utf16();
-    const qsizetype size = rest.size();
-    qsizetype i = 0;
-    while (i < size && b[i] != sep)
-        ++i;
-    if (i == size) {
-        const QStringView field = rest;
-        rest = {};
-        return field;
-    }
-    const QStringView field = rest.left(i);
-    rest = rest.mid(i + 1);
+    std::u16string_view r = U16(rest);
+    const QStringView field = Qv(CutFieldT(r, separator.unicode()));
+    rest = Qv(r);
     return field;
 }
 
 QStringView CutQuotedField(QStringView &rest, QChar separator, QChar quote, QString &scratch)
 {
-    qsizetype start = 0;
-    while (start < rest.size() && rest[start] == QLatin1Char(' '))
-        ++start;
-    rest = rest.mid(start);
-    if (rest.isEmpty() || rest[0] != quote)
-        return CutField(rest, separator);
-
-    bool inside = false;
-    qsizetype i = 0;
-    for (; i < rest.size(); ++i) {
-        const QChar c = rest[i];
-        if (c == quote)
-            inside = !inside;
-        else if (c == separator && !inside)
-            break;
+    std::u16string_view r = U16(rest);
+    std::u16string buf;
+    const std::u16string_view field = CutQuotedFieldT(r, separator.unicode(), quote.unicode(), buf);
+    rest = Qv(r);
+    if (!buf.empty() && field.data() == buf.data()) {
+        scratch = ToQString(field);
+        return scratch;
     }
-    QStringView raw = rest.left(i);
-    rest = i < rest.size() ? rest.mid(i + 1) : QStringView();
-    while (!raw.isEmpty() && raw.back() == QLatin1Char(' '))
-        raw.chop(1);
-    if (raw.size() <= 2)
-        return {};
-    if (raw.front() != quote || raw.back() != quote)
-        return raw; // not closed: kept as it stands
-    const QStringView inner = raw.mid(1, raw.size() - 2);
-    if (!inner.contains(quote))
-        return inner;
-    scratch.clear();
-    for (qsizetype k = 0; k < inner.size(); ++k) {
-        scratch.append(inner[k]);
-        if (inner[k] == quote && k + 1 < inner.size() && inner[k + 1] == quote)
-            ++k;
-    }
-    return scratch;
+    return Qv(field);
 }
 
 QString NextField(QString &line, QChar separator)
@@ -178,23 +233,24 @@ bool ReadPlainNumber(const char *first, const char *last, double &value)
 
 } // namespace
 
-bool TryReadNumberField(QStringView text, QChar decSep, double &value)
+namespace {
+
+template<class Ch>
+bool TryReadNumberFieldT(TView<Ch> text, char16_t sep, double &value)
 {
     value = 0;
     char small[128];
     std::string large;
     char *buf = small;
-    if (text.size() >= qsizetype(sizeof small)) {
-        large.resize(size_t(text.size()));
+    if (text.size() >= sizeof small) {
+        large.resize(text.size());
         buf = large.data();
     }
     size_t n = 0;
     bool plain = true;
-    const bool pointIsSeparator = decSep == QLatin1Char('.');
-    const char16_t sep = decSep.unicode();
     bool point = false;
-    for (const QChar qc : text) {
-        const char16_t c = qc.unicode();
+    for (const Ch ch : text) {
+        const char16_t c = Unit(ch);
         // The decimal separator is taken here too: the prefix reader would read such a field by
         // the same grammar, only slower.
         if (c == sep) {
@@ -215,18 +271,23 @@ bool TryReadNumberField(QStringView text, QChar decSep, double &value)
         if (n == 0)
             return true;
         // A point that is not the separator makes the field unreadable.
-        return (pointIsSeparator || !point) && ReadPlainNumber(buf, buf + n, value);
+        return (sep == u'.' || !point) && ReadPlainNumber(buf, buf + n, value);
     }
-    QString cleaned;
-    cleaned.reserve(text.size());
-    for (QChar c : text)
-        if (!IsBlank(c))
-            cleaned.append(c);
+    QString cleaned = ToQString(text);
+    cleaned.remove(QLatin1Char(' '));
+    cleaned.remove(QLatin1Char('\t'));
     double v = 0;
-    if (!TryStrToFloatPrefix(cleaned, v, decSep) || !std::isfinite(v))
+    if (!TryStrToFloatPrefix(cleaned, v, QChar(sep)) || !std::isfinite(v))
         return false;
     value = v;
     return true;
+}
+
+} // namespace
+
+bool TryReadNumberField(QStringView text, QChar decSep, double &value)
+{
+    return TryReadNumberFieldT(U16(text), decSep.unicode(), value);
 }
 
 bool TryReadDateField(QStringView text, QChar decSep, double &value)
@@ -286,28 +347,28 @@ int TColumnImport::MaxColumn() const
 
 bool TColumnImport::ReadRecord(QStringView line, TData &record) const
 {
-    return ReadRecordUpTo(line, record, MaxColumn());
+    return ReadRecordT(U16(line), record, MaxColumn());
 }
 
-bool TColumnImport::ReadRecordUpTo(QStringView line, TData &record, int maxCol) const
+template<class Ch>
+bool TColumnImport::ReadRecordT(std::basic_string_view<Ch> line, TData &record, int maxCol) const
 {
     record = TData{};
-    const QChar sep = Format.ColSeparator;
-    const QChar quote = Format.QuoteChar;
-    const QChar dec = Format.DecSeparator;
+    const char16_t sep = Format.ColSeparator.unicode();
+    const char16_t quote = Format.QuoteChar.unicode();
+    const char16_t dec = Format.DecSeparator.unicode();
     const TImportCols &xc = Settings.XCols;
     const TImportCols &yc = Settings.YCols;
-    QString scratch;
-    QStringView rest = line;
-    for (int n = 1; n <= maxCol && !rest.isEmpty(); ++n) {
-        const QStringView field =
-            quote.isNull() ? CutField(rest, sep) : CutQuotedField(rest, sep, quote, scratch);
-        if (field.isEmpty())
+    std::basic_string<Ch> scratch;
+    TView<Ch> rest = line;
+    for (int n = 1; n <= maxCol && !rest.empty(); ++n) {
+        const TView<Ch> field =
+            quote == 0 ? CutFieldT(rest, sep) : CutQuotedFieldT(rest, sep, quote, scratch);
+        if (field.empty())
             continue;
-        bool ok = true;
         if (xc.icV == n) {
-            ok = TimeSeries ? TryReadDateField(field, dec, record.Val.X)
-                            : TryReadNumberField(field, dec, record.Val.X);
+            const bool ok = TimeSeries ? TryReadDateField(ToQString(field), QChar(dec), record.Val.X)
+                                       : TryReadNumberFieldT(field, dec, record.Val.X);
             if (!ok)
                 return false;
         }
@@ -320,7 +381,7 @@ bool TColumnImport::ReadRecordUpTo(QStringView line, TData &record, int maxCol) 
             if (!target)
                 continue;
             if (!haveNumber) {
-                if (!TryReadNumberField(field, dec, v))
+                if (!TryReadNumberFieldT(field, dec, v))
                     return false;
                 haveNumber = true;
             }
@@ -382,6 +443,7 @@ TImportResult TColumnImport::Import(const QString &fileName, TDataArray &data) c
 
     lineNr = 0;
     QString line;
+    QByteArrayView ascii;
     const int maxCol = MaxColumn();
     while (!file->Eof()) {
         ++lineNr;
@@ -389,11 +451,18 @@ TImportResult TColumnImport::Import(const QString &fileName, TDataArray &data) c
             file->SkipLine();
             continue;
         }
-        file->ReadString(line);
-        if (line.isEmpty())
-            continue;
         TData record;
-        if (ReadRecordUpTo(line, record, maxCol)) {
+        bool read;
+        if (file->ReadAsciiOrString(ascii, line)) {
+            if (ascii.isEmpty())
+                continue;
+            read = ReadRecordT(std::string_view(ascii.data(), size_t(ascii.size())), record, maxCol);
+        } else {
+            if (line.isEmpty())
+                continue;
+            read = ReadRecordT(U16(line), record, maxCol);
+        }
+        if (read) {
             records.push_back(record);
             continue;
         }

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <functional>
+#include <string_view>
 
 struct TCsvFormatSettings
 {
@@ -113,8 +114,10 @@ public:
 
 private:
     int MaxColumn() const;
-    // Lines are cut only up to the highest chosen column.
-    bool ReadRecordUpTo(QStringView line, TData &record, int maxCol) const;
+    // Lines are cut only up to the highest chosen column. Ch is char16_t, or char for the bytes of
+    // a plain ASCII line.
+    template<class Ch>
+    bool ReadRecordT(std::basic_string_view<Ch> line, TData &record, int maxCol) const;
 };
 
 // ---------------------------------------------------------------------------------------------

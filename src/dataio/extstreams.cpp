@@ -90,6 +90,23 @@ inline bool Kept(unsigned u)
 {
     return u == 9 || u >= 32;
 }
+// The first byte in [p, end) that is not kept. Eight bytes at a time while none of them is below
+// 32 (a tab falls back to the byte loop), which makes scanning long data lines cheap.
+const uint8_t *SkipKept(const uint8_t *p, const uint8_t *end)
+{
+    constexpr uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+    while (end - p >= 8) {
+        uint64_t w;
+        std::memcpy(&w, p, 8);
+        if (((w - 32 * ones) & ~w & highs) != 0)
+            break;
+        p += 8;
+    }
+    while (p < end && Kept(*p))
+        ++p;
+    return p;
+}
+
 } // namespace
 
 qsizetype TReadFileStream::ReadByteLine(QByteArray *line)
@@ -108,9 +125,7 @@ qsizetype TReadFileStream::ReadByteLine(QByteArray *line)
         if (FDelim == 0 && FBufPos >= 0 && FBufPos < int64_t(FBufRead)) {
             const uint8_t *begin = FBuffer.data() + FBufPos;
             const uint8_t *end = FBuffer.data() + FBufRead;
-            const uint8_t *p = begin;
-            while (p < end && Kept(*p))
-                ++p;
+            const uint8_t *p = SkipKept(begin, end);
             if (p > begin) {
                 if (line)
                     line->append(reinterpret_cast<const char *>(begin), p - begin);
@@ -258,6 +273,24 @@ void TReadTextFile::ReadString(QString &line)
     } else {
         line = DecodeAnsiLine(FLine);
     }
+}
+
+bool TReadTextFile::ReadAsciiOrString(QByteArrayView &ascii, QString &line)
+{
+    if (FIsUnicode) {
+        ReadWordLine(line);
+        return false;
+    }
+    ReadByteLine(&FLine);
+    uint8_t high = 0;
+    for (char c : std::as_const(FLine))
+        high |= uint8_t(c);
+    if (high < 0x80) {
+        ascii = FLine;
+        return true;
+    }
+    line = FTxtFmt == tfUtf8 ? QString::fromUtf8(FLine) : DecodeAnsiLine(FLine);
+    return false;
 }
 
 qsizetype TReadTextFile::SkipLine()

@@ -7,6 +7,7 @@
 // read that finds no byte left, which ends the current line with the delimiter 0.
 #pragma once
 
+#include <QByteArrayView>
 #include <QFile>
 #include <QString>
 
@@ -114,6 +115,9 @@ public:
     void ReadString(QString &line);
     // Reads a line without decoding it; returns its length in units (0 for an empty line).
     qsizetype SkipLine();
+    // Reads a line. A plain ASCII line of a single-byte or UTF-8 file is left undecoded in ascii
+    // (valid until the next read) and the result is true; any other line is decoded into line.
+    bool ReadAsciiOrString(QByteArrayView &ascii, QString &line);
 
 private:
     bool FHasBom = false;
