@@ -278,6 +278,10 @@ TEST(CsvImport, Fixtures)
          {},
          {pt(45639 + 10.5 / 24, 1), pt(45640 + 10.5 / 24, 2)}},
         {"empty.csv", Format(';', '.'), Columns(1, 2), false, false, irOk, {}, {}},
+        // Lines beyond ASCII: decoded first, UTF-8 or the 8-bit code page.
+        {"utf8_no_bom.csv", Format(';', '.'), Columns(1, 2), false, false, irOk, {1}, {pt(1, 2)}},
+        {"utf8_micro_prefix.csv", Format(';', '.'), Columns(1, 2), false, false, irOk, {}, {pt(1, 2e-6)}},
+        {"cp1252_micro_prefix.csv", Format(';', '.'), Columns(1, 2), false, false, irOk, {}, {pt(1, 2e-6)}},
         {"no_line_end.csv", Format(';', '.'), Columns(1, 2), false, false, irOk, {}, {pt(1, 2)}},
     };
     for (const auto &c : cases) {
