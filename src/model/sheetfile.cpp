@@ -506,7 +506,8 @@ void TImageItem::SaveData(pugi::xml_node Node, TDataOptions Options)
             throw EFileWrite(QStringLiteral("image ") + ImgName);
     }
     XmlWriteArea(Node, "Area", FArea);
-    XmlWriteValue(Node, "Ratio", int32_t(std::lround(Ratio * 1000)));
+    const double ratio = std::round(Ratio * 1000);
+    XmlWriteValue(Node, "Ratio", int32_t(std::isfinite(ratio) && std::fabs(ratio) < 2e9 ? ratio : 1000));
     XmlWriteValue(Node, "Transparent", Transparent);
     XmlWriteValue(Node, "Border", Border);
     XmlWriteLength(Node, "LineWidth", LWidth);
