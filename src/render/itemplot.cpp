@@ -1,0 +1,443 @@
+// Drawing of the chart items: data curves with their joins, error bars and marks, best fits, sampled
+// functions, bar graphs and histograms, texts, images and drawings. Every drawn item leaves its
+// outline and its hit points (relative to the plot field origin) for the screen's hit testing.
+#include "model/items.h"
+#include "model/sheet.h"
+#include "model/translate.h"
+#include "render/sheetplot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace {
+
+// Smallest and largest coordinates of the points an item drew; starts empty.
+struct TBounds
+{
+    double MinX = std::numeric_limits<double>::infinity();
+    double MinY = std::numeric_limits<double>::infinity();
+    double MaxX = -std::numeric_limits<double>::infinity();
+    double MaxY = -std::numeric_limits<double>::infinity();
+
+    void Add(TFPoint p)
+    {
+        if (!std::isfinite(p.X) || !std::isfinite(p.Y))
+            return;
+        MinX = std::min(MinX, p.X);
+        MaxX = std::max(MaxX, p.X);
+        MinY = std::min(MinY, p.Y);
+        MaxY = std::max(MaxY, p.Y);
+    }
+    bool Empty() const { return MinX > MaxX; }
+    TFRect Relative(TFPoint origin) const
+    {
+        return FRect(MinX - origin.X, MinY - origin.Y, MaxX - origin.X, MaxY - origin.Y);
+    }
+};
+
+bool FinitePoint(TFPoint p)
+{
+    return std::isfinite(p.X) && std::isfinite(p.Y);
+}
+
+// An axis whose limits give no mapping (an empty or reversed range, or a logarithmic or inverse scale
+// whose range touches zero) cannot place a value; items drawn on it show nothing rather than a
+// mirrored or collapsed picture.
+bool AxisUsable(const TAxisItem &a)
+{
+    if (!std::isfinite(a.MinVal) || !std::isfinite(a.MaxVal) || !(a.MinVal < a.MaxVal))
+        return false;
+    switch (a.ScaleType) {
+    case stLog:
+        return a.MinVal > 0;
+    case stInv:
+        return a.MinVal > 0 || a.MaxVal < 0;
+    default:
+        return true;
+    }
+}
+
+// The axes of an item, found by identity in its chart; null when either is missing, is not an axis or
+// cannot place values.
+struct TAxes
+{
+    const TAxisItem *X = nullptr, *Y = nullptr;
+    explicit operator bool() const { return X && Y; }
+    TFPoint Scale(double x, double y) const { return {X->Scale(x), Y->Scale(y)}; }
+};
+
+TAxes FindAxes(const TChart *AChart, int32_t AXID, int32_t AYID)
+{
+    if (!AChart)
+        return {};
+    const auto *x = dynamic_cast<const TAxisItem *>(AChart->GetItemFromID(AXID));
+    const auto *y = dynamic_cast<const TAxisItem *>(AChart->GetItemFromID(AYID));
+    if (!x || !y || !AxisUsable(*x) || !AxisUsable(*y))
+        return {};
+    return {x, y};
+}
+
+// The valid samples of computed curve data, in drawn coordinates.
+void ScaleSamples(const std::vector<TFuncSet> &AData, const TAxes &AAxes, std::vector<TFPoint> &APoints)
+{
+    APoints.clear();
+    APoints.reserve(AData.size());
+    for (const TFuncSet &s : AData)
+        if (s.Valid)
+            APoints.push_back(AAxes.Scale(s.x, s.y));
+}
+
+void SetHitPoints(THitData &AHit, const std::vector<TFPoint> &APoints, TFPoint AOrigin)
+{
+    AHit.Available = true;
+    AHit.Data.clear();
+    AHit.Data.reserve(APoints.size());
+    for (const TFPoint &p : APoints)
+        if (FinitePoint(p))
+            AHit.Data.push_back({p.X - AOrigin.X, p.Y - AOrigin.Y});
+}
+
+// "%s" of a translated text replaced by an argument; a translation that lost its place holder shows
+// the format error instead of a text without its subject.
+QString FormatOne(const QString &AFormat, const QString &AArg)
+{
+    const qsizetype at = AFormat.indexOf(QStringLiteral("%s"));
+    if (at < 0)
+        return _("Format error: ") + AFormat;
+    QString s = AFormat;
+    return s.replace(at, 2, AArg);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+// A line through the points with the item's width and style. A solid line is one polyline, so that
+// thinning collects many short steps into one drawn segment and dense data goes through the column
+// reduction; dashed and dotted lines keep one dash pattern per segment (computed curves are sampled so
+// that one segment holds one period). Non-finite points leave gaps.
+static void PlotStyledPolyline(TSheetPlot &APlot, const std::vector<TFPoint> &APoints, double ALnWidth,
+                               TLineStyle AStyle)
+{
+    switch (AStyle) {
+    case lsNone:
+        return;
+    case lsSolid:
+        APlot.SetLineWidth(ALnWidth);
+        APlot.PlotPolyline(APoints);
+        return;
+    case lsDashed:
+    case lsDotted:
+        for (size_t i = 1; i < APoints.size(); ++i)
+            APlot.PlotLine(APoints[i - 1], APoints[i], ALnWidth, AStyle);
+        return;
+    }
+}
+
+void TSheetPlot::PlotItem(TChartItem *AItem)
+{
+    if (!AItem)
+        return;
+    switch (AItem->ItemType()) {
+    case itAxis:
+        SetTextTransparency(true);
+        break;
+    case itCurve:
+        PlotCurve(static_cast<TCurveItem *>(AItem));
+        break;
+    case itFit:
+        PlotFit(static_cast<TFitItem *>(AItem));
+        break;
+    case itGraph:
+        PlotGraph(static_cast<TGraphItem *>(AItem));
+        break;
+    case itFunction:
+        PlotFunction(static_cast<TFunctionItem *>(AItem));
+        break;
+    case itText:
+        PlotTextItem(static_cast<TTextItem *>(AItem));
+        break;
+    case itImage:
+        PlotImageItem(static_cast<TImageItem *>(AItem));
+        break;
+    case itDrawing:
+        PlotDrawingItem(static_cast<TDrawingItem *>(AItem));
+        break;
+    case itNone:
+        break;
+    }
+}
+
+void TSheetPlot::PlotCurve(TCurveItem *AItem)
+{
+    const TAxes axes = FindAxes(FChart, AItem->XAxID, AItem->YAxID);
+    if (!axes) {
+        // Nothing drawn: nothing to find under the mouse either.
+        AItem->HitData.Available = false;
+        return;
+    }
+    const TCurveProperties &P = AItem->Properties;
+    const TDataTable &table = AItem->DataTable;
+    const size_t n = table.Data.size();
+    const TFPoint origin{PlotField.Left, PlotField.Bottom};
+
+    std::vector<TFPoint> points;
+    points.reserve(n);
+    for (const TData &d : table.Data)
+        points.push_back(axes.Scale(d.Val.X, d.Val.Y));
+
+    SetClip(true);
+    std::vector<TFPoint> spline;
+    if (P.JoinMode != jmNone) {
+        SetLineWidth(P.LWidth);
+        SetLineColor(P.LColor);
+        if (P.JoinMode == jmLine) {
+            PlotStyledPolyline(*this, points, P.LWidth, P.LStyle);
+        } else {
+            ScaleSamples(AItem->SplineData.Data, axes, spline);
+            PlotStyledPolyline(*this, spline, P.LWidth, P.LStyle);
+        }
+    }
+
+    // Error bars may reach beyond the field: they are not clipped.
+    SetClip(false);
+    if (!P.ErrorBars.isEmpty()) {
+        SetLineWidth(P.EWidth);
+        SetLineColor(P.EColor);
+        const TDataCols cols = table.DataCols;
+        const double cap = P.SymSize / 2;
+        for (size_t i = 0; i < n; ++i) {
+            const TData &d = table.Data[i];
+            if (P.ErrorBars.contains(ebShowX)) {
+                const double y = points[i].Y;
+                if (cols.contains(dcErrSX))
+                    PlotErrorBar(ebHorz, y, axes.X->Scale(d.Val.X + d.PErr.X),
+                                 axes.X->Scale(d.Val.X - d.PErr.X), cap);
+                else if (cols.contains(dcErrAX))
+                    PlotErrorBar(ebHorz, y, axes.X->Scale(d.Val.X + d.PErr.X),
+                                 axes.X->Scale(d.Val.X - d.MErr.X), cap);
+            }
+            if (P.ErrorBars.contains(ebShowY)) {
+                const double x = points[i].X;
+                if (cols.contains(dcErrSY))
+                    PlotErrorBar(ebVert, x, axes.Y->Scale(d.Val.Y + d.PErr.Y),
+                                 axes.Y->Scale(d.Val.Y - d.PErr.Y), cap);
+                else if (cols.contains(dcErrAY))
+                    PlotErrorBar(ebVert, x, axes.Y->Scale(d.Val.Y + d.PErr.Y),
+                                 axes.Y->Scale(d.Val.Y - d.MErr.Y), cap);
+            }
+        }
+    }
+
+    SetClip(true);
+    TBounds bounds;
+    const TColor back = FChart->ChartColor();
+    for (const TFPoint &p : points) {
+        bounds.Add(p);
+        if (P.SymType != stNone)
+            PlotMark(p, P.SymType, P.SymSize, P.LWidth, P.MColor, back);
+    }
+    if (n > 0 && !bounds.Empty())
+        AItem->SetOutLine(bounds.Relative(origin));
+
+    THitData &hit = AItem->HitData;
+    if (P.JoinMode == jmSpline) {
+        if (!AItem->SplineData.Data.empty())
+            SetHitPoints(hit, spline, origin);
+        else
+            hit = THitData();
+    } else if (n > 0) {
+        // Large tables keep every k-th point, so that hit testing stays quick.
+        const size_t limit = size_t(std::max(1, HitPoints));
+        const size_t k = n > limit ? n / limit : 1;
+        hit.Available = true;
+        hit.Data.clear();
+        hit.Data.reserve(n / k + 1);
+        for (size_t i = 0; i < n; i += k)
+            if (FinitePoint(points[i]))
+                hit.Data.push_back({points[i].X - origin.X, points[i].Y - origin.Y});
+    } else {
+        hit = THitData();
+    }
+}
+
+void TSheetPlot::PlotFit(TFitItem *AItem)
+{
+    const auto *curve = dynamic_cast<const TCurveItem *>(FChart->GetItemFromID(AItem->CurveID));
+    const TAxes axes = curve ? FindAxes(FChart, curve->XAxID, curve->YAxID) : TAxes();
+    if (!AItem->FitData.Computed || !axes) {
+        AItem->HitData.Available = false;
+        return;
+    }
+    const TFitProperties &P = AItem->Properties;
+    const TFPoint origin{PlotField.Left, PlotField.Bottom};
+    SetClip(true);
+    std::vector<TFPoint> points;
+    ScaleSamples(AItem->FitData.Data, axes, points);
+    SetLineColor(P.LColor);
+    PlotStyledPolyline(*this, points, P.LWidth, P.LStyle);
+    TBounds bounds;
+    for (const TFPoint &p : points)
+        bounds.Add(p);
+    if (!bounds.Empty())
+        AItem->SetOutLine(bounds.Relative(origin));
+    SetHitPoints(AItem->HitData, points, origin);
+    AItem->HitData.Available = !AItem->FitData.Data.empty();
+}
+
+void TSheetPlot::PlotFunction(TFunctionItem *AItem)
+{
+    const TAxes axes = FindAxes(FChart, AItem->XAxID, AItem->YAxID);
+    if (!AItem->FuncData.Computed || !axes) {
+        AItem->HitData.Available = false;
+        return;
+    }
+    const TFunctionProperties &P = AItem->Properties;
+    const TFPoint origin{PlotField.Left, PlotField.Bottom};
+    SetClip(true);
+    SetLineColor(P.LColor);
+    SetLineWidth(P.LWidth);
+    std::vector<TFPoint> points;
+    ScaleSamples(AItem->FuncData.Data, axes, points);
+    PlotStyledPolyline(*this, points, P.LWidth, P.LStyle);
+    TBounds bounds;
+    for (const TFPoint &p : points)
+        bounds.Add(p);
+    if (!bounds.Empty())
+        AItem->SetOutLine(bounds.Relative(origin));
+    SetHitPoints(AItem->HitData, points, origin);
+    AItem->HitData.Available = !AItem->FuncData.Data.empty();
+}
+
+void TSheetPlot::PlotGraph(TGraphItem *AItem)
+{
+    const TAxes axes = FindAxes(FChart, AItem->XAxID, AItem->YAxID);
+    if (!axes) {
+        AItem->HitData.Available = false;
+        return;
+    }
+    const TGraphProperties &P = AItem->Properties;
+    const TFPoint origin{PlotField.Left, PlotField.Bottom};
+    THitData &hit = AItem->HitData;
+    SetClip(false);
+
+    if (AItem->GraphType == gtBar) {
+        std::vector<TFPoint> points;
+        points.reserve(AItem->DataTable.Data.size());
+        TBounds bounds;
+        // Bars rise from the chart's bottom edge, whatever value lies there.
+        const double bottom = ChartField.Bottom + P.LWidth / 2;
+        for (const TData &d : AItem->DataTable.Data) {
+            const TFPoint p = axes.Scale(d.Val.X, d.Val.Y);
+            if (!FinitePoint(p))
+                continue;
+            points.push_back(p);
+            bounds.Add(p);
+            const double left = p.X - P.BWidth / 2 + P.BOffset, right = p.X + P.BWidth / 2 + P.BOffset;
+            if (P.Transparent)
+                PlotBorder(left, bottom, right, p.Y, P.LWidth, P.LColor);
+            else
+                PlotRect(left, bottom, right, p.Y, P.LWidth, P.LColor, P.BColor);
+        }
+        if (!bounds.Empty())
+            AItem->SetOutLine(
+                FRect(bounds.MinX - P.BWidth / 2 + P.BOffset - origin.X, ChartField.Bottom - origin.Y,
+                      bounds.MaxX + P.BWidth / 2 + P.BOffset - origin.X, bounds.MaxY - origin.Y));
+        SetHitPoints(hit, points, origin);
+        return;
+    }
+    if (AItem->GraphType != gtHisto)
+        return; // pie charts are kept and edited, not drawn
+
+    const int32_t S = P.Stripes;
+    const std::vector<int32_t> &counts = AItem->HistData.Data;
+    if (!AItem->HistData.Computed || S <= 0 || counts.size() < size_t(S)) {
+        hit.Available = false;
+        return;
+    }
+    // The classes divide the chart's width; the x axis does not place them.
+    const double L = ChartField.Left, W = ChartField.Right - ChartField.Left;
+    const double y0 = std::max(axes.Y->Scale(0), ChartField.Bottom);
+    auto edge = [&](int32_t i) { return L + double(i) * W / double(S); };
+    std::vector<double> heights(static_cast<size_t>(S));
+    for (int32_t i = 0; i < S; ++i)
+        heights[size_t(i)] = axes.Y->Scale(counts[size_t(i)]);
+
+    if (!P.Transparent)
+        for (int32_t i = 0; i < S; ++i)
+            PlotArea(edge(i), y0, edge(i + 1) + P.LWidth / 2, heights[size_t(i)], P.BColor, bsSolid);
+    SetLineColor(P.LColor);
+    if (y0 > ChartField.Bottom)
+        PlotLine(L, y0, L + W, y0, P.LWidth);
+
+    // The staircase: up at the left edge, across each class, down at the right edge.
+    std::vector<TFPoint> stairs;
+    stairs.reserve(size_t(2 * S + 2));
+    stairs.push_back({L, y0});
+    for (int32_t i = 0; i < S; ++i) {
+        stairs.push_back({edge(i), heights[size_t(i)]});
+        stairs.push_back({edge(i + 1), heights[size_t(i)]});
+    }
+    stairs.push_back({L + W, y0});
+    for (size_t i = 1; i < stairs.size(); ++i)
+        PlotLine(stairs[i - 1].X, stairs[i - 1].Y, stairs[i].X, stairs[i].Y, P.LWidth);
+
+    hit.Available = true;
+    hit.Data.clear();
+    for (const TFPoint &p : stairs)
+        hit.Data.push_back({p.X - origin.X, p.Y - origin.Y});
+    double top = y0;
+    for (double h : heights)
+        if (std::isfinite(h))
+            top = std::max(top, h);
+    AItem->SetOutLine(FRect(L - origin.X, y0 - origin.Y, L + W - origin.X, top - origin.Y));
+}
+
+void TSheetPlot::PlotTextItem(TTextItem *AItem)
+{
+    ClearLastOutline();
+    const TFPoint pos = AItem->Position();
+    switch (AItem->TextType) {
+    case ttText:
+        PlotTextLines(pos, AItem->Text, AItem->Properties);
+        break;
+    case ttComment:
+        PlotComment(pos, AItem->Text, AItem->Properties);
+        break;
+    case ttLegend:
+        if (TChartItem *target = FChart->GetItemFromID(AItem->CurveID))
+            PlotLegend(pos, AItem->Text, AItem->Options.contains(toSymbol), FChart->ChartColor(),
+                       AItem->Properties, target);
+        break;
+    case ttFitResult:
+        if (auto *fit = dynamic_cast<TFitItem *>(FChart->GetItemFromID(AItem->CurveID))) {
+            const QString text = fit->FitData.Computed
+                                     ? fit->GetFitString(AItem->Options)
+                                     : FormatOne(_("No best-fit from %s available!"), fit->GetDescription());
+            PlotTextLines(pos, text, AItem->Properties);
+        }
+        break;
+    }
+    if (LastOutline().Valid)
+        AItem->SetOutLine(LastOutline().Rect);
+}
+
+void TSheetPlot::PlotImageItem(TImageItem *AItem)
+{
+    const TFloatArea area = OffsetArea(AItem->Area(), {PlotField.Left, PlotField.Bottom});
+    PlotImage(area, AItem->Image());
+    if (AItem->Border)
+        PlotBorder(area, AItem->LWidth, AItem->LColor);
+}
+
+void TSheetPlot::PlotDrawingItem(TDrawingItem *AItem)
+{
+    const TFPoint origin{PlotField.Left, PlotField.Bottom};
+    if (AItem->DrawingType == dtRect)
+        PlotDrawingRect(OffsetRect(AItem->Rectangle(), origin), AItem->Properties);
+    else
+        PlotDrawingLine(AddPoints(AItem->StartPoint(), origin), AddPoints(AItem->EndPoint(), origin),
+                        AItem->Properties);
+}

@@ -1,0 +1,287 @@
+#include "render/screentarget.h"
+
+#include "model/items.h"
+#include "model/sheet.h"
+#include "numerics/numformat.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+int32_t RoundInt(double v)
+{
+    if (!std::isfinite(v))
+        return 0;
+    return int32_t(std::clamp(std::nearbyint(v), -2147483647.0, 2147483647.0));
+}
+
+// The colour of the band around the page, as the desktop paints buttons.
+TColor ButtonFace()
+{
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return FromQColor(QGuiApplication::palette().color(QPalette::Button));
+    return 0xF0F0F0;
+}
+
+} // namespace
+
+TSheetToWindow::TSheetToWindow(TCanvas *ACanvas) : TSheetPlot(ACanvas)
+{
+    FShowRulers = true;
+}
+
+void TSheetToWindow::InitView(TIntSize ASize, TPoint Origin, double Zoom)
+{
+    if (!std::isfinite(Zoom) || Zoom <= 0)
+        Zoom = 1;
+    Zoom = std::clamp(Zoom, MinZoom, MaxZoom);
+    const double ox = std::clamp(Origin.X, 0, 100) / 100.0;
+    const double oy = std::clamp(Origin.Y, 0, 100) / 100.0;
+
+    const int32_t W = FScreenField.Right - FScreenField.Left;
+    const int32_t x = std::max(1, RoundInt(W / Zoom));
+    const int32_t hx = x < W ? W - x : 0;
+    const int32_t a = RoundInt(ox * hx);
+    // The sheet's y points up: the height and everything hidden below are negative.
+    const int32_t H = FScreenField.Bottom - FScreenField.Top;
+    const int32_t y = std::min(-1, RoundInt(H / Zoom));
+    const int32_t hy = H < y ? H - y : 0;
+    const int32_t b = RoundInt(oy * hy);
+    FPlotCanvas->SetMapModeIsotropic({FScreenField.Left + a, FScreenField.Top + b}, {x, y}, {0, 0},
+                                     {ASize.Width, ASize.Height});
+
+    // Five pixels, measured without rounding to device units: at a high zoom they are less than one.
+    const QPointF p0 = FPlotCanvas->DeviceToLogical({0, 0});
+    const QPointF p5 = FPlotCanvas->DeviceToLogical({5, 0});
+    HitDelta = std::fabs(p5.x() - p0.x()) / UnitToPixel;
+    if (!(HitDelta > 0) || !std::isfinite(HitDelta))
+        HitDelta = 0.1;
+    const double paperWidth = PrintField.Width / UnitToPixel;
+    HitPoints = int32_t(std::clamp(std::nearbyint(paperWidth / HitDelta), 1.0, 1.0e7));
+}
+
+TPoint TSheetToWindow::ViewToWindow(TPoint Pt) const
+{
+    return FPlotCanvas->DPtoLP(Pt);
+}
+
+TPoint TSheetToWindow::WindowToView(TPoint Pt) const
+{
+    return FPlotCanvas->LPtoDP(Pt);
+}
+
+TFPoint TSheetToWindow::ViewToUnit(TPoint Pt) const
+{
+    const TPoint l = ViewToWindow(Pt);
+    return {l.X / UnitToPixel, l.Y / UnitToPixel};
+}
+
+void TSheetToWindow::ViewToUnit(TPoint Pt, double &X, double &Y) const
+{
+    const TFPoint u = ViewToUnit(Pt);
+    X = u.X;
+    Y = u.Y;
+}
+
+TPoint TSheetToWindow::UnitToView(TFPoint UPos) const
+{
+    return WindowToView(DevPoint(UPos));
+}
+
+TPoint TSheetToWindow::UnitToView(double X, double Y) const
+{
+    return UnitToView(TFPoint{X, Y});
+}
+
+// ---------------------------------------------------------------------------------------------
+// Page and rulers
+
+void TSheetToWindow::BeginSheet()
+{
+    NoClipWin();
+    if (FSheet) {
+        SetPenWidth(DevLength(FSheet->DefaultLineWidth()));
+        SetLineColor(FSheet->DefaultLineColor());
+        SetTextFont(FSheet->DefTextFont());
+    }
+    FPlotCanvas->Brush.Style = bsSolid;
+    if (FShowRulers) {
+        SetFillColor(ButtonFace());
+        DevFillRect(FScreenField);
+    }
+    SetFillColor(FSheet ? FSheet->SheetColor() : clWhite);
+    DevFillRect(FSheetField);
+    if (FShowRulers) {
+        PlotRuler(true);
+        PlotRuler(false);
+    }
+    FPenStat = psMove;
+    DevMoveTo({0, 0});
+}
+
+void TSheetToWindow::PlotRuler(bool AVertical)
+{
+    SetTextFont(FRuler.Font);
+    SetTextColor(FRuler.Font.FontColor);
+    SetLineWidth(FRuler.LineWidth);
+    const double T = FRuler.TmLength;
+    SetTextTransparency(true);
+    const double c = AVertical ? PlotField.Left : PlotField.Bottom;
+    const double start = AVertical ? PlotField.Bottom : PlotField.Left;
+    const double R = AVertical ? PlotField.Top - PlotField.Bottom : PlotField.Right - PlotField.Left;
+    const QChar sep = FSheet ? FSheet->DecimalSeparator() : QChar(u'.');
+    SetTextOrientation(AVertical ? 90 : 0);
+
+    // A step of 1, 2 or 5 times a power of ten gives five to twenty labels.
+    if (R > 0 && std::isfinite(R) && T > 0) {
+        const double p = std::pow(10.0, std::floor(std::log10(R) - 0.05));
+        const double d = R / p <= 2.1 ? 0.2 * p : (R / p <= 5.1 ? 0.5 * p : p);
+        const double q = d / T;
+        const int e = q <= 4.4 ? 2 : (q <= 9.9 ? 5 : 10);
+        const double f = d / e;
+        const int n = RoundInt(std::floor(R / f + 0.1));
+        for (int i = 0; i <= n; ++i) {
+            const double h = i * f;
+            if (h > R + 0.01 * f)
+                break;
+            const double s = start + h;
+            const bool major = std::fabs(h - std::trunc(h * 1.000001 / d) * d) < f / 2;
+            const double len = major ? T : 0.5 * T;
+            if (AVertical)
+                PlotLine(c, s, c - len, s);
+            else
+                PlotLine(s, c, s, c - len);
+            if (!major)
+                continue;
+            const double v = std::fabs(h) < 0.1 * f ? 0 : h;
+            const QString label = FormatFixed(v, FRuler.Precision, sep);
+            if (AVertical)
+                PlotText(c - 1.5 * T, s, label, alCenterBottom);
+            else
+                PlotText(s, c - 1.5 * T, label, alCenterTop);
+        }
+    }
+    if (AVertical)
+        PlotLine(c, start, c, start + R);
+    else
+        PlotLine(start, c, start + R, c);
+    SetTextOrientation(0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Items under the mouse
+
+TChartItem *TSheetToWindow::ItemAt(TChartItemIndex AItemIndex) const
+{
+    if (!FSheet || AItemIndex.ChartNr < 0 || AItemIndex.ChartNr >= FSheet->ChartCount())
+        return nullptr;
+    const TChart *chart = FSheet->GetChart(AItemIndex.ChartNr);
+    return chart ? chart->GetChartItem(AItemIndex.ItemNr) : nullptr;
+}
+
+void TSheetToWindow::PlotOutline(int ChartNdx, int ItemNdx)
+{
+    if (!FSheet || ChartNdx < 0 || ChartNdx >= FSheet->ChartCount())
+        return;
+    const TChart *chart = FSheet->GetChart(ChartNdx);
+    const TChartItem *item = chart->GetChartItem(ItemNdx);
+    const TFRect r = item ? item->OutLine() : AreaToRect(chart->InnerArea());
+    // The mark lies over the finished page: no chart's clip window applies.
+    NoClipWin();
+    PlotBorder(OffsetRect(r, {PlotField.Left, PlotField.Bottom}), FSheet->DefaultLineWidth(), 0x0000FF,
+               lsDashed, pmNotXor);
+}
+
+TItemAction TSheetToWindow::GetItemFromPos(TFPoint APos, TChartItemIndex &AItemIndex) const
+{
+    AItemIndex = {-1, -1};
+    if (!FSheet)
+        return iaNone;
+    const TFPoint p{APos.X - PlotField.Left, APos.Y - PlotField.Bottom};
+    for (int c = 0; c < FSheet->ChartCount(); ++c) {
+        const TChart *chart = FSheet->GetChart(c);
+        if (!chart->Visible() || chart->Deleted() || !chart->IsInChart(p))
+            continue;
+        AItemIndex.ChartNr = c;
+        TItemAction result = iaNone;
+        // Topmost first: an item drawn later must offer a stronger action to lose its place.
+        for (int i = chart->ItemCount() - 1; i >= 0; --i) {
+            const TChartItem *item = chart->GetChartItem(i);
+            if (!item->Visible() || item->Deleted())
+                continue;
+            const TItemAction a = item->HitsItem(p, HitDelta);
+            if (a > result) {
+                AItemIndex.ItemNr = i;
+                result = a;
+            }
+        }
+        return result;
+    }
+    return iaNone;
+}
+
+void TSheetToWindow::MoveItem(TFPoint Pos1, TFPoint Pos2, TChartItemIndex AItemIndex, TItemAction ItemAction)
+{
+    TChartItem *item = ItemAt(AItemIndex);
+    if (!item || !item->IsMoveable())
+        return;
+    const TFPoint offset{Pos2.X - Pos1.X, Pos2.Y - Pos1.Y};
+    if (!std::isfinite(offset.X) || !std::isfinite(offset.Y))
+        return;
+    switch (ItemAction) {
+    case iaMoveSS:
+    case iaMoveStart:
+        item->MoveStart(offset);
+        break;
+    case iaMoveSE:
+        item->MoveStartEnd(offset);
+        break;
+    case iaMoveES:
+        item->MoveEndStart(offset);
+        break;
+    case iaMoveEE:
+    case iaMoveEnd:
+        item->MoveEnd(offset);
+        break;
+    default:
+        item->MovePos(offset);
+        break;
+    }
+}
+
+bool TSheetToWindow::GetFrame(TChartItemIndex AItemIndex, TRect &AFrame) const
+{
+    const TChartItem *item = ItemAt(AItemIndex);
+    if (!item || !item->IsMoveable())
+        return false;
+    AFrame = DevRect(OffsetRect(item->OutLine(), {PlotField.Left, PlotField.Bottom}));
+    return true;
+}
+
+bool TSheetToWindow::GetLine(TChartItemIndex AItemIndex, TRect &AFrame) const
+{
+    const auto *drawing = dynamic_cast<const TDrawingItem *>(ItemAt(AItemIndex));
+    if (!drawing || drawing->DrawingType != dtLine)
+        return false;
+    const TFPoint origin{PlotField.Left, PlotField.Bottom};
+    const TPoint s = DevPoint(AddPoints(drawing->StartPoint(), origin));
+    const TPoint e = DevPoint(AddPoints(drawing->EndPoint(), origin));
+    AFrame = {s.X, e.Y, e.X, s.Y};
+    return true;
+}
+
+bool TSheetToWindow::GetRect(TChartItemIndex AItemIndex, TRect &AFrame) const
+{
+    const auto *drawing = dynamic_cast<const TDrawingItem *>(ItemAt(AItemIndex));
+    if (!drawing || drawing->DrawingType != dtRect)
+        return false;
+    const TFPoint origin{PlotField.Left, PlotField.Bottom};
+    const TPoint s = DevPoint(AddPoints(drawing->StartPoint(), origin));
+    const TPoint e = DevPoint(AddPoints(drawing->EndPoint(), origin));
+    AFrame = {s.X, e.Y, e.X, s.Y};
+    return true;
+}

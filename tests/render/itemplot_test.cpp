@@ -1,0 +1,411 @@
+// Sheet plotting and the drawing of every item kind, checked on the device operations they produce
+// and on the outlines and hit points they leave behind.
+#include "model/messages.h"
+#include "model/sheet.h"
+#include "recorder.h"
+
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double Inf = std::numeric_limits<double>::infinity();
+
+// The recorder with the hit point limit within reach.
+class TPlot : public TRecordingPlot
+{
+public:
+    using TSheetPlot::HitPoints;
+};
+
+// A metric A4 sheet with 2 cm margins holding one chart whose field is 8 × 10 cm at (1, 1) of the plot
+// field, i.e. 3 … 11 cm across and 3 … 13 cm up on the paper, with axes 0 … 8 (x) and 0 … 10 (y):
+// one axis unit is one centimetre and a data point (x, y) lands at device point (300 + 100x, 300 + 100y).
+class Items : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        S.SetSize({21, 29.7});
+        S.SetMargin(FRect(2, 2, 2, 2));
+        S.SetSheetColor(0xEEEEEE);
+        C = S.AddChart(FloatArea(0, 0, 10, 12));
+        X = C->AddAxis(atHorz);
+        Y = C->AddAxis(atVert);
+        X->MinVal = 0;
+        X->MaxVal = 8;
+        Y->MinVal = 0;
+        Y->MaxVal = 10;
+        C->SetChartColor(clWhite);
+        P.InitSheet(&S);
+    }
+    // The chart's field is set after the items, which may have moved it.
+    void Plot()
+    {
+        C->FInnerArea = FloatArea(1, 1, 8, 10);
+        P.Clear();
+        P.PlotSheet(false);
+    }
+    // The log from the first operation of the item at index i onwards is hard to find in a sheet run;
+    // draw the item alone instead, with the chart prepared as the sheet run prepares it.
+    QStringList PlotOne(TChartItem *AItem)
+    {
+        C->FInnerArea = FloatArea(1, 1, 8, 10);
+        P.InitChart(C);
+        X->InitScale(P.ChartField);
+        Y->InitScale(P.ChartField);
+        P.NoClipWin();
+        P.Clear();
+        P.PlotItem(AItem);
+        return P.Log;
+    }
+    TCurveItem *Curve(std::initializer_list<TFPoint> pts)
+    {
+        TCurveItem *c = C->AddCurve();
+        c->XAxID = X->ItemID();
+        c->YAxID = Y->ItemID();
+        for (TFPoint p : pts)
+            c->DataTable.Data.push_back({p, {}, {}});
+        c->DataTable.Count = int32_t(c->DataTable.Data.size());
+        c->Properties.JoinMode = jmLine;
+        c->Properties.SymType = stNone;
+        c->Properties.LStyle = lsSolid;
+        c->Properties.LWidth = 0.02;
+        c->Properties.SymSize = 0.2;
+        return c;
+    }
+
+    TSheet S{puMetric};
+    TChart *C = nullptr;
+    TAxisItem *X = nullptr, *Y = nullptr;
+    TPlot P;
+    TMessageRecorder Msgs;
+    TScopedMessages Scope{&Msgs};
+};
+
+QStringList L(std::initializer_list<const char *> lines)
+{
+    QStringList r;
+    for (const char *s : lines)
+        r << QString::fromLatin1(s);
+    return r;
+}
+
+} // namespace
+
+TEST_F(Items, SheetRunPaintsBackgroundChartAndBorderBeforeTheItems)
+{
+    C->SetBorder({true, 0.05, 0x0000FF, lsDotted});
+    Curve({{1, 1}, {2, 2}});
+    Plot();
+    // Sheet ground over the plot field, the chart's colour over its field, its border solid although
+    // its stored style is dotted, then the curve.
+    EXPECT_EQ(P.Log, L({"R 200 2770 1900 200", "M 0 0", "R 300 1300 1100 300", "M 300 300", "L 300 1300",
+                        "M 300 1300", "L 1100 1300", "M 1100 1300", "L 1100 300", "M 1100 300", "L 300 300",
+                        "M 400 400", "L 500 500"}));
+    EXPECT_FALSE(P.Clip());
+}
+
+TEST_F(Items, HiddenDeletedAndTransparentThingsAreLeftOut)
+{
+    TCurveItem *hidden = Curve({{1, 1}, {2, 2}});
+    hidden->SetVisible(false);
+    TCurveItem *deleted = Curve({{1, 1}, {3, 3}});
+    deleted->SetDeleted(true);
+    C->SetChartColor(clNone);
+    TChart *other = S.AddChart(FloatArea(0, 0, 5, 5));
+    other->SetVisible(false);
+    other->SetChartColor(0xFF);
+    Plot();
+    EXPECT_EQ(P.Log, L({"R 200 2770 1900 200", "M 0 0"}));
+}
+
+TEST_F(Items, CurveJoinsErrorBarsAndMarks)
+{
+    TCurveItem *c = Curve({{1, 1}, {2, 3}, {3, 2}});
+    c->Properties.SymType = stSquare;
+    c->Properties.ErrorBars = {ebShowY};
+    c->DataTable.DataCols = {dcValX, dcValY, dcErrSY};
+    c->DataTable.Data[1].PErr = {0, 0.5};
+    P.LogState = true;
+    const QStringList log = PlotOne(c);
+    P.LogState = false;
+    const QStringList expected =
+        L({// the join, one polyline
+           "W 2", "LC 0", "W 2", "M 400 400", "L 500 600", "L 600 500",
+           // error bars of +-0.5 with caps of half the mark size, before the marks
+           "W 5", "LC 0", "M 400 400", "L 400 400", "M 390 400", "L 410 400", "M 390 400", "L 410 400",
+           "M 500 650", "L 500 550", "M 490 650", "L 510 650", "M 490 550", "L 510 550", "M 600 500",
+           "L 600 500", "M 590 500", "L 610 500", "M 590 500", "L 610 500",
+           // marks on the chart's white, each leaving the pen at its centre
+           "W 2", "FC 16777215", "LC 16777215", "C 400 400 12 F", "FC 0", "LC 0", "S 400 400 10 F",
+           "M 400 400", "W 2", "FC 16777215", "LC 16777215", "C 500 600 12 F", "FC 0", "LC 0",
+           "S 500 600 10 F", "M 500 600", "W 2", "FC 16777215", "LC 16777215", "C 600 500 12 F", "FC 0",
+           "LC 0", "S 600 500 10 F", "M 600 500"});
+    EXPECT_EQ(log, expected);
+    EXPECT_EQ(c->OutLine(), FRect(2, 2, 4, 4));
+    ASSERT_TRUE(c->HitData.Available);
+    EXPECT_EQ(c->HitData.Data, (std::vector<TFPoint>{{2, 2}, {3, 4}, {4, 3}}));
+}
+
+TEST_F(Items, TransparentChartGivesMarksTheSheetColour)
+{
+    C->SetChartColor(clNone);
+    TCurveItem *c = Curve({{1, 1}});
+    c->Properties.SymType = stDot;
+    P.LogState = true;
+    const QStringList log = PlotOne(c);
+    EXPECT_TRUE(log.contains("FC 15658734")) << log.join(" | ").toStdString();
+    EXPECT_FALSE(log.contains("FC 16777215"));
+}
+
+TEST_F(Items, CurveWithoutItsAxisDrawsNothingAndKeepsItsOutline)
+{
+    TCurveItem *c = Curve({{1, 1}, {2, 2}});
+    Plot();
+    const TFRect before = c->OutLine();
+    ASSERT_TRUE(c->HitData.Available);
+    c->XAxID = 0x7777;
+    EXPECT_TRUE(PlotOne(c).isEmpty());
+    EXPECT_EQ(c->OutLine(), before);
+    EXPECT_FALSE(c->HitData.Available);
+    // An identity that names an item which is no axis is as good as none.
+    c->XAxID = c->ItemID();
+    EXPECT_TRUE(PlotOne(c).isEmpty());
+}
+
+TEST_F(Items, LargeTablesKeepEveryKthPointForHitTests)
+{
+    TCurveItem *c = Curve({});
+    for (int i = 0; i < 1000; ++i)
+        c->DataTable.Data.push_back({{i * 0.008, 5}, {}, {}});
+    P.HitPoints = 50;
+    PlotOne(c);
+    ASSERT_EQ(c->HitData.Data.size(), 50u);
+    for (size_t j = 0; j < 50; ++j)
+        EXPECT_NEAR(c->HitData.Data[j].X, 1 + double(20 * j) * 0.008, 1e-9) << j;
+}
+
+TEST_F(Items, BadValuesAndBadAxesDrawNothingForTheirPoints)
+{
+    TCurveItem *c = Curve({{1, 1}, {2, NaN}, {3, 3}, {Inf, 4}, {5, 5}, {6, 6}});
+    c->Properties.SymType = stDot;
+    const QStringList log = PlotOne(c);
+    // The line breaks around every bad point; no mark stands for one.
+    EXPECT_EQ(log.filter(QRegularExpression("^[ML] [0-9]+ [0-9]+$")).mid(0, 4),
+              L({"M 400 400", "M 600 600", "M 800 800", "L 900 900"}));
+    EXPECT_EQ(log.filter(QRegularExpression("^C .* 10 F$")).size(), 4);
+    EXPECT_EQ(c->OutLine(), FRect(2, 2, 7, 7));
+    EXPECT_EQ(c->HitData.Data.size(), 4u);
+
+    struct TAxisCase
+    {
+        const char *Name;
+        double Min, Max;
+        TScaleType Scale;
+    } cases[] = {
+        {"empty", 3, 3, stLin},
+        {"reversed", 8, 0, stLin},
+        {"not finite", 0, Inf, stLin},
+        {"log from zero", 0, 10, stLog},
+        {"inverse across zero", -1, 1, stInv},
+    };
+    for (const TAxisCase &a : cases) {
+        X->MinVal = a.Min;
+        X->MaxVal = a.Max;
+        X->ScaleType = a.Scale;
+        EXPECT_TRUE(PlotOne(c).isEmpty()) << a.Name;
+        EXPECT_FALSE(c->HitData.Available) << a.Name;
+    }
+}
+
+TEST_F(Items, SplineJoinsTheValidSamplesAcrossGaps)
+{
+    TCurveItem *c = Curve({{1, 1}, {3, 3}});
+    c->Properties.JoinMode = jmSpline;
+    c->SplineData.Computed = true;
+    c->SplineData.Data = {{true, 1, 1}, {false, 2, 2}, {false, 2.5, 2}, {true, 3, 3}, {true, 4, 1}};
+    Plot();
+    EXPECT_EQ(P.Log.mid(3), L({"M 400 400", "L 600 600", "L 700 400"}));
+    EXPECT_EQ(c->HitData.Data, (std::vector<TFPoint>{{2, 2}, {4, 4}, {5, 2}}));
+    EXPECT_TRUE(Msgs.Errors.isEmpty());
+}
+
+TEST_F(Items, BestFitsAndFunctionsFollowTheirData)
+{
+    TCurveItem *c = Curve({{1, 1}, {2, 2}, {3, 3}});
+    c->Properties.JoinMode = jmNone;
+    TFitItem *fit = C->AddFit();
+    fit->CurveID = c->ItemID();
+    fit->Properties.LStyle = lsSolid;
+    fit->Properties.LColor = 0x00FF00;
+    Plot();
+    ASSERT_TRUE(fit->FitData.Computed) << Msgs.Errors.join("; ").toStdString();
+    EXPECT_TRUE(fit->HitData.Available);
+    EXPECT_NEAR(fit->OutLine().Left, 2, 1e-6);
+    EXPECT_NEAR(fit->OutLine().Top, 4, 1e-6);
+
+    // Dashed: one dash pattern per segment between two valid samples.
+    fit->FitData.Data = {{true, 0, 0}, {false, 1, 1}, {true, 2, 0}};
+    fit->Properties.LStyle = lsDashed;
+    fit->Properties.LWidth = 0.1;
+    EXPECT_EQ(PlotOne(fit), L({"M 300 300", "L 350 300", "M 400 300", "L 450 300"}));
+
+    // A fit of an item that is not a curve draws nothing; so does one not yet computed.
+    fit->CurveID = Y->ItemID();
+    EXPECT_TRUE(PlotOne(fit).isEmpty());
+    fit->CurveID = c->ItemID();
+    fit->FitData.Computed = false;
+    EXPECT_TRUE(PlotOne(fit).isEmpty());
+    EXPECT_FALSE(fit->HitData.Available);
+
+    TFunctionItem *f = C->AddFunction();
+    f->XAxID = X->ItemID();
+    f->YAxID = Y->ItemID();
+    f->Properties.Formula = "X/2";
+    f->Properties.LStyle = lsSolid;
+    Plot();
+    ASSERT_TRUE(f->FuncData.Computed) << Msgs.Errors.join("; ").toStdString();
+    EXPECT_NEAR(f->OutLine().Left, 1, 1e-9);
+    EXPECT_NEAR(f->OutLine().Right, 9, 1e-9);
+    EXPECT_NEAR(f->OutLine().Top, 5, 1e-9);
+    EXPECT_TRUE(f->HitData.Available);
+}
+
+TEST_F(Items, FailingComputationIsReportedAndTriedAgainAtTheNextPlot)
+{
+    TFunctionItem *f = C->AddFunction();
+    f->XAxID = X->ItemID();
+    f->YAxID = 0x7777;
+    Plot();
+    Plot();
+    EXPECT_EQ(Msgs.Errors.size(), 2);
+    EXPECT_FALSE(f->FuncData.Computed);
+}
+
+TEST_F(Items, BarsRiseFromTheChartBottomWhateverTheirValue)
+{
+    TGraphItem *g = C->AddGraph(gtBar);
+    g->XAxID = X->ItemID();
+    g->YAxID = Y->ItemID();
+    g->DataTable.Data = {{{2, 4}, {}, {}}, {{4, -2}, {}, {}}};
+    g->Properties.BWidth = 1;
+    g->Properties.BOffset = 0.5;
+    g->Properties.LWidth = 0.1;
+    g->Properties.BColor = 0xFF;
+    const QStringList log = PlotOne(g);
+    EXPECT_EQ(log.filter("R "), L({"R 500 700 600 305", "R 700 100 800 305"}));
+    EXPECT_EQ(g->OutLine(), FRect(3, 1, 6, 5));
+    EXPECT_EQ(g->HitData.Data, (std::vector<TFPoint>{{3, 5}, {5, -1}}));
+
+    g->Properties.Transparent = true;
+    EXPECT_TRUE(PlotOne(g).filter("R ").isEmpty());
+}
+
+TEST_F(Items, HistogramClassesShareTheChartWidth)
+{
+    TGraphItem *h = C->AddGraph(gtHisto);
+    h->XAxID = X->ItemID();
+    h->YAxID = Y->ItemID();
+    h->Properties.Stripes = 4;
+    h->Properties.LWidth = 0;
+    h->HistData = {true, {1, 3, 0, 2}};
+    // The x axis range plays no part in where the classes go.
+    X->MinVal = 100;
+    X->MaxVal = 5000;
+    const QStringList log = PlotOne(h);
+    EXPECT_EQ(log.filter("R "),
+              L({"R 300 400 500 300", "R 500 600 700 300", "R 700 300 900 300", "R 900 500 1100 300"}));
+    const std::vector<TFPoint> stairs = {{1, 1}, {1, 2}, {3, 2}, {3, 4}, {5, 4},
+                                         {5, 1}, {7, 1}, {7, 3}, {9, 3}, {9, 1}};
+    EXPECT_EQ(h->HitData.Data, stairs);
+    EXPECT_EQ(h->OutLine(), FRect(1, 1, 9, 4));
+    // No base line while the zero lies on the chart's bottom; one when it lies above.
+    EXPECT_EQ(log.filter("L ").size(), 9);
+    Y->MinVal = -2;
+    EXPECT_EQ(PlotOne(h).filter("L ").size(), 10);
+    EXPECT_NEAR(h->HitData.Data[0].Y, 1 + 10.0 * 2 / 12, 1e-9);
+
+    // Counts for fewer classes than the graph has (an edit not yet computed) draw nothing.
+    h->Properties.Stripes = 6;
+    EXPECT_TRUE(PlotOne(h).isEmpty());
+}
+
+TEST_F(Items, FitResultTextWithoutAResultSaysSo)
+{
+    TCurveItem *c = Curve({{1, 1}});
+    TFitItem *fit = C->AddFit();
+    fit->CurveID = c->ItemID();
+    fit->SetDescription("Straight");
+    TTextItem *t = C->AddText(ttFitResult);
+    t->CurveID = fit->ItemID();
+    t->Properties.Font.FontName = "DejaVu Sans";
+    t->Properties.Font.FontSize = 0.4;
+    t->SetOutLine(FRect(0, 0, 0, 0));
+    const QStringList log = PlotOne(t);
+    EXPECT_TRUE(log.join('|').contains("'No best-fit from Straight available'"))
+        << log.join(" | ").toStdString();
+    EXPECT_NE(t->OutLine(), FRect(0, 0, 0, 0));
+
+    // A result text naming no fit draws nothing and keeps its outline.
+    t->CurveID = c->ItemID();
+    const TFRect before = t->OutLine();
+    EXPECT_TRUE(PlotOne(t).isEmpty());
+    EXPECT_EQ(t->OutLine(), before);
+}
+
+TEST_F(Items, TextsImagesAndDrawingsSitRelativeToTheirChart)
+{
+    TTextItem *t = C->AddText(ttText);
+    t->Text = "A";
+    t->Properties.Font.FontName = "DejaVu Sans";
+    t->Properties.Font.FontSize = 0.5;
+    t->FPosition = {1, 2};
+    const QStringList text = PlotOne(t);
+    ASSERT_EQ(text.filter("T ").size(), 1);
+    EXPECT_TRUE(text.filter("T ")[0].startsWith("T 400 ")) << text.join(" | ").toStdString();
+    EXPECT_NEAR(t->OutLine().Left, 2 - 0.25, 1e-9);
+    EXPECT_NEAR(t->OutLine().Bottom, 3 - 0.25, 1e-9);
+
+    TImageItem *img = C->AddImage();
+    img->FImage = QImage(4, 3, QImage::Format_RGB32);
+    img->FArea = FloatArea(1, 1, 2, 1.5);
+    img->Border = true;
+    img->LWidth = 0.05;
+    EXPECT_EQ(PlotOne(img),
+              L({"B 400 550 600 400 4x3", "M 400 400", "L 400 550", "L 600 550", "L 600 400", "L 400 400"}));
+
+    TDrawingItem *d = C->AddDrawing(dtRect);
+    d->FStartPt = {1, 1};
+    d->FEndPt = {2, 3};
+    d->Properties.Transparent = false;
+    d->Properties.Border = false;
+    EXPECT_EQ(PlotOne(d), L({"R 400 600 500 400"}));
+    TDrawingItem *line = C->AddDrawing(dtLine);
+    line->FStartPt = {1, 1};
+    line->FEndPt = {2, 1};
+    line->Properties.ArrowStyle = asNone;
+    line->Properties.Style = lsSolid;
+    EXPECT_EQ(PlotOne(line), L({"M 400 400", "L 500 400"}));
+}
+
+TEST_F(Items, LaterItemsAreDrawnOverEarlierOnes)
+{
+    TDrawingItem *a = C->AddDrawing(dtRect);
+    TDrawingItem *b = C->AddDrawing(dtRect);
+    for (TDrawingItem *d : {a, b}) {
+        d->Properties.Transparent = false;
+        d->Properties.Border = false;
+    }
+    a->FStartPt = {0, 0};
+    a->FEndPt = {1, 1};
+    a->Properties.BgColor = 0xFF;
+    b->FStartPt = {0, 0};
+    b->FEndPt = {2, 2};
+    Plot();
+    EXPECT_EQ(P.Log.mid(3), L({"R 300 400 400 300", "R 300 500 500 300"}));
+}
