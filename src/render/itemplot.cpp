@@ -143,6 +143,7 @@ void TSheetPlot::PlotItem(TChartItem *AItem)
     switch (AItem->ItemType()) {
     case itAxis:
         SetTextTransparency(true);
+        PlotAxis(static_cast<TAxisItem *>(AItem));
         break;
     case itCurve:
         PlotCurve(static_cast<TCurveItem *>(AItem));

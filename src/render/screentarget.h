@@ -6,7 +6,7 @@
 
 #include "render/sheetplot.h"
 
-class TSheetToWindow final : public TSheetPlot
+class TSheetToWindow : public TSheetPlot
 {
 public:
     // Rulers are on.

@@ -40,6 +40,9 @@ protected:
         X->MaxVal = 8;
         Y->MinVal = 0;
         Y->MaxVal = 10;
+        // Hidden axes still scale; the tests of whole sheets are not about their ticks.
+        X->SetVisible(false);
+        Y->SetVisible(false);
         C->SetChartColor(clWhite);
         P.InitSheet(&S);
     }
@@ -408,4 +411,14 @@ TEST_F(Items, LaterItemsAreDrawnOverEarlierOnes)
     b->FEndPt = {2, 2};
     Plot();
     EXPECT_EQ(P.Log.mid(3), L({"R 300 400 400 300", "R 300 500 500 300"}));
+
+    // An axis listed after them is drawn over them.
+    X->SetVisible(true);
+    C->ExchangeItems(X->Index(), C->ItemCount() - 1);
+    Plot();
+    ASSERT_GT(P.Log.size(), 6);
+    // (the exchange also put the large rectangle first)
+    EXPECT_EQ(P.Log.mid(3, 2), L({"R 300 500 500 300", "R 300 400 400 300"}));
+    EXPECT_TRUE(P.Log.last().startsWith("L ")) << P.Log.last().toStdString();
+    EXPECT_EQ(P.Log.filter("T ").size(), 5); // the labels 0, 2, 4, 6 and 8
 }
