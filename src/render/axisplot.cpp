@@ -621,11 +621,15 @@ void TAxisPainter::DateTimeLabels(double v, double coarseStep, bool first)
         timeDrawn = true;
     }
     if (timeDrawn) {
+        // The date goes beside the time, on the side away from the axis line.
         const double shift = 1.2 * Pr.LabFont.FontSize;
+        const double away = LabOffset < 0 ? -shift : shift;
         if (Rotated)
-            at.X -= shift;
-        else
+            at.X += away;
+        else if (Vert)
             at.Y -= shift;
+        else
+            at.Y += away;
     }
     if (!Pr.AxStyles.contains(asDate))
         return;

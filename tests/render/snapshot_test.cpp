@@ -1,9 +1,12 @@
 // The look of the primitives on an image, compared with a reference picture with a tolerance, so that
 // small differences of font rasterisation between machines pass and wrong shapes do not.
 // TAVEX_UPDATE_GOLDEN=1 writes the references anew.
+#include "model/fileformat.h"
+#include "model/sheet.h"
 #include "render/canvas.h"
 #include "render/sheetplot.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QImage>
 #include <gtest/gtest.h>
@@ -107,4 +110,56 @@ TEST(Snapshot, Primitives)
         canvas.End();
     }
     CompareWithGolden(img, "primitives");
+}
+
+TEST(Snapshot, Axes)
+{
+    // A 12 × 9 cm sheet at 40 pixels per centimetre with one chart and three axes.
+    TSheet sheet(puMetric);
+    sheet.SetSize({12, 9});
+    sheet.SetMargin(FRect(0.5, 0.5, 0.5, 0.5));
+    TChart *chart = sheet.AddChart(FloatArea(0, 0, 11, 8));
+    chart->FInnerArea = FloatArea(1.5, 1.5, 8, 5.5);
+    TAxisItem *x = chart->AddAxis(atHorz);
+    x->MinVal = 0;
+    x->MaxVal = 10;
+    x->GridWidth = 2;
+    x->GridTicks = 4;
+    x->Caption = "Time";
+    x->AUnit = "s";
+    x->Properties.GrStyle = lsDotted;
+    x->Properties.AxStyles = {asBorder};
+    TAxisItem *y = chart->AddAxis(atVert);
+    y->ScaleType = stLog;
+    y->MinVal = 1;
+    y->MaxVal = 1000;
+    y->Properties.Precision = 1;
+    y->Properties.Notation = noSci;
+    y->Properties.AxStyles = {asRotate};
+    y->Caption = "Count";
+    TAxisItem *t = chart->AddAxis(atHorz);
+    t->AxPos = apTopRight;
+    t->ScaleType = stTime;
+    t->MinVal = DateTimeFromQt(QDateTime(QDate(2024, 3, 4), QTime(0, 0)));
+    t->MaxVal = t->MinVal + 2;
+    t->Properties.DateFormat = "dd.mm.";
+    t->Properties.AxStyles = {asDate};
+
+    QImage img(480, 360, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+        TCanvas canvas(&img);
+        canvas.SetMapModeIsotropic({0, 900}, {1200, -900}, {0, 0}, {480, 360});
+        TSheetPlot P(&canvas);
+        P.InitSheet(&sheet);
+        P.BeginSheet();
+        P.InitChart(chart);
+        P.NoClipWin();
+        for (TAxisItem *a : {x, y, t}) {
+            a->InitScale(P.ChartField);
+            P.PlotAxis(a);
+        }
+        canvas.End();
+    }
+    CompareWithGolden(img, "axes");
 }
