@@ -1,0 +1,480 @@
+// The window target on an image of a window's size: the mapping with zoom and scroll positions, the
+// rulers, hit tests and moves, feedback rectangles, the outline mark, and snapshots of whole sheets.
+// TAVEX_UPDATE_SNAPSHOTS=1 writes the reference pictures anew (look at them before committing).
+#include "model/messages.h"
+#include "model/sheet.h"
+#include "render/screentarget.h"
+
+#include <QDir>
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// A metric A4 sheet with 2 cm margins: plot field 2 … 19 cm across and 2 … 27.7 cm up. With the ruler
+// band (0.6 cm left and below, 0.3 cm right and above) the screen field is 140 … 1930 × 140 … 2800
+// device units, which a view of 358 × 532 pixels shows at exactly 0.2 pixels per unit.
+constexpr TIntSize ViewSize{358, 532};
+
+void MakeA4(TSheet &S)
+{
+    S.SetSize({21, 29.7});
+    S.SetMargin(FRect(2, 2, 2, 2));
+    S.SetDecimalSeparator(u'.');
+}
+
+class Window : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        MakeA4(S);
+        W.InitSheet(&S);
+        W.InitView(ViewSize, {0, 0}, 1);
+    }
+    TSheet S{puMetric};
+    TCanvas Canvas{static_cast<QPaintDevice *>(nullptr)};
+    TSheetToWindow W{&Canvas};
+    TMessageRecorder Msgs;
+    TScopedMessages Scope{&Msgs};
+};
+
+} // namespace
+
+TEST_F(Window, MapsTheScreenFieldIntoTheViewWithZoomAndScrollPositions)
+{
+    EXPECT_EQ(W.ScreenField(), (TRect{140, 2800, 1930, 140}));
+    EXPECT_EQ(W.ViewToWindow({0, 0}), (TPoint{140, 2800}));
+    EXPECT_EQ(W.ViewToWindow({358, 532}), (TPoint{1930, 140}));
+    EXPECT_EQ(W.UnitToView(2, 2), (TPoint{12, 520}));
+    EXPECT_EQ(W.ViewToUnit({12, 520}), (TFPoint{2, 2}));
+    EXPECT_DOUBLE_EQ(W.GetHitDelta(), 0.25);
+    EXPECT_EQ(W.GetHitPoints(), 84);
+
+    struct TCase
+    {
+        const char *Name;
+        TPoint Origin;
+        double Zoom;
+        TPoint TopLeft, BottomRight;
+    } cases[] = {
+        {"whole sheet", {0, 0}, 1, {140, 2800}, {1930, 140}},
+        {"scrolling has no effect at zoom 1", {100, 100}, 1, {140, 2800}, {1930, 140}},
+        {"top-left quarter", {0, 0}, 2, {140, 2800}, {1035, 1470}},
+        {"bottom-right quarter", {100, 100}, 2, {1035, 1470}, {1930, 140}},
+        {"middle", {50, 50}, 2, {588, 2135}, {1483, 805}},
+        {"scroll positions held to 0 … 100", {400, -20}, 2, {1035, 2800}, {1930, 1470}},
+    };
+    for (const TCase &c : cases) {
+        W.InitView(ViewSize, c.Origin, c.Zoom);
+        EXPECT_EQ(W.ViewToWindow({0, 0}), c.TopLeft) << c.Name;
+        EXPECT_EQ(W.ViewToWindow({358, 532}), c.BottomRight) << c.Name;
+    }
+
+    W.InitView(ViewSize, {0, 0}, 2);
+    EXPECT_DOUBLE_EQ(W.GetHitDelta(), 0.125);
+    EXPECT_EQ(W.GetHitPoints(), 168);
+    // A wider view keeps the aspect: the sheet starts at the top-left corner.
+    W.InitView({716, 532}, {0, 0}, 1);
+    EXPECT_EQ(W.WindowToView({140, 2800}), (TPoint{0, 0}));
+    EXPECT_EQ(W.WindowToView({1930, 140}), (TPoint{358, 532}));
+}
+
+TEST_F(Window, ZoomStaysWhereTheMappingIsFinite)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (double zoom : {0.0, -3.0, nan, 1e-300, 1e300, std::numeric_limits<double>::infinity()}) {
+        W.InitView(ViewSize, {50, 50}, zoom);
+        const TFPoint u = W.ViewToUnit({100, 100});
+        EXPECT_TRUE(std::isfinite(u.X) && std::isfinite(u.Y)) << zoom;
+        EXPECT_TRUE(std::isfinite(W.GetHitDelta()) && W.GetHitDelta() > 0) << zoom;
+        EXPECT_GE(W.GetHitPoints(), 1) << zoom;
+        // A point of the sheet goes to a pixel and back to itself (within the pixel's size).
+        const TPoint px = W.UnitToView(10, 15);
+        const TFPoint back = W.ViewToUnit(px);
+        EXPECT_NEAR(back.X, 10, W.GetHitDelta()) << zoom;
+    }
+    W.InitView({0, 0}, {0, 0}, 1); // a minimised window
+    EXPECT_TRUE(std::isfinite(W.ViewToUnit({5, 5}).X));
+}
+
+TEST_F(Window, RulersMeasureFromTheCornerOfThePlotField)
+{
+    class TRulerLog : public TSheetToWindow
+    {
+    public:
+        using TSheetToWindow::TSheetToWindow;
+        void DevMoveTo(TPoint p) override { Last = p; }
+        void DevLineTo(TPoint p) override
+        {
+            const int32_t len = std::abs(p.X - Last.X) + std::abs(p.Y - Last.Y);
+            if (len > 0 && len <= 20)
+                ++Ticks[len];
+        }
+        void DevTextOut(TPoint, TPoint, const QString &s) override { Labels << s; }
+        TPoint Last;
+        std::map<int32_t, int> Ticks;
+        QStringList Labels;
+    } R(&Canvas);
+    R.InitSheet(&S);
+    R.InitView(ViewSize, {0, 0}, 1);
+    R.PlotSheet(true);
+    // Vertical: 25.7 cm in steps of 5 with ticks every 0.5; horizontal: 17 cm in steps of 2 with ticks
+    // every 0.2, labels with one decimal.
+    EXPECT_EQ(R.Labels, QStringList({"0.0", "5.0", "10.0", "15.0", "20.0", "25.0", "0.0", "2.0", "4.0", "6.0",
+                                     "8.0", "10.0", "12.0", "14.0", "16.0"}));
+    EXPECT_EQ(R.Ticks[20], 6 + 9);
+    EXPECT_EQ(R.Ticks[10], (52 - 6) + (86 - 9));
+}
+
+TEST_F(Window, FindsTheItemWithTheStrongestActionTopmostFirst)
+{
+    TChart *c = S.AddChart(FloatArea(0, 0, 10, 10));
+    c->FInnerArea = FloatArea(0, 0, 10, 10);
+    TChart *over = S.AddChart(FloatArea(5, 5, 10, 10));
+    over->FInnerArea = FloatArea(5, 5, 10, 10);
+    const TFPoint origin{2, 2};
+    auto at = [&](double x, double y, TChartItemIndex &ix) { return W.GetItemFromPos({x + 2, y + 2}, ix); };
+    TChartItemIndex ix;
+
+    // An end of a line below a filled rectangle wins over the rectangle's body.
+    TDrawingItem *line = c->AddDrawing(dtLine);
+    line->FStartPt = {2, 2};
+    line->FEndPt = {4, 4};
+    TDrawingItem *rect = c->AddDrawing(dtRect);
+    rect->FStartPt = {1, 1};
+    rect->FEndPt = {5, 5};
+    rect->Properties.Transparent = false;
+    EXPECT_EQ(at(2, 2, ix), iaMoveStart);
+    EXPECT_EQ(ix, (TChartItemIndex{0, 0}));
+    EXPECT_EQ(at(3, 2, ix), iaMoveRect);
+    EXPECT_EQ(ix, (TChartItemIndex{0, 1}));
+
+    // Of two text boxes the later one wins.
+    TTextItem *t1 = c->AddText(ttText);
+    TTextItem *t2 = c->AddText(ttText);
+    t1->SetOutLine(FRect(6, 6, 9, 9));
+    t2->SetOutLine(FRect(7, 7, 9.5, 9.5));
+    EXPECT_EQ(at(8, 8, ix), iaMoveBox);
+    EXPECT_EQ(ix, (TChartItemIndex{0, 3}));
+    // Hidden and deleted items are not found.
+    t2->SetVisible(false);
+    EXPECT_EQ(at(8, 8, ix), iaMoveBox);
+    EXPECT_EQ(ix.ItemNr, 2);
+    t1->SetDeleted(true);
+    EXPECT_EQ(at(8, 8, ix), iaNone);
+    EXPECT_EQ(ix, (TChartItemIndex{0, -1}));
+
+    // Overlapping charts: the earlier one in the list, although the later is drawn on top.
+    EXPECT_EQ(at(7, 7, ix), iaNone);
+    EXPECT_EQ(ix.ChartNr, 0);
+    EXPECT_EQ(at(12, 12, ix), iaNone);
+    EXPECT_EQ(ix, (TChartItemIndex{1, -1}));
+    c->SetVisible(false);
+    at(7, 7, ix);
+    EXPECT_EQ(ix.ChartNr, 1);
+    at(1, 1, ix);
+    EXPECT_EQ(ix, (TChartItemIndex{-1, -1}));
+    (void)origin;
+
+    // The tolerance is five pixels: it follows the zoom.
+    c->SetVisible(true);
+    W.InitView(ViewSize, {0, 0}, 1); // 0.25 cm
+    EXPECT_EQ(at(2.2, 2, ix), iaMoveStart);
+    W.InitView(ViewSize, {0, 0}, 4); // 0.0625 cm
+    EXPECT_EQ(at(2.2, 2, ix), iaMoveRect);
+}
+
+TEST_F(Window, MovesOnlyMovableItems)
+{
+    TChart *c = S.AddChart(FloatArea(0, 0, 10, 10));
+    c->FInnerArea = FloatArea(0, 0, 10, 10);
+    TTextItem *t = c->AddText(ttText);
+    t->FPosition = {1, 1};
+    TDrawingItem *line = c->AddDrawing(dtLine);
+    line->FStartPt = {1, 1};
+    line->FEndPt = {3, 3};
+    TDrawingItem *rect = c->AddDrawing(dtRect);
+    rect->FStartPt = {1, 1};
+    rect->FEndPt = {3, 3};
+    TCurveItem *curve = c->AddCurve();
+    curve->SetOutLine(FRect(0, 0, 1, 1));
+
+    W.MoveItem({5, 5}, {5.5, 4}, {0, 0}, iaMoveBox);
+    EXPECT_EQ(t->FPosition, (TFPoint{1.5, 0}));
+    W.MoveItem({0, 0}, {1, 1}, {0, 1}, iaMoveEnd);
+    EXPECT_EQ(line->FStartPt, (TFPoint{1, 1}));
+    EXPECT_EQ(line->FEndPt, (TFPoint{4, 4}));
+    W.MoveItem({0, 0}, {1, 1}, {0, 1}, iaMoveLine);
+    EXPECT_EQ(line->FStartPt, (TFPoint{2, 2}));
+    W.MoveItem({0, 0}, {1, 2}, {0, 2}, iaMoveSE);
+    EXPECT_EQ(rect->FStartPt, (TFPoint{2, 1}));
+    EXPECT_EQ(rect->FEndPt, (TFPoint{3, 5}));
+
+    TRect frame{1, 2, 3, 4};
+    EXPECT_FALSE(W.GetFrame({0, 3}, frame));
+    EXPECT_EQ(frame, (TRect{1, 2, 3, 4}));
+    W.MoveItem({0, 0}, {1, 1}, {0, 3}, iaMoveBox);
+    EXPECT_EQ(curve->OutLine(), FRect(0, 0, 1, 1));
+    // Indexes of nothing are ignored.
+    W.MoveItem({0, 0}, {1, 1}, {0, 9}, iaMoveBox);
+    W.MoveItem({0, 0}, {1, 1}, {4, 0}, iaMoveBox);
+    EXPECT_FALSE(W.GetLine({-1, 0}, frame));
+
+    t->SetOutLine(FRect(1, 2, 3, 4));
+    ASSERT_TRUE(W.GetFrame({0, 0}, frame));
+    EXPECT_EQ(frame, (TRect{300, 600, 500, 400}));
+    // A line from its start (left, bottom) to its end (right, top), whichever way it points.
+    line->FStartPt = {4, 1};
+    line->FEndPt = {1, 3};
+    ASSERT_TRUE(W.GetLine({0, 1}, frame));
+    EXPECT_EQ(frame, (TRect{600, 500, 300, 300}));
+    EXPECT_FALSE(W.GetRect({0, 1}, frame));
+    ASSERT_TRUE(W.GetRect({0, 2}, frame));
+    EXPECT_EQ(frame, (TRect{400, 700, 500, 300}));
+    EXPECT_FALSE(W.GetLine({0, 2}, frame));
+}
+
+// ---------------------------------------------------------------------------------------------
+// On images
+
+namespace {
+
+QString SnapshotPath(const char *name)
+{
+    return QStringLiteral(TAVEX_FIXTURES "/../render/snapshots/%1.png").arg(QLatin1String(name));
+}
+
+// Share of pixels whose colour differs by more than a quarter of the range in any channel: small
+// differences of font rasterisation between machines pass, wrong shapes and places do not.
+double DiffShare(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return 1;
+    int64_t bad = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) > 64 || std::abs(qGreen(p) - qGreen(q)) > 64 ||
+                std::abs(qBlue(p) - qBlue(q)) > 64)
+                ++bad;
+        }
+    return double(bad) / double(a.width() * a.height());
+}
+
+void CompareWithSnapshot(const QImage &img, const char *name)
+{
+    const QString path = SnapshotPath(name);
+    if (qEnvironmentVariableIsSet("TAVEX_UPDATE_SNAPSHOTS")) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        ASSERT_TRUE(img.save(path));
+        return;
+    }
+    QImage ref(path);
+    ASSERT_FALSE(ref.isNull()) << "missing reference " << path.toStdString();
+    const double share =
+        DiffShare(img.convertToFormat(QImage::Format_RGB32), ref.convertToFormat(QImage::Format_RGB32));
+    if (share > 0.01)
+        img.save(QDir::tempPath() + QStringLiteral("/%1-actual.png").arg(QLatin1String(name)));
+    EXPECT_LE(share, 0.01) << name << ": " << share * 100 << " % of the pixels differ";
+}
+
+QImage Draw(TSheet &S, TIntSize size, TPoint origin = {0, 0}, double zoom = 1)
+{
+    QImage img(size.Width, size.Height, QImage::Format_RGB32);
+    img.fill(Qt::darkGray);
+    TCanvas canvas(&img);
+    TSheetToWindow W(&canvas);
+    W.InitSheet(&S);
+    W.InitView(size, origin, zoom);
+    W.PlotSheet(true);
+    canvas.End();
+    return img;
+}
+
+TPlotFont Font(double size, TColor color = clBlack)
+{
+    TPlotFont f;
+    f.FontName = QStringLiteral("DejaVu Sans");
+    f.FontSize = size;
+    f.FontColor = color;
+    return f;
+}
+
+// A chart with axes 0 … 10, a measured curve with error bars, its straight best fit, a function, a
+// legend and a text with markup; below it a chart of bars and one of a histogram with drawings.
+void ExampleSheet(TSheet &S)
+{
+    MakeA4(S);
+    TSheetProperties p = S.Properties();
+    p.FPlotFont = Font(0.4);
+    S.SetProperties(p);
+    S.SetSheetColor(0xF8F8FF);
+
+    TChart *c = S.AddChart(FloatArea(0, 13, 17, 12.7));
+    c->SetChartColor(clWhite);
+    c->SetBorder({true, 0.03, 0x404040, lsSolid});
+    TAxisItem *x = c->AddAxis(atHorz);
+    TAxisItem *y = c->AddAxis(atVert);
+    for (TAxisItem *a : {x, y}) {
+        a->MinVal = 0;
+        a->MaxVal = 10;
+        a->Properties.LabFont = Font(0.35);
+        a->Properties.CapFont = Font(0.4);
+        a->Properties.GrStyle = lsDotted;
+        a->Properties.GrWidth = 0.02;
+    }
+    x->Caption = QStringLiteral("Time");
+    x->AUnit = QStringLiteral("s");
+    y->Caption = QStringLiteral("Height");
+    c->SetInnerArea();
+    TCurveItem *curve = c->AddCurve();
+    curve->XAxID = x->ItemID();
+    curve->YAxID = y->ItemID();
+    curve->SetDescription(QStringLiteral("Measured"));
+    curve->Properties.JoinMode = jmNone;
+    curve->Properties.SymType = stODiamond;
+    curve->Properties.SymSize = 0.3;
+    curve->Properties.MColor = 0x0000C0;
+    curve->Properties.ErrorBars = {ebShowY};
+    curve->DataTable.DataCols = {dcValX, dcValY, dcErrSY};
+    for (int i = 0; i <= 9; ++i) {
+        const double xv = 0.5 + i, yv = 1 + 0.8 * xv + 0.6 * std::sin(3.0 * i);
+        curve->DataTable.Data.push_back({{xv, yv}, {0, 0.4}, {0, 0.4}});
+    }
+    curve->DataTable.Count = 10;
+    TFitItem *fit = c->AddFit();
+    fit->CurveID = curve->ItemID();
+    fit->Properties.LColor = 0x00A000;
+    fit->Properties.LWidth = 0.04;
+    fit->Properties.LStyle = lsSolid;
+    TFunctionItem *f = c->AddFunction();
+    f->XAxID = x->ItemID();
+    f->YAxID = y->ItemID();
+    f->Properties.Formula = QStringLiteral("5+3*SIN(X)");
+    f->Properties.LColor = 0xC00000;
+    f->Properties.LWidth = 0.03;
+    f->Properties.LStyle = lsDashed;
+    TTextItem *legend = c->AddText(ttLegend);
+    legend->CurveID = curve->ItemID();
+    legend->Text = QStringLiteral("Measured");
+    legend->Options = {toSymbol};
+    legend->Properties.Font = Font(0.4);
+    legend->Properties.Border = true;
+    legend->Properties.Transparent = false;
+    legend->FPosition = {1, 9};
+    TTextItem *text = c->AddText(ttText);
+    text->Text = QStringLiteral("y = a_0_ + a_1_x\r\n!s!^2^ small");
+    text->Properties.Font = Font(0.4, 0x800000);
+    text->FPosition = {8, 1.5};
+
+    TChart *bars = S.AddChart(FloatArea(0, 0, 8, 12));
+    bars->SetChartColor(0xE0FFFF);
+    TAxisItem *bx = bars->AddAxis(atHorz);
+    TAxisItem *by = bars->AddAxis(atVert);
+    bx->MinVal = 0;
+    bx->MaxVal = 5;
+    by->MinVal = 0;
+    by->MaxVal = 10;
+    bx->GridWidth = 1;
+    bx->GridTicks = 2;
+    for (TAxisItem *a : {bx, by})
+        a->Properties.LabFont = Font(0.35);
+    bars->SetInnerArea();
+    TGraphItem *g = bars->AddGraph(gtBar);
+    g->XAxID = bx->ItemID();
+    g->YAxID = by->ItemID();
+    g->Properties.BWidth = 0.8;
+    g->Properties.BColor = 0xFFA040;
+    g->Properties.LWidth = 0.02;
+    for (int i = 1; i <= 4; ++i)
+        g->DataTable.Data.push_back({{double(i), 2.0 * i - 0.5}, {}, {}});
+
+    TChart *histo = S.AddChart(FloatArea(9, 0, 8, 12));
+    histo->SetChartColor(clNone);
+    TAxisItem *hx = histo->AddAxis(atHorz);
+    TAxisItem *hy = histo->AddAxis(atVert);
+    hx->MinVal = 0;
+    hx->MaxVal = 1;
+    hx->GridWidth = 0.2;
+    hy->MinVal = 0;
+    hy->MaxVal = 20;
+    hy->GridWidth = 5;
+    for (TAxisItem *a : {hx, hy})
+        a->Properties.LabFont = Font(0.35);
+    histo->SetInnerArea();
+    TGraphItem *h = histo->AddGraph(gtHisto);
+    h->XAxID = hx->ItemID();
+    h->YAxID = hy->ItemID();
+    h->Properties.Stripes = 8;
+    h->Properties.BColor = 0xA0D0A0;
+    h->Properties.LWidth = 0.03;
+    for (int i = 0; i < 80; ++i)
+        h->DataTable.Data.push_back({{0.5 + 0.45 * std::sin(i * 0.7) * std::cos(i * 0.13), 0}, {}, {}});
+    TDrawingItem *arrow = histo->AddDrawing(dtLine);
+    arrow->FStartPt = {1, 9};
+    arrow->FEndPt = {3.5, 6};
+    arrow->Properties.ArrowStyle = asEnd;
+    arrow->Properties.LWidth = 0.03;
+    arrow->Properties.HdLength = 0.4;
+    arrow->Properties.HdWidth = 0.25;
+    TDrawingItem *box = histo->AddDrawing(dtRect);
+    box->FStartPt = {0.5, 9.5};
+    box->FEndPt = {2, 8.5};
+    box->Properties.Transparent = false;
+    box->Properties.BgColor = 0xC0C0FF;
+    TTextItem *comment = histo->AddText(ttComment);
+    comment->Text = QStringLiteral("peak");
+    comment->Properties.Font = Font(0.4);
+    comment->FPosition = {4.2, 5.6};
+}
+
+} // namespace
+
+TEST(WindowSnapshot, WholeSheetWithEveryKindOfItem)
+{
+    TMessageRecorder msgs;
+    TScopedMessages scope(&msgs);
+    TSheet S(puMetric);
+    ExampleSheet(S);
+    const QImage img = Draw(S, {358, 532});
+    EXPECT_TRUE(msgs.Errors.isEmpty()) << msgs.Errors.join("; ").toStdString();
+    CompareWithSnapshot(img, "sheet-zoom1");
+    // Zoomed into the curve chart's middle: the same items, larger.
+    CompareWithSnapshot(Draw(S, {358, 266}, {40, 30}, 3), "sheet-zoom3");
+}
+
+TEST(WindowSnapshot, OutlineDrawnTwiceLeavesThePictureAsItWas)
+{
+    TSheet S(puMetric);
+    ExampleSheet(S);
+    QImage img(358, 532, QImage::Format_RGB32);
+    img.fill(Qt::darkGray);
+    TCanvas canvas(&img);
+    TSheetToWindow W(&canvas);
+    W.InitSheet(&S);
+    W.InitView({358, 532}, {0, 0}, 1);
+    W.PlotSheet(true);
+    canvas.Flush();
+    const QImage before = img.copy();
+    W.PlotOutline(0, 4); // the legend
+    canvas.Flush();
+    EXPECT_NE(img, before);
+    W.PlotOutline(0, 4);
+    W.PlotOutline(7, 0); // no such chart: nothing
+    canvas.Flush();
+    EXPECT_EQ(img, before);
+}
+
+TEST(WindowSnapshot, ExampleFileDrawsWithoutMessages)
+{
+    TMessageRecorder msgs;
+    TScopedMessages scope(&msgs);
+    TSheet S(puMetric);
+    ASSERT_TRUE(S.LoadFromSourceFile(QStringLiteral(TAVEX_FIXTURES "/sheets/allitems.xml")));
+    const QImage img = Draw(S, {240, 330});
+    CompareWithSnapshot(img, "allitems");
+}
