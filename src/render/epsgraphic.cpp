@@ -3,9 +3,9 @@
 #include "version.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cstring>
 
 // ---------------------------------------------------------------------------------------------
@@ -328,8 +328,12 @@ bool TEpsGraphic::Output(QByteArray &F, QImage &Bitmap)
     doc.reserve(stream.size() * 5 / 4 + 1024);
     doc += "%!PS-Adobe-3.0 EPSF-3.0\n";
     doc += "%%BoundingBox: 0 0 " + QByteArray::number(w + 1) + ' ' + QByteArray::number(h + 1) + '\n';
-    if (!FImgName.isEmpty())
-        doc += "%%Title: " + DscText(QFileInfo(FImgName).fileName()) + '\n';
+    if (!FImgName.isEmpty()) {
+        // Names from sheets made on other systems may use backslashes as folder delimiters.
+        const qsizetype cut =
+            std::max(FImgName.lastIndexOf(QLatin1Char('/')), FImgName.lastIndexOf(QLatin1Char('\\')));
+        doc += "%%Title: " + DscText(FImgName.mid(cut + 1)) + '\n';
+    }
     doc += "%%CreationDate: " + now.toString(QStringLiteral("yyyy-MM-dd hh:mm")).toLatin1() + '\n';
     doc += "%%Creator: " + DscText(FCreator) + '\n';
     doc += "%%DocumentData: Clean7Bit\n";
@@ -367,10 +371,10 @@ bool TEpsGraphic::Output(QIODevice &F, QImage &Bitmap)
 
 bool TEpsGraphic::WriteToFile(const QString &Filename, QImage &Bitmap)
 {
-    if (!IsSupported(Bitmap))
-        return false;
     if (FImgName.isEmpty())
         FImgName = Filename;
+    if (!IsSupported(Bitmap))
+        return false;
     // Written under a temporary name and renamed, so a failed write never leaves half a file.
     QSaveFile file(Filename);
     if (!file.open(QIODevice::WriteOnly))

@@ -222,7 +222,8 @@ TEST(EpsGraphic, DocumentLines)
     img.fill(0);
     img.scanLine(1)[2] = 7; // beyond the palette: black
     TEpsGraphic eps(4 | 2); // grey, inverted, compressed
-    eps.SetImageName(QStringLiteral("/home/user/pictures/photo é.bmp"));
+    // Sheets from other systems may hold names with backslashes.
+    eps.SetImageName(QStringLiteral("C:\\pictures\\/home/user/pictures/photo é.bmp"));
     eps.SetCreator(QStringLiteral("Test"));
     const QByteArray doc = Document(eps, img);
     const QList<QByteArray> lines = doc.split('\n');
