@@ -1,0 +1,617 @@
+#include "render/pstarget.h"
+
+#include "model/sheet.h"
+#include "model/translate.h"
+#include "render/epsgraphic.h"
+#include "version.h"
+
+#include <QFileInfo>
+#include <QTimeZone>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+// Blocks of this size go to the file at once.
+constexpr size_t DrainSize = size_t(1) << 16;
+
+std::string DscText(const QString &s)
+{
+    // A comment ends at the line end: a file name must not be able to add lines of code.
+    std::string out;
+    for (char ch : s.toUtf8()) {
+        const auto b = uint8_t(ch);
+        if (b < 32 || b > 126 || b == '\\') {
+            const char oct[5] = {'\\', char('0' + (b >> 6)), char('0' + ((b >> 3) & 7)), char('0' + (b & 7)),
+                                 0};
+            out += oct;
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+TPsStyle StyleOf(TFontStyles s)
+{
+    const bool bold = s.contains(fsBold), italic = s.contains(fsItalic);
+    if (bold && italic)
+        return psBoldItalic;
+    if (bold)
+        return psBold;
+    return italic ? psItalic : psNormal;
+}
+
+int32_t RoundInt(double v)
+{
+    if (!std::isfinite(v))
+        return 0;
+    return int32_t(std::clamp(std::nearbyint(v), -2147483647.0, 2147483647.0));
+}
+
+} // namespace
+
+const char *PsFontName(TPsFonts AIndex, TPsStyle AStyle)
+{
+    static const char *const names[4][4] = {
+        {"Helvetica", "Helvetica-Bold", "Helvetica-Oblique", "Helvetica-BoldOblique"},
+        {"Times-Roman", "Times-Bold", "Times-Italic", "Times-BoldItalic"},
+        {"Courier", "Courier-Bold", "Courier-Oblique", "Courier-BoldOblique"},
+        {"Symbol", "Symbol", "Symbol", "Symbol"},
+    };
+    return names[std::clamp(int(AIndex), 0, 3)][std::clamp(int(AStyle), 0, 3)];
+}
+
+TPsFonts PsFontIndex(const TPlotFont &AFont)
+{
+    const QString &n = AFont.FontName;
+    if (n.compare(QLatin1String("Arial"), Qt::CaseInsensitive) == 0)
+        return pfHelvetica;
+    if (n.compare(QLatin1String("Times New Roman"), Qt::CaseInsensitive) == 0)
+        return pfTimes;
+    if (n.compare(QLatin1String("Courier New"), Qt::CaseInsensitive) == 0)
+        return pfCourier;
+    if (n.compare(QLatin1String("Symbol"), Qt::CaseInsensitive) == 0)
+        return pfSymbol;
+    switch (AFont.FontType) {
+    case ftRoman:
+        return pfTimes;
+    case ftFixed:
+        return pfCourier;
+    case ftSwiss:
+        break;
+    }
+    return pfHelvetica;
+}
+
+std::string PsString(const QString &AText)
+{
+    std::string out;
+    out.reserve(size_t(AText.size()));
+    for (QChar qc : AText) {
+        const char16_t u = qc.unicode();
+        const unsigned b = u > 0xFF ? unsigned('?') : unsigned(u);
+        if (b == '\\' || b == '(' || b == ')') {
+            out += '\\';
+            out += char(b);
+        } else if (b < 32 || b > 126) {
+            // The header promises 7-bit clean data; the re-encoded fonts still show the Latin-1 glyph.
+            out += '\\';
+            out += char('0' + (b >> 6));
+            out += char('0' + ((b >> 3) & 7));
+            out += char('0' + (b & 7));
+        } else {
+            out += char(b);
+        }
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Life cycle
+
+TSheetToPs::TSheetToPs(const QString &AFilename, bool AOutEps, const QDateTime &ACreated)
+    : TSheetToPs(std::make_unique<TCanvasHolder>(), AFilename, AOutEps, ACreated)
+{
+}
+
+TSheetToPs::TSheetToPs(std::unique_ptr<TCanvasHolder> AHolder, const QString &AFilename, bool AOutEps,
+                       const QDateTime &ACreated)
+    : TSheetToPrinter(&AHolder->Canvas), FHolder(std::move(AHolder)), FOutEPS(AOutEps), FFileName(AFilename),
+      FOutFile(AFilename), FCreated(CreationTime(ACreated))
+{
+    if (!FOutFile.open(QIODevice::WriteOnly))
+        FError = _("Error writing file: ") + AFilename + QStringLiteral("\n") + FOutFile.errorString();
+    FBuf.reserve(DrainSize + 4096);
+    Line("%!PS-Adobe-3.0 EPSF-3.0");
+    Put("%%Title: ");
+    Put(DscText(QFileInfo(AFilename).fileName()));
+    EndLine();
+    Put("%%CreationDate: ");
+    Put(FCreated.toString(QStringLiteral("yyyy-MM-dd hh:mm")).toStdString());
+    EndLine();
+    Put("%%Creator: ");
+    Put(DscText(QStringLiteral("Tavex %1").arg(TavexVersion())));
+    EndLine();
+    Line("%%DocumentData: Clean7Bit");
+    Line("%%LanguageLevel: 2");
+    CurCol = -1;
+    CurWdt = -1;
+    NewFont = CurFont = TPsFont{pfHelvetica, 12, 0, psNormal};
+}
+
+TSheetToPs::~TSheetToPs()
+{
+    Finish();
+}
+
+QDateTime TSheetToPs::CreationTime(const QDateTime &AInjected)
+{
+    if (AInjected.isValid())
+        return AInjected;
+    bool ok = false;
+    const qint64 epoch = qEnvironmentVariable("SOURCE_DATE_EPOCH").trimmed().toLongLong(&ok);
+    if (ok && epoch >= 0)
+        return QDateTime::fromSecsSinceEpoch(epoch, QTimeZone::utc());
+    return QDateTime::currentDateTime();
+}
+
+bool TSheetToPs::Finish()
+{
+    if (FFinished)
+        return FError.isEmpty();
+    FFinished = true;
+    // Even a target that never saw a sheet leaves a file an interpreter can run.
+    if (!FPrologDone)
+        WriteProlog();
+    Flush();
+    Line("showpage currentdict /pgsave get restore end");
+    Drain(true);
+    if (!FError.isEmpty()) {
+        FOutFile.cancelWriting();
+        return false;
+    }
+    if (!FOutFile.commit()) {
+        FError = _("Error writing file: ") + FFileName + QStringLiteral("\n") + FOutFile.errorString();
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Output
+
+void TSheetToPs::Drain(bool force)
+{
+    if (FBuf.size() < DrainSize && !force)
+        return;
+    if (FError.isEmpty() && !FBuf.empty()) {
+        const qint64 n = FOutFile.write(FBuf.data(), qint64(FBuf.size()));
+        if (n != qint64(FBuf.size()))
+            FError = _("Error writing file: ") + FFileName + QStringLiteral("\n") + FOutFile.errorString();
+    }
+    FBuf.clear();
+}
+
+void TSheetToPs::Put(const char *s)
+{
+    FBuf.append(s);
+}
+
+// Every integer of the file goes through here: plain decimal digits, "-" for negatives.
+void TSheetToPs::PutInt(int64_t v)
+{
+    char tmp[24];
+    const auto r = std::to_chars(tmp, tmp + sizeof tmp, v);
+    FBuf.append(tmp, size_t(r.ptr - tmp));
+}
+
+// Every fraction of the file goes through here: three decimals and a point, whatever the locale.
+void TSheetToPs::PutFixed(double v)
+{
+    if (!std::isfinite(v))
+        v = 0;
+    v = std::clamp(v, -1.0e15, 1.0e15);
+    int64_t m = std::llround(v * 1000);
+    if (m < 0) {
+        Put('-');
+        m = -m;
+    }
+    PutInt(m / 1000);
+    Put('.');
+    const int frac = int(m % 1000);
+    Put(char('0' + frac / 100));
+    Put(char('0' + frac / 10 % 10));
+    Put(char('0' + frac % 10));
+}
+
+void TSheetToPs::PutPoint(TPoint p)
+{
+    PutInt(p.X);
+    Put(' ');
+    PutInt(p.Y);
+}
+
+void TSheetToPs::Flush()
+{
+    if (FIsPath) {
+        Line("stroke");
+        FIsPath = false;
+        FHasPoint = false;
+    }
+}
+
+void TSheetToPs::UseColor(TColor c)
+{
+    // "None" has no PostScript colour; operations in it are not written at all.
+    if (c == CurCol || c < 0)
+        return;
+    Flush();
+    PutFixed((c & 0xFF) / 255.0);
+    Put(' ');
+    PutFixed(((c >> 8) & 0xFF) / 255.0);
+    Put(' ');
+    PutFixed(((c >> 16) & 0xFF) / 255.0);
+    Put(" setrgbcolor");
+    EndLine();
+    CurCol = c;
+}
+
+void TSheetToPs::WriteProlog()
+{
+    FPrologDone = true;
+    const bool metric = FUnit == puMetric;
+    const double k = metric ? 28.3465 : 72.0;
+    const double w = FSheet ? FSheet->Size().Width : PrintField.Width / UnitToPixel;
+    const double h = FSheet ? FSheet->Size().Height : PrintField.Height / UnitToPixel;
+    Put("%%BoundingBox: 0 0 ");
+    PutInt(RoundInt(w * k));
+    Put(' ');
+    PutInt(RoundInt(h * k));
+    EndLine();
+    Line("%%EndComments");
+    Line("%%BeginProlog");
+    Line("/TvDict 200 dict def");
+    Line("TvDict begin");
+    Line("currentdict /pgsave save put");
+    Line("/StEnc ISOLatin1Encoding 256 array copy def");
+    Line("/SyEnc SymbolEncoding 256 array copy def");
+    Line("/TvEnc StEnc def");
+    Line("/Inifont {/tvf exch def findfont dup length dict /nf exch def\r\n"
+         "  {1 index /FID ne {nf 3 1 roll put} {pop pop} ifelse } forall\r\n"
+         "  nf /Encoding TvEnc put tvf nf definefont pop} def");
+    Line("/selfont {exch /TvFont Inifont /TvFont /tvf exch def\r\n"
+         "  plun tvf findfont exch scalefont setfont} def");
+    Line("/enc {/TvEnc exch def} def");
+    Line(metric ? "/plun {0.283465 mul} def" : "/plun {0.72 mul} def");
+    Line("/linewidth {plun setlinewidth} def");
+    Line("/move {newpath plun exch plun exch moveto} def");
+    Line("/rmove {plun exch plun exch rmoveto} def");
+    Line("/plot {plun exch plun exch lineto} def");
+    Line("/trans {plun exch plun exch translate} def");
+    Line("/circle {newpath /rad exch def plun exch plun exch rad plun 0 360 arc closepath} def");
+    Line("/text {/t exch def /w exch def w rotate t show w neg rotate} def");
+    Line("%%EndProlog");
+    Line("%%Page: 0 1");
+    Line("1 setlinejoin 1 setlinecap");
+    FIsPath = false;
+    FHasPoint = false;
+}
+
+void TSheetToPs::InitSheet(TSheet *ASheet)
+{
+    TSheetToPrinter::InitSheet(ASheet);
+    // A second sheet on the same target draws over the first; the prolog exists once.
+    if (!FPrologDone)
+        WriteProlog();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Font state: remembered here, written with the next text run that needs it
+
+void TSheetToPs::SetTextFont(const TPlotFont &Value)
+{
+    TSheetToPrinter::SetTextFont(Value);
+    NewFont.Index = PsFontIndex(Value);
+    NewFont.Style = StyleOf(Value.FontStyle);
+    NewFont.Rot = Value.FontAngle;
+    NewFont.Size = RoundInt(Value.FontSize * UnitToPixel);
+}
+
+void TSheetToPs::SetTextHeight(double h)
+{
+    TSheetToPrinter::SetTextHeight(h);
+    NewFont.Size = RoundInt(h * UnitToPixel);
+}
+
+void TSheetToPs::SetTextColor(TColor c)
+{
+    TSheetToPrinter::SetTextColor(c);
+    UseColor(c);
+}
+
+void TSheetToPs::SetTextStyle(TFontStyles s)
+{
+    TSheetToPrinter::SetTextStyle(s);
+    NewFont.Style = StyleOf(s);
+}
+
+void TSheetToPs::SetTextOrientation(int32_t angle)
+{
+    TSheetToPrinter::SetTextOrientation(angle);
+    NewFont.Rot = angle;
+}
+
+void TSheetToPs::SetSymbolFont()
+{
+    TSheetToPrinter::SetSymbolFont();
+    NewFont.Index = pfSymbol;
+}
+
+double TSheetToPs::GetScriptShift(int32_t kind)
+{
+    // From the baseline, where PostScript puts its text.
+    switch (kind) {
+    case skSuper:
+        return 0.5;
+    case skSub:
+        return -0.3;
+    default:
+        return 0;
+    }
+}
+
+void TSheetToPs::SelectFont()
+{
+    if (NewFont.Index != CurFont.Index && (NewFont.Index == pfSymbol || CurFont.Index == pfSymbol))
+        Put(NewFont.Index == pfSymbol ? "SyEnc enc " : "StEnc enc ");
+    if (!FFontWritten || NewFont.Index != CurFont.Index || NewFont.Size != CurFont.Size ||
+        NewFont.Style != CurFont.Style) {
+        Put('/');
+        Put(PsFontName(NewFont.Index, NewFont.Style));
+        Put(' ');
+        PutInt(NewFont.Size);
+        Put(" selfont");
+        EndLine();
+        FFontWritten = true;
+    }
+    CurFont = NewFont;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pen and colours
+
+void TSheetToPs::SetPenWidth(int32_t w)
+{
+    TSheetToPrinter::SetPenWidth(w);
+    if (w == CurWdt)
+        return;
+    Flush();
+    PutInt(w);
+    Put(" linewidth");
+    EndLine();
+    CurWdt = w;
+}
+
+void TSheetToPs::SetLineColor(TColor c)
+{
+    TSheetToPrinter::SetLineColor(c);
+    UseColor(c);
+}
+
+void TSheetToPs::SetFillColor(TColor c)
+{
+    TSheetToPrinter::SetFillColor(c);
+    UseColor(c);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Figures
+
+void TSheetToPs::DevMoveTo(TPoint p)
+{
+    TSheetToPrinter::DevMoveTo(p);
+    Flush();
+    PutPoint(p);
+    Put(" move");
+    EndLine();
+    FHasPoint = true;
+}
+
+void TSheetToPs::DevLineTo(TPoint p)
+{
+    // The canvas only keeps the pen position: there is nothing to paint on.
+    const TPoint from = FPlotCanvas->PenPos();
+    FPlotCanvas->MoveTo(p.X, p.Y);
+    const TColor c = FPlotCanvas->Pen.Color;
+    if (c < 0) {
+        // An invisible segment; what follows starts from its end.
+        Flush();
+        FHasPoint = false;
+        return;
+    }
+    UseColor(c);
+    if (!FHasPoint) {
+        // The path was stroked on the way (or never begun): continue where the pen stands.
+        Flush();
+        PutPoint(from);
+        Put(" move");
+        EndLine();
+    }
+    PutPoint(p);
+    Put(" plot");
+    EndLine();
+    FIsPath = true;
+    FHasPoint = true;
+    Drain(false);
+}
+
+void TSheetToPs::DevCircle(TPoint centre, int32_t radius, bool filled)
+{
+    TSheetToPrinter::DevCircle(centre, radius, filled);
+    Flush();
+    const TColor c = filled ? FPlotCanvas->Brush.Color : FPlotCanvas->Pen.Color;
+    if (c < 0)
+        return;
+    UseColor(c);
+    PutPoint(centre);
+    Put(' ');
+    PutInt(radius);
+    Put(filled ? " circle fill" : " circle stroke");
+    EndLine();
+    FHasPoint = false;
+    Drain(false);
+}
+
+void TSheetToPs::DevSquare(TPoint centre, int32_t half, bool filled)
+{
+    TSheetToPrinter::DevSquare(centre, half, filled);
+    Flush();
+    const TColor c = filled ? FPlotCanvas->Brush.Color : FPlotCanvas->Pen.Color;
+    if (c < 0)
+        return;
+    UseColor(c);
+    const int32_t x = centre.X, y = centre.Y;
+    Put("newpath ");
+    PutPoint({x - half, y - half});
+    Put(" move ");
+    PutPoint({x - half, y + half});
+    Put(" plot ");
+    PutPoint({x + half, y + half});
+    Put(" plot ");
+    PutPoint({x + half, y - half});
+    Put(filled ? " plot closepath fill" : " plot closepath stroke");
+    EndLine();
+    FHasPoint = false;
+    Drain(false);
+}
+
+void TSheetToPs::DevPolygon(std::span<const TPoint> points, bool filled)
+{
+    TSheetToPrinter::DevPolygon(points, filled);
+    Flush();
+    const TColor c = filled ? FPlotCanvas->Brush.Color : FPlotCanvas->Pen.Color;
+    if (points.empty() || c < 0)
+        return;
+    UseColor(c);
+    PutPoint(points[0]);
+    Put(" move");
+    for (size_t i = 1; i < points.size(); ++i) {
+        Put(' ');
+        PutPoint(points[i]);
+        Put(" plot");
+    }
+    Put(filled ? " closepath fill" : " closepath stroke");
+    EndLine();
+    FHasPoint = false;
+    Drain(false);
+}
+
+void TSheetToPs::DevFillRect(const TRect &r)
+{
+    TSheetToPrinter::DevFillRect(r);
+    Flush();
+    // A clear brush paints nothing on any other target either.
+    const TColor c = FPlotCanvas->Brush.Color;
+    if (FPlotCanvas->Brush.Style != bsSolid || c < 0)
+        return;
+    UseColor(c);
+    Put("newpath ");
+    PutPoint({r.Left, r.Bottom});
+    Put(" move ");
+    PutPoint({r.Left, r.Top});
+    Put(" plot ");
+    PutPoint({r.Right, r.Top});
+    Put(" plot ");
+    PutPoint({r.Right, r.Bottom});
+    Put(" plot closepath fill");
+    EndLine();
+    FHasPoint = false;
+    Drain(false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Text
+
+void TSheetToPs::BeginText(double x, double y, double dx, double dy)
+{
+    TSheetToPrinter::BeginText(x, y, dx, dy);
+    DevMoveTo(DevPoint(x + dx, y + dy));
+}
+
+void TSheetToPs::DevTextOut(TPoint p, TPoint o, const QString &s)
+{
+    TSheetToPrinter::DevTextOut(p, o, s);
+    Flush();
+    UseColor(FPlotCanvas->Font.Color);
+    if (!FHasPoint) {
+        // A run without BeginText: start at its cell rather than fail for want of a current point.
+        PutPoint(p);
+        Put(" move");
+        EndLine();
+    }
+    SelectFont();
+    const int64_t ox = int64_t(o.X) + 5, oy = o.Y;
+    PutInt(ox);
+    Put(' ');
+    PutInt(oy);
+    Put(" rmove");
+    EndLine();
+    if (!s.isEmpty()) {
+        PutInt(NewFont.Rot);
+        Put(" (");
+        Put(PsString(s));
+        Put(") text");
+        EndLine();
+    }
+    PutInt(-ox);
+    Put(' ');
+    PutInt(-oy);
+    Put(" rmove");
+    EndLine();
+    FHasPoint = true;
+    Drain(false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Images
+
+void TSheetToPs::DevDrawBitmap(const TRect &r, const QImage &bitmap)
+{
+    TSheetToPrinter::DevDrawBitmap(r, bitmap);
+    Flush();
+    Line("save");
+    Line("/copypage {} bind def /showpage {} bind def /erasepage {} bind def");
+    PutPoint({r.Left, r.Bottom});
+    Put(" trans");
+    EndLine();
+    if (!bitmap.isNull() && bitmap.width() > 0 && bitmap.height() > 0) {
+        // Pictures of any pixel format the model can load are converted to one the encoder takes.
+        QImage img = TEpsGraphic::IsSupported(bitmap) ? bitmap : bitmap.convertToFormat(QImage::Format_RGB32);
+        TEpsGraphic eps(5, trNone);
+        eps.SetCreator(QStringLiteral("Tavex image encoder %1").arg(TavexVersion()));
+        eps.SetCreationDate(FCreated);
+        QByteArray doc;
+        if (eps.Output(doc, img)) {
+            PutFixed(double(r.Right - r.Left) / img.width());
+            Put(" plun ");
+            PutFixed(double(r.Top - r.Bottom) / img.height());
+            Put(" plun scale");
+            EndLine();
+            // One line end convention for the whole file.
+            for (char ch : doc) {
+                if (ch == '\n')
+                    EndLine();
+                else
+                    Put(ch);
+            }
+            if (!doc.endsWith('\n'))
+                EndLine();
+        }
+    }
+    Line("restore");
+    FHasPoint = false;
+    Drain(false);
+}
