@@ -511,3 +511,31 @@ TImportPreview PreviewImportLine(const QString &line, const TCsvFormatSettings &
     preview.SwitchToPoint = pointShown && format.DecSeparator != QLatin1Char('.');
     return preview;
 }
+
+bool ReadPreviewLines(const QString &fileName, QStringList &lines)
+{
+    lines.clear();
+    try {
+        TReadTextFile file(fileName, 65536);
+        while (!file.Eof())
+            lines << file.ReadString();
+    } catch (const EFileError &e) {
+        Messages().Error(e.Message);
+        return false;
+    }
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return true;
+}
+
+QString PreviewLineText(const QStringList &lines, int lineNr)
+{
+    if (lines.isEmpty())
+        return {};
+    return lines[std::clamp<qsizetype>(lineNr, 1, lines.size()) - 1];
+}
+
+QString PreviewLineCountText(qsizetype lines)
+{
+    return SafeFormat(_("%1 lines of data"), {QString::number(lines)});
+}

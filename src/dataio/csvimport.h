@@ -8,6 +8,7 @@
 
 #include <QChar>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <array>
@@ -135,6 +136,15 @@ struct TImportPreview
     // The shown X (not for a time series) or Y field holds ".": the dialog switches to Point.
     bool SwitchToPoint = false;
 };
+
+// All lines of the file for the dialog's preview, numbered as the import numbers them; empty lines
+// at the end are dropped. False (reported through Messages().Error) when the file cannot be opened.
+bool ReadPreviewLines(const QString &fileName, QStringList &lines);
+// The line the preview shows for a first line number: that line, or the last one when the number
+// is larger; empty for no lines.
+QString PreviewLineText(const QStringList &lines, int lineNr);
+// "%1 lines of data".
+QString PreviewLineCountText(qsizetype lines);
 
 TImportPreview PreviewImportLine(const QString &line, const TCsvFormatSettings &format,
                                  const TImportSettings &settings, bool timeSeries);

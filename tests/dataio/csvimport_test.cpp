@@ -370,3 +370,19 @@ TEST(CsvImport, PreviewOfOneLine)
     EXPECT_TRUE(p.Fields[3].Text.isEmpty());
     EXPECT_TRUE(p.Fields[3].Readable);
 }
+
+TEST(CsvImport, PreviewLines)
+{
+    QStringList lines;
+    ASSERT_TRUE(ReadPreviewLines(Fixture("utf8_bom_crlf.csv"), lines));
+    EXPECT_EQ(lines, QStringList({"Zeit;Wert", "1,5;2"}));
+    EXPECT_EQ(PreviewLineText(lines, 2), "1,5;2");
+    EXPECT_EQ(PreviewLineText(lines, 99), "1,5;2");
+    EXPECT_EQ(PreviewLineText({}, 1), "");
+    EXPECT_EQ(PreviewLineCountText(120), "120 lines of data");
+
+    TMessageRecorder rec;
+    TScopedMessages scope(&rec);
+    EXPECT_FALSE(ReadPreviewLines(Fixture("missing_file.csv"), lines));
+    EXPECT_EQ(rec.Errors.size(), 1);
+}
