@@ -71,25 +71,36 @@ bool ZipReadEntry(zip_t *zip, const QString &name, int64_t maxSize, QByteArray &
     zip_file_t *file = zip_fopen_index(zip, zip_uint64_t(index), 0);
     if (!file)
         return fail(zipErrorText(zip_get_error(zip)));
-    // The stated size is only a hint: the cap is enforced on what actually inflates.
-    if (st.valid & ZIP_STAT_SIZE)
-        data.reserve(qsizetype(st.size));
-    char buf[65536];
+    // The stated size is only a hint: the cap is enforced on what actually inflates. Inflating
+    // straight into a buffer of the stated size saves a copy of the whole entry.
     QString problem;
+    qsizetype used = 0;
+    if ((st.valid & ZIP_STAT_SIZE) && st.size > 0)
+        data.resize(qsizetype(st.size));
     for (;;) {
-        const zip_int64_t n = zip_fread(file, buf, sizeof buf);
+        zip_int64_t n;
+        if (used < data.size()) {
+            n = zip_fread(file, data.data() + used, zip_uint64_t(data.size() - used));
+        } else {
+            // Beyond the stated size (or without one): continue in small steps, within the cap.
+            char more[65536];
+            n = zip_fread(file, more, sizeof more);
+            if (n > 0 && int64_t(used) + n <= maxSize)
+                data.append(more, qsizetype(n));
+        }
         if (n < 0) {
             problem = zipErrorText(zip_file_get_error(file));
             break;
         }
         if (n == 0)
             break;
-        if (int64_t(data.size()) + n > maxSize) {
+        used += qsizetype(n);
+        if (int64_t(used) > maxSize) {
             problem = QStringLiteral("entry too large: %1").arg(name);
             break;
         }
-        data.append(buf, qsizetype(n));
     }
+    data.resize(used);
     zip_fclose(file);
     if (!problem.isEmpty())
         return fail(problem);

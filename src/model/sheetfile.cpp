@@ -728,22 +728,33 @@ void reportWriteError(const QString &name, const QString &reason)
 
 } // namespace
 
-bool TSheet::LoadFromStream(const QByteArray &AData)
+namespace {
+
+// Reads a sheet document that the caller hands over; it is parsed in place.
+bool loadDocument(TSheet &sheet, QByteArray &data)
 {
-    Clear();
+    sheet.Clear();
     bool ok = true;
     pugi::xml_document doc;
-    if (!XmlParseDocument(doc, AData)) {
+    if (!XmlParseDocumentInPlace(doc, data)) {
         ok = false;
     } else if (const TXmlNode node = XmlGetChild(doc.document_element(), "Sheet")) {
         try {
-            loadSheet(*this, node);
+            loadSheet(sheet, node);
         } catch (const EFileRead &) {
             ok = false;
         }
     }
-    DeriveDefaults();
+    sheet.DeriveDefaults();
     return ok;
+}
+
+} // namespace
+
+bool TSheet::LoadFromStream(const QByteArray &AData)
+{
+    QByteArray data = AData;
+    return loadDocument(*this, data);
 }
 
 QByteArray TSheet::SaveToStream()
@@ -768,7 +779,7 @@ bool TSheet::LoadFromFile(const QString &AName)
     }
     FFileName = AName;
     FZipFile = zip.Handle();
-    const bool ok = LoadFromStream(document);
+    const bool ok = loadDocument(*this, document);
     FZipFile = nullptr;
     document.clear();
     FLoadFailed = !ok;
@@ -824,7 +835,7 @@ bool TSheet::LoadFromSourceFile(const QString &AName)
     }
     document = file.readAll();
     FFileName = AName;
-    const bool ok = LoadFromStream(document);
+    const bool ok = loadDocument(*this, document);
     FLoadFailed = !ok;
     if (!ok) {
         FFileName.clear();

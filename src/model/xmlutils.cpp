@@ -280,20 +280,50 @@ TXmlNode XmlCreateDocument(pugi::xml_document &doc, const char *rootName)
     return doc.append_child(rootName);
 }
 
-bool XmlParseDocument(pugi::xml_document &doc, const QByteArray &data, QString *error)
+namespace {
+
+// Without parse_doctype a DOCTYPE is skipped as a whole: no internal subset is read, nothing is
+// fetched and unknown entity references stay literal text. parse_ws_pcdata_single keeps a text that
+// consists of blanks only.
+constexpr unsigned ParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata;
+
+bool parseResult(const pugi::xml_parse_result &res, QString *error)
 {
-    // Without parse_doctype a DOCTYPE is skipped as a whole: no internal subset is read, nothing is
-    // fetched and unknown entity references stay literal text. parse_ws_pcdata_single keeps a text that
-    // consists of blanks only.
-    const unsigned options = pugi::parse_default | pugi::parse_ws_pcdata_single;
-    const pugi::xml_parse_result res =
-        doc.load_buffer(data.constData(), size_t(data.size()), options, pugi::encoding_auto);
     if (res)
         return true;
     if (error)
-        *error =
-            QStringLiteral("%1 at offset %2").arg(QString::fromLatin1(res.description())).arg(res.offset);
+        *error = QStringLiteral("%1 at offset %2").arg(QString::fromLatin1(res.description())).arg(res.offset);
     return false;
+}
+
+// Pure 7-bit text without zero bytes reads the same in ISO-8859-1 and UTF-8 and cannot be UTF-16 or
+// UTF-32, so it needs no conversion whatever the declaration says.
+bool isPlainAscii(const QByteArray &data)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(data.constData());
+    const auto *end = p + data.size();
+    unsigned char high = 0;
+    bool zero = false;
+    for (; p < end; ++p) {
+        high |= *p;
+        zero |= *p == 0;
+    }
+    return high < 0x80 && !zero;
+}
+
+} // namespace
+
+bool XmlParseDocument(pugi::xml_document &doc, const QByteArray &data, QString *error)
+{
+    return parseResult(doc.load_buffer(data.constData(), size_t(data.size()), ParseOptions, pugi::encoding_auto),
+                       error);
+}
+
+bool XmlParseDocumentInPlace(pugi::xml_document &doc, QByteArray &data, QString *error)
+{
+    const pugi::xml_encoding encoding = isPlainAscii(data) ? pugi::encoding_utf8 : pugi::encoding_auto;
+    data.detach();
+    return parseResult(doc.load_buffer_inplace(data.data(), size_t(data.size()), ParseOptions, encoding), error);
 }
 
 QByteArray XmlSaveDocument(const pugi::xml_document &doc)

@@ -47,6 +47,9 @@ TXmlNode XmlCreateDocument(pugi::xml_document &doc, const char *rootName);
 // (ISO-8859-1, UTF-8, UTF-16, UTF-32). On failure returns false and, when Error is given, a short
 // description of what went wrong.
 bool XmlParseDocument(pugi::xml_document &doc, const QByteArray &data, QString *error = nullptr);
+// The same, parsing Data in place: it is modified and must outlive the document. Saves a copy of
+// the whole text, which matters for documents of many megabytes.
+bool XmlParseDocumentInPlace(pugi::xml_document &doc, QByteArray &data, QString *error = nullptr);
 // Writes the document indented, in ISO-8859-1 with numeric character references for everything
 // outside Latin-1.
 QByteArray XmlSaveDocument(const pugi::xml_document &doc);

@@ -1,0 +1,181 @@
+// Saving and loading a sheet with one data curve of 1 000 000 points with symmetric y errors,
+// measured next to zlib deflating and inflating the same document bytes in the same run. The file
+// path should cost no more than about twice the bare compression.
+//
+// Peak memory: the kernel's high-water mark is reset before each timed batch (clear_refs 5), and
+// peak_MiB reports it afterwards; base_MiB is the resident size before the batch.
+#include "model/archive.h"
+#include "model/items.h"
+#include "model/xmlutils.h"
+#include "model/messages.h"
+#include "model/sheet.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <zlib.h>
+
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int PointCount = 1000000;
+
+double statusMiB(const char *key)
+{
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const std::string k = std::string(key) + ":";
+    while (std::getline(in, line)) {
+        if (line.rfind(k, 0) == 0)
+            return std::stod(line.substr(k.size())) / 1024.0;
+    }
+    return 0;
+}
+
+void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+struct TFixture
+{
+    QTemporaryDir dir;
+    QString file;
+    QByteArray document;
+    QByteArray deflated;
+
+    TFixture()
+    {
+        TSheet sheet;
+        TChart *chart = sheet.AddChart();
+        chart->AddAxis(atHorz);
+        chart->AddAxis(atVert);
+        TCurveItem *curve = chart->AddCurve();
+        curve->DataTable.DataCols = {dcValX, dcValY, dcErrSY};
+        curve->DataTable.Data.resize(PointCount);
+        // Measured-looking values: six significant digits rarely collapse to short texts.
+        uint32_t seed = 12345;
+        auto noise = [&seed] {
+            seed = seed * 1664525u + 1013904223u;
+            return (seed >> 8) / double(1u << 24);
+        };
+        for (int i = 0; i < PointCount; ++i) {
+            TData &d = curve->DataTable.Data[size_t(i)];
+            d.Val.X = i * 0.0137 + noise() * 1e-3;
+            d.Val.Y = 250 * std::sin(i * 1e-4) + noise();
+            d.PErr.Y = d.MErr.Y = 0.05 + noise() * 0.01;
+        }
+        curve->DataTable.Count = PointCount;
+        file = dir.filePath(QStringLiteral("bench.xtv"));
+        sheet.SaveToFile(file);
+        document = sheet.SaveToStream();
+        uLongf size = compressBound(uLong(document.size()));
+        deflated.resize(qsizetype(size));
+        compress2(reinterpret_cast<Bytef *>(deflated.data()), &size,
+                  reinterpret_cast<const Bytef *>(document.constData()), uLong(document.size()), 6);
+        deflated.resize(qsizetype(size));
+    }
+};
+
+TFixture &fixture()
+{
+    static TFixture f;
+    return f;
+}
+
+void report(benchmark::State &state, double base)
+{
+    state.counters["base_MiB"] = base;
+    state.counters["peak_MiB"] = statusMiB("VmHWM");
+    state.counters["doc_MiB"] = fixture().document.size() / 1048576.0;
+}
+
+void BM_SaveSheet(benchmark::State &state)
+{
+    TFixture &f = fixture();
+    TSheet sheet;
+    sheet.LoadFromFile(f.file);
+    const double base = statusMiB("VmRSS");
+    resetPeak();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(sheet.SaveToFile(f.file));
+    report(state, base);
+}
+
+void BM_LoadSheet(benchmark::State &state)
+{
+    TFixture &f = fixture();
+    const double base = statusMiB("VmRSS");
+    resetPeak();
+    for (auto _ : state) {
+        TSheet sheet;
+        benchmark::DoNotOptimize(sheet.LoadFromFile(f.file));
+    }
+    report(state, base);
+}
+
+void BM_ZlibDeflate(benchmark::State &state)
+{
+    TFixture &f = fixture();
+    QByteArray out(qsizetype(compressBound(uLong(f.document.size()))), Qt::Uninitialized);
+    const double base = statusMiB("VmRSS");
+    resetPeak();
+    for (auto _ : state) {
+        uLongf size = uLongf(out.size());
+        compress2(reinterpret_cast<Bytef *>(out.data()), &size,
+                  reinterpret_cast<const Bytef *>(f.document.constData()), uLong(f.document.size()), 6);
+        benchmark::DoNotOptimize(size);
+    }
+    report(state, base);
+}
+
+void BM_ZlibInflate(benchmark::State &state)
+{
+    TFixture &f = fixture();
+    QByteArray out(f.document.size(), Qt::Uninitialized);
+    const double base = statusMiB("VmRSS");
+    resetPeak();
+    for (auto _ : state) {
+        uLongf size = uLongf(out.size());
+        uncompress(reinterpret_cast<Bytef *>(out.data()), &size,
+                   reinterpret_cast<const Bytef *>(f.deflated.constData()), uLong(f.deflated.size()));
+        benchmark::DoNotOptimize(size);
+    }
+    report(state, base);
+}
+
+// The parts of loading: the archive entry alone, the XML parse alone, the document into a sheet.
+void BM_LoadParts(benchmark::State &state)
+{
+    TFixture &f = fixture();
+    const double base = statusMiB("VmRSS");
+    resetPeak();
+    for (auto _ : state) {
+        if (state.range(0) == 0) {
+            TZipArchive zip;
+            QByteArray data;
+            zip.OpenRead(f.file);
+            benchmark::DoNotOptimize(zip.ReadEntry("TavexData.xml", int64_t(1) << 30, data));
+        } else if (state.range(0) == 1) {
+            QByteArray data = f.document;
+            pugi::xml_document doc;
+            benchmark::DoNotOptimize(XmlParseDocumentInPlace(doc, data));
+        } else {
+            TSheet sheet;
+            benchmark::DoNotOptimize(sheet.LoadFromStream(f.document));
+        }
+    }
+    report(state, base);
+}
+
+} // namespace
+
+BENCHMARK(BM_LoadParts)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK(BM_ZlibDeflate)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_SaveSheet)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_ZlibInflate)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_LoadSheet)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+BENCHMARK_MAIN();
