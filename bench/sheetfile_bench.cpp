@@ -6,9 +6,9 @@
 // peak_MiB reports it afterwards; base_MiB is the resident size before the batch.
 #include "model/archive.h"
 #include "model/items.h"
-#include "model/xmlutils.h"
 #include "model/messages.h"
 #include "model/sheet.h"
+#include "model/xmlutils.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -37,7 +37,10 @@ double statusMiB(const char *key)
     return 0;
 }
 
-void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+void resetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
 
 struct TFixture
 {

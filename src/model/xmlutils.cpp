@@ -285,14 +285,16 @@ namespace {
 // Without parse_doctype a DOCTYPE is skipped as a whole: no internal subset is read, nothing is
 // fetched and unknown entity references stay literal text. parse_ws_pcdata_single keeps a text that
 // consists of blanks only.
-constexpr unsigned ParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata;
+constexpr unsigned ParseOptions =
+    pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata;
 
 bool parseResult(const pugi::xml_parse_result &res, QString *error)
 {
     if (res)
         return true;
     if (error)
-        *error = QStringLiteral("%1 at offset %2").arg(QString::fromLatin1(res.description())).arg(res.offset);
+        *error =
+            QStringLiteral("%1 at offset %2").arg(QString::fromLatin1(res.description())).arg(res.offset);
     return false;
 }
 
@@ -315,15 +317,16 @@ bool isPlainAscii(const QByteArray &data)
 
 bool XmlParseDocument(pugi::xml_document &doc, const QByteArray &data, QString *error)
 {
-    return parseResult(doc.load_buffer(data.constData(), size_t(data.size()), ParseOptions, pugi::encoding_auto),
-                       error);
+    return parseResult(
+        doc.load_buffer(data.constData(), size_t(data.size()), ParseOptions, pugi::encoding_auto), error);
 }
 
 bool XmlParseDocumentInPlace(pugi::xml_document &doc, QByteArray &data, QString *error)
 {
     const pugi::xml_encoding encoding = isPlainAscii(data) ? pugi::encoding_utf8 : pugi::encoding_auto;
     data.detach();
-    return parseResult(doc.load_buffer_inplace(data.data(), size_t(data.size()), ParseOptions, encoding), error);
+    return parseResult(doc.load_buffer_inplace(data.data(), size_t(data.size()), ParseOptions, encoding),
+                       error);
 }
 
 QByteArray XmlSaveDocument(const pugi::xml_document &doc)
