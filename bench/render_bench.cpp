@@ -31,7 +31,9 @@ const std::vector<TFPoint> &NoisyLine()
 
 // An A4 page (2100 × 2970 device units) on an image of 794 × 1123 pixels, zoomed and scrolled like
 // the view window: zoom 1 shows the whole page.
-void DrawPage(benchmark::State &state, double zoom, bool polyline)
+enum TWhat { wPolyline, wPointByPoint, wMarks };
+
+void DrawPage(benchmark::State &state, double zoom, TWhat what)
 {
     QImage img(794, 1123, QImage::Format_ARGB32_Premultiplied);
     const auto &pts = NoisyLine();
@@ -46,8 +48,11 @@ void DrawPage(benchmark::State &state, double zoom, bool polyline)
         plot.SetClipWin(FRect(3, 5, 18, 25));
         plot.SetLineWidth(0.02);
         plot.SetLineColor(0);
-        if (polyline) {
+        if (what == wPolyline) {
             plot.PlotPolyline(pts);
+        } else if (what == wMarks) {
+            for (const TFPoint &p : pts)
+                plot.PlotMark(p, stCircle, 0.1, 0.01, 0, clNone);
         } else {
             plot.PlotLineTo(pts[0], psMove);
             for (size_t i = 1; i < pts.size(); ++i)
@@ -61,21 +66,32 @@ void DrawPage(benchmark::State &state, double zoom, bool polyline)
 
 void BM_NoisyLineZoom1(benchmark::State &state)
 {
-    DrawPage(state, 1, true);
+    DrawPage(state, 1, wPolyline);
 }
 void BM_NoisyLineZoom4(benchmark::State &state)
 {
-    DrawPage(state, 4, true);
+    DrawPage(state, 4, wPolyline);
+}
+// A mark on every point.
+void BM_NoisyMarksZoom1(benchmark::State &state)
+{
+    DrawPage(state, 1, wMarks);
+}
+void BM_NoisyMarksZoom4(benchmark::State &state)
+{
+    DrawPage(state, 4, wMarks);
 }
 // The same line point by point, without the reduction of device columns.
 void BM_NoisyLinePointByPoint(benchmark::State &state)
 {
-    DrawPage(state, 1, false);
+    DrawPage(state, 1, wPointByPoint);
 }
 
 BENCHMARK(BM_NoisyLineZoom1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NoisyLineZoom4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NoisyLinePointByPoint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NoisyMarksZoom1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NoisyMarksZoom4)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

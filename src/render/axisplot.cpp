@@ -233,7 +233,7 @@ private:
     TTickRange Coarse, Fine;
     bool Labels = false, Grid = false;
     // Label spacing of logarithmic and inverse axes
-    enum { lsNone, lsOne, lsUnit } LabelState = lsNone;
+    enum { lbNone, lbOne, lbUnit } LabelState = lbNone;
     bool HavePrev = false;
     TFPoint Prev, Cand;
 };
@@ -323,7 +323,7 @@ void TAxisPainter::Draw()
 
 void TAxisPainter::Ticks()
 {
-    LabelState = lsNone;
+    LabelState = lbNone;
     HavePrev = false;
     if (std::isfinite(A.MinVal) && std::isfinite(A.MaxVal) && A.MinVal < A.MaxVal) {
         switch (A.ScaleType) {
@@ -460,13 +460,13 @@ void TAxisPainter::SpacedLabel(double v, bool edge)
     HavePrev = true;
     const double dist = havePrev ? std::fabs(Along(Cand) - Along(Prev)) : HUGE_VAL;
     const bool across = !Vert || Rotated; // labels follow each other along their own width
-    if (LabelState != lsNone && across && dist <= w)
+    if (LabelState != lbNone && across && dist <= w)
         return;
     if (edge && Pr.AxStyles.contains(asNoEdgeText))
         return;
     bool drawLabel = true;
-    if (UnitAmongLabels && LabelState == lsOne && havePrev) {
-        LabelState = lsUnit;
+    if (UnitAmongLabels && LabelState == lbOne && havePrev) {
+        LabelState = lbUnit;
         const double uw = P.MarkupWidth(A.AUnit);
         if (across && uw > dist - w) {
             Label(Cand, A.AUnit);
@@ -477,8 +477,8 @@ void TAxisPainter::SpacedLabel(double v, bool edge)
     }
     if (drawLabel)
         Label(Cand, text);
-    if (LabelState == lsNone)
-        LabelState = lsOne;
+    if (LabelState == lbNone)
+        LabelState = lbOne;
 }
 
 void TAxisPainter::LogTicks()

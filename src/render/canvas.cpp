@@ -149,6 +149,29 @@ void TCanvas::Init()
     if (FPainter && FPainter->isActive())
         FBase = FPainter->worldTransform();
     SetAntialiasing(true);
+    UpdateView();
+}
+
+void TCanvas::UpdateView()
+{
+    FPenValid = false;
+    FView = QRectF();
+    QPaintDevice *d = Device();
+    if (!d || d->width() <= 0 || d->height() <= 0)
+        return;
+    bool invertible = false;
+    const QTransform inv = (FMapping * FBase).inverted(&invertible);
+    if (invertible)
+        FView = inv.mapRect(QRectF(0, 0, d->width(), d->height()));
+}
+
+bool TCanvas::Shows(const QRectF &r) const
+{
+    if (FView.isNull())
+        return true;
+    // Room for the pen and a pixel of antialiasing.
+    const double m = std::max<double>(Pen.Width, 0) + (FView.width() / std::max(1, Device()->width())) * 2;
+    return r.adjusted(-m, -m, m, m).intersects(FView);
 }
 
 QPaintDevice *TCanvas::Device() const
@@ -173,6 +196,7 @@ void TCanvas::End()
 void TCanvas::SetAntialiasing(bool on)
 {
     FAntialias = on;
+    FPenValid = false;
     if (Active()) {
         FPainter->setRenderHint(QPainter::Antialiasing, on);
         FPainter->setRenderHint(QPainter::TextAntialiasing, on);
@@ -187,6 +211,7 @@ void TCanvas::SetMapping(const QTransform &t)
 {
     Flush();
     FMapping = t;
+    UpdateView();
 }
 
 void TCanvas::SetMapModeText()
@@ -258,8 +283,20 @@ bool TCanvas::NotXorPossible() const
     return FPainter->paintEngine() && FPainter->paintEngine()->hasFeature(QPaintEngine::RasterOpModes);
 }
 
+double TCanvas::PenWidthLogical(const TPen &pen) const
+{
+    const double scale = std::sqrt(std::fabs((FMapping * FBase).determinant()));
+    const double onePixel = scale > 0 ? 1 / scale : 1;
+    return pen.Width <= 1 || pen.Width * scale < 1 ? onePixel : pen.Width;
+}
+
 void TCanvas::ApplyPen(const TPen &pen)
 {
+    // Marks come by the million: the painter state is only touched when the pen changes.
+    if (FPenValid && pen == FAppliedPen)
+        return;
+    FPenValid = true;
+    FAppliedPen = pen;
     FPainter->setWorldTransform(FMapping * FBase);
     const double scale = std::sqrt(std::fabs((FMapping * FBase).determinant()));
     QPen qp(ToQColor(pen.Color));
@@ -357,7 +394,8 @@ void TCanvas::Polygon(std::span<const TPoint> points)
         poly << QPointF(p.X, p.Y);
     ApplyPen(Pen);
     ApplyBrush(true);
-    FPainter->drawPolygon(poly);
+    if (Shows(poly.boundingRect()))
+        FPainter->drawPolygon(poly);
 }
 
 static QRectF NormRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
@@ -370,9 +408,22 @@ void TCanvas::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
     Flush();
     if (!Active())
         return;
+    const QRectF r = NormRect(x1, y1, x2, y2);
+    if (!Shows(r))
+        return;
+    if (Brush.Style == bsSolid && Brush.Color == Pen.Color && Pen.Color >= 0 && Pen.Style == psSolid &&
+        Pen.Mode == pmCopy) {
+        // A disk outlined in its own colour is a larger disk: filling it alone saves stroking the
+        // outline, which matters for marks by the million.
+        const double half = 0.5 * PenWidthLogical(Pen);
+        ApplyPen(TPen{clNone, 0, psSolid, pmCopy});
+        ApplyBrush(true);
+        FPainter->drawEllipse(r.adjusted(-half, -half, half, half));
+        return;
+    }
     ApplyPen(Pen);
     ApplyBrush(true);
-    FPainter->drawEllipse(NormRect(x1, y1, x2, y2));
+    FPainter->drawEllipse(r);
 }
 
 void TCanvas::Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
@@ -380,9 +431,12 @@ void TCanvas::Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
     Flush();
     if (!Active())
         return;
+    const QRectF r = NormRect(x1, y1, x2, y2);
+    if (!Shows(r))
+        return;
     ApplyPen(Pen);
     ApplyBrush(true);
-    FPainter->drawRect(NormRect(x1, y1, x2, y2));
+    FPainter->drawRect(r);
 }
 
 void TCanvas::FillRect(const TRect &r)
@@ -390,6 +444,7 @@ void TCanvas::FillRect(const TRect &r)
     Flush();
     if (!Active() || Brush.Style != bsSolid || Brush.Color < 0)
         return;
+    FPenValid = false;
     FPainter->setWorldTransform(FMapping * FBase);
     FPainter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     FPainter->fillRect(NormRect(r.Left, r.Top, r.Right, r.Bottom), ToQColor(Brush.Color));
@@ -402,6 +457,7 @@ void TCanvas::StretchDraw(const TRect &r, const QImage &image)
         return;
     // Drawn in device space: the mapping may turn y over, the picture must stay upright.
     const QRectF target = FMapping.mapRect(NormRect(r.Left, r.Top, r.Right, r.Bottom));
+    FPenValid = false;
     FPainter->setWorldTransform(FBase);
     FPainter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     FPainter->drawImage(target, image);
@@ -461,6 +517,7 @@ void TCanvas::TextOut(int32_t x, int32_t y, const QString &text)
     if (FMapping.determinant() < 0)
         local *= QTransform(1, 0, 0, -1, 0, 0);
     local *= QTransform::fromTranslate(x, y);
+    FPenValid = false;
     FPainter->setWorldTransform(local * FMapping * FBase);
     FPainter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     FPainter->setRenderHint(QPainter::Antialiasing, FAntialias);

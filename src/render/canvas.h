@@ -101,7 +101,12 @@ public:
     TBrush Brush;
     TFont Font;
 
-    QPainter *Painter() const { return FPainter; }
+    // For drawing beside the canvas: call Flush before; the canvas sets its pen anew afterwards.
+    QPainter *Painter() const
+    {
+        FPenValid = false;
+        return FPainter;
+    }
     QPaintDevice *Device() const;
     bool Active() const;
     // Writes out a polyline still being collected; call before drawing on the painter directly.
@@ -159,6 +164,12 @@ private:
     void Init();
     void SetMapping(const QTransform &t);
     void ApplyPen(const TPen &pen);
+    // Width of the line a pen draws, in logical units (at least one device pixel).
+    double PenWidthLogical(const TPen &pen) const;
+    // The part of the logical plane that the device shows, after a change of mapping.
+    void UpdateView();
+    // Whether a figure with this logical bounding box can touch the device at all.
+    bool Shows(const QRectF &r) const;
     void ApplyBrush(bool fill);
     bool NotXorPossible() const;
     QString ShownText(const QString &text) const;
@@ -170,6 +181,10 @@ private:
     // the mapping applies on top of it.
     QTransform FBase;
     QTransform FMapping;
+    QRectF FView;
+    // The pen last given to the painter; valid until something else changed the painter's state.
+    mutable bool FPenValid = false;
+    TPen FAppliedPen;
     mutable TFont FFontKey;
     mutable QFont FQFont;
     mutable bool FFontValid = false;
