@@ -351,7 +351,7 @@ bool TColumnImport::ReadRecord(QStringView line, TData &record) const
 }
 
 template<class Ch>
-bool TColumnImport::ReadRecordT(std::basic_string_view<Ch> line, TData &record, int maxCol) const
+bool TColumnImport::ReadRecordT(std::basic_string_view<Ch> line, TData &record, int maxCol, int *fields) const
 {
     record = TData{};
     const char16_t sep = Format.ColSeparator.unicode();
@@ -361,7 +361,8 @@ bool TColumnImport::ReadRecordT(std::basic_string_view<Ch> line, TData &record, 
     const TImportCols &yc = Settings.YCols;
     std::basic_string<Ch> scratch;
     TView<Ch> rest = line;
-    for (int n = 1; n <= maxCol && !rest.empty(); ++n) {
+    int n = 1;
+    for (; n <= maxCol && !rest.empty(); ++n) {
         const TView<Ch> field =
             quote == 0 ? CutFieldT(rest, sep) : CutQuotedFieldT(rest, sep, quote, scratch);
         if (field.empty())
@@ -388,6 +389,8 @@ bool TColumnImport::ReadRecordT(std::basic_string_view<Ch> line, TData &record, 
             *target = v;
         }
     }
+    if (fields)
+        *fields = n - 1;
     return true;
 }
 
@@ -417,8 +420,9 @@ TDataArray TColumnImport::ReduceRecords(const TDataArray &records, int reduce)
     return out;
 }
 
-TImportResult TColumnImport::Import(const QString &fileName, TDataArray &data) const
+TImportResult TColumnImport::Import(const QString &fileName, TDataArray &data, TImportStats *stats) const
 {
+    TImportStats st;
     std::unique_ptr<TReadTextFile> file;
     try {
         file = std::make_unique<TReadTextFile>(fileName, 65536);
@@ -453,25 +457,33 @@ TImportResult TColumnImport::Import(const QString &fileName, TDataArray &data) c
         }
         TData record;
         bool read;
+        int fields = 0;
         if (file->ReadAsciiOrString(ascii, line)) {
             if (ascii.isEmpty())
                 continue;
-            read = ReadRecordT(std::string_view(ascii.data(), size_t(ascii.size())), record, maxCol);
+            read = ReadRecordT(std::string_view(ascii.data(), size_t(ascii.size())), record, maxCol, &fields);
         } else {
             if (line.isEmpty())
                 continue;
-            read = ReadRecordT(U16(line), record, maxCol);
+            read = ReadRecordT(U16(line), record, maxCol, &fields);
         }
         if (read) {
             records.push_back(record);
+            if (fields < maxCol)
+                ++st.ShortLines;
             continue;
         }
+        ++st.Dropped;
         const int shownNr = int(std::min<qint64>(lineNr, std::numeric_limits<int>::max()));
         const bool cancel =
             OnLineError ? OnLineError(shownNr) : Messages().Confirm(ImportLineQuestion(fileName, shownNr));
         if (cancel)
             return irCancelled;
     }
+    st.Lines = lineNr;
+    st.Records = qint64(records.size());
+    if (stats)
+        *stats = st;
     data = Settings.Reduce < 2 ? std::move(records) : ReduceRecords(records, Settings.Reduce);
     return irOk;
 }

@@ -93,6 +93,16 @@ QString ImportLineErrorText(const QString &fileName, int lineNr);
 // The question of the import: the error text, a line break and "Cancel import?".
 QString ImportLineQuestion(const QString &fileName, int lineNr);
 
+// What an import met, for callers that report more than the data (the command-line tool warns
+// about short lines, whose missing values read as 0).
+struct TImportStats
+{
+    qint64 Lines = 0;      // lines of the file
+    qint64 Records = 0;    // records read, before any reduction
+    qint64 Dropped = 0;    // unreadable lines left out
+    qint64 ShortLines = 0; // records whose line ended before the last chosen column
+};
+
 class TColumnImport
 {
 public:
@@ -104,7 +114,7 @@ public:
 
     // Reads the file into data. Only irOk changes data; a file that cannot be opened is reported
     // through Messages().Error and gives irFileError; a Yes to the line question gives irCancelled.
-    TImportResult Import(const QString &fileName, TDataArray &data) const;
+    TImportResult Import(const QString &fileName, TDataArray &data, TImportStats *stats = nullptr) const;
 
     // One line into a record that starts with all values 0. False when a chosen field is
     // unreadable; fields after it are then left unread.
@@ -118,7 +128,7 @@ private:
     // Lines are cut only up to the highest chosen column. Ch is char16_t, or char for the bytes of
     // a plain ASCII line.
     template<class Ch>
-    bool ReadRecordT(std::basic_string_view<Ch> line, TData &record, int maxCol) const;
+    bool ReadRecordT(std::basic_string_view<Ch> line, TData &record, int maxCol, int *fields = nullptr) const;
 };
 
 // ---------------------------------------------------------------------------------------------

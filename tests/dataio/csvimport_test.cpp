@@ -386,3 +386,22 @@ TEST(CsvImport, PreviewLines)
     EXPECT_FALSE(ReadPreviewLines(Fixture("missing_file.csv"), lines));
     EXPECT_EQ(rec.Errors.size(), 1);
 }
+
+TEST(CsvImport, StatisticsCountShortAndDroppedLines)
+{
+    TColumnImport imp;
+    imp.Format = Format(';', '.');
+    imp.Settings = Columns(1, 2);
+    imp.OnLineError = [](int) { return false; };
+    TDataArray data;
+    TImportStats st;
+    ASSERT_EQ(imp.Import(Fixture("columns_beyond_line.csv"), data, &st), irOk);
+    EXPECT_EQ(st.Lines, 2);
+    EXPECT_EQ(st.Records, 2);
+    EXPECT_EQ(st.ShortLines, 1);
+    EXPECT_EQ(st.Dropped, 0);
+    ASSERT_EQ(imp.Import(Fixture("bad_line_in_middle.csv"), data, &st), irOk);
+    EXPECT_EQ(st.Records, 2);
+    EXPECT_EQ(st.Dropped, 1);
+    EXPECT_EQ(st.ShortLines, 0);
+}
