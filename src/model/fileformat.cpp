@@ -509,10 +509,17 @@ bool nextToken(const char *&p, const char *&start, const char *&end)
 double realToken(const char *&p)
 {
     const char *s, *e;
-    double v = 0;
-    if (!nextToken(p, s, e) || !ParseFileReal(s, e, v))
+    if (!nextToken(p, s, e))
         return 0;
-    return v;
+    // The common case, a plain number as the writer makes it, goes straight to the parser.
+    if ((*s >= '0' && *s <= '9') || (*s == '-' && e - s > 1 && s[1] >= '0' && s[1] <= '9')) {
+        double v;
+        const auto res = fast_float::from_chars(s, e, v);
+        if (res.ec == std::errc() && res.ptr == e)
+            return std::isfinite(v) ? v : 0;
+    }
+    double v = 0;
+    return ParseFileReal(s, e, v) ? v : 0;
 }
 
 } // namespace
