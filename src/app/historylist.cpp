@@ -41,6 +41,7 @@ void THistoryList::SetMenu(QMenu *menu)
 
 void THistoryList::SetMenu2(QMenu *menu)
 {
+    removeActions();
     FMenu2 = menu;
     rebuild();
 }

@@ -85,6 +85,11 @@ TEST(HistoryList, MenuItemsAreNumberedInHexadecimal)
     h.AddString(QStringLiteral("R&D.xtv"));
     EXPECT_EQ(captions(menu)[2], QStringLiteral("1 R&&D.xtv"));
 
+    QMenu popup2;
+    h.SetMenu2(&popup2);
+    EXPECT_TRUE(popup.actions().isEmpty());
+    EXPECT_EQ(popup2.actions().size(), 25);
+
     // Rebinding the list leaves the old menu as it was before.
     QMenu other;
     h.SetMenu(&other);
