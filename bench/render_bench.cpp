@@ -1,6 +1,9 @@
 // Drawing a dense noisy line (1 000 000 points, y = sin x + noise) on an A4 page image at screen
 // resolution: the whole page, and at zoom 4 scrolled into the middle.
+#include "model/items.h"
+#include "model/sheet.h"
 #include "render/canvas.h"
+#include "render/screentarget.h"
 #include "render/sheetplot.h"
 
 #include <QGuiApplication>
@@ -92,6 +95,78 @@ BENCHMARK(BM_NoisyLineZoom4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NoisyLinePointByPoint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NoisyMarksZoom1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NoisyMarksZoom4)->Unit(benchmark::kMillisecond);
+
+// A whole A4 sheet with one chart, two axes and a curve through the same million points (in axis
+// values x 0 … 20, y around 0), drawn by the view's target into a window-sized image.
+struct TDenseSheet
+{
+    TDenseSheet(bool symbols)
+    {
+        sheet.SetSize({21.0, 29.7});
+        sheet.SetMargin(FRect(2, 2, 2, 2));
+        TChart *chart = sheet.AddChart(FloatArea(0, 0, 17, 12));
+        TAxisItem *x = chart->AddAxis(atHorz);
+        x->MinVal = 0;
+        x->MaxVal = 20;
+        x->GridWidth = 5;
+        x->GridTicks = 5;
+        TAxisItem *y = chart->AddAxis(atVert);
+        y->MinVal = -2;
+        y->MaxVal = 2;
+        y->GridWidth = 1;
+        y->GridTicks = 5;
+        TCurveItem *c = chart->AddCurve();
+        c->XAxID = x->ItemID();
+        c->YAxID = y->ItemID();
+        c->Properties.JoinMode = jmLine;
+        c->Properties.SymType = symbols ? stCircle : stNone;
+        c->Properties.SymSize = 0.1;
+        const auto &pts = NoisyLine();
+        c->DataTable.Data.resize(pts.size());
+        for (size_t i = 0; i < pts.size(); ++i) {
+            c->DataTable.Data[i].Val = {(pts[i].X - 3) * 20 / 15, (pts[i].Y - 15) / 4};
+        }
+        c->DataTable.Count = int32_t(pts.size());
+    }
+    TSheet sheet{puMetric};
+};
+
+void DrawSheet(benchmark::State &state, double zoom, bool symbols)
+{
+    TDenseSheet dense(symbols);
+    QImage img(794, 1123, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        img.fill(Qt::white);
+        TCanvas canvas(&img);
+        TSheetToWindow view(&canvas);
+        view.InitSheet(&dense.sheet);
+        view.InitView({794, 1123}, {50, 50}, zoom);
+        view.PlotSheet(true);
+        canvas.End();
+        benchmark::DoNotOptimize(img.constBits());
+    }
+}
+
+void BM_SheetCurveZoom1(benchmark::State &state)
+{
+    DrawSheet(state, 1, false);
+}
+void BM_SheetCurveZoom4(benchmark::State &state)
+{
+    DrawSheet(state, 4, false);
+}
+void BM_SheetCurveSymbolsZoom1(benchmark::State &state)
+{
+    DrawSheet(state, 1, true);
+}
+void BM_SheetCurveSymbolsZoom4(benchmark::State &state)
+{
+    DrawSheet(state, 4, true);
+}
+BENCHMARK(BM_SheetCurveZoom1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SheetCurveZoom4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SheetCurveSymbolsZoom1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SheetCurveSymbolsZoom4)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
