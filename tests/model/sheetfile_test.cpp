@@ -709,3 +709,42 @@ TEST(SheetFile, HostileContentIsDefused)
     EXPECT_TRUE(sheet.LoadFromFile(TAVEX_FIXTURES "/sheets/broken/bomb.xtv"));
     EXPECT_FALSE(sheet.LoadFailed());
 }
+
+TEST(SheetFile, SheetElementDefaults)
+{
+    TSheet sheet(puInch);
+    TSheetProperties p = sheet.Properties();
+    p.FSize = {8.5, 11.004};
+    p.FPageFormat = pfLetter;
+    p.FMargin = {0.6, 0.4, 0.4, 0.4};
+    sheet.SetProperties(p);
+    sheet.AddChart();
+    ASSERT_TRUE(sheet.LoadFromStream("<Tavex-Data><Sheet><Size>1000 x</Size><Margin>10</Margin>"
+                                     "<DecSeparator>0</DecSeparator><LineStyle>9</LineStyle>"
+                                     "<Count>$1</Count><Chart000/></Sheet></Tavex-Data>"));
+    const TSheetProperties &q = sheet.Properties();
+    EXPECT_EQ(sheet.PlotUnit(), puMetric); // a missing unit is metric, the values stay as they are
+    EXPECT_DOUBLE_EQ(q.FSize.Width, 10);
+    EXPECT_DOUBLE_EQ(q.FSize.Height, 11); // current value, in whole hundredths
+    EXPECT_EQ(q.FPageFormat, pfUser);     // no third token
+    EXPECT_DOUBLE_EQ(q.FMargin.Left, 0.1);
+    EXPECT_DOUBLE_EQ(q.FMargin.Bottom, 0.4);
+    EXPECT_DOUBLE_EQ(q.FMargin.Top, 0.4);
+    EXPECT_EQ(q.FDecSep, u'.'); // 0 is no character
+    EXPECT_EQ(q.FLineStyle, lsSolid);
+    ASSERT_EQ(sheet.ChartCount(), 1);
+    EXPECT_EQ(sheet.GetChart(0)->ItemCount(), 0);
+
+    // The sheet count is the number of charts not deleted.
+    TSheet three;
+    three.AddChart();
+    three.AddChart()->SetDeleted(true);
+    three.AddChart()->AddAxis(atHorz);
+    pugi::xml_document doc;
+    const QByteArray xml = three.SaveToStream();
+    ASSERT_TRUE(XmlParseDocument(doc, xml));
+    const TXmlNode s = doc.child("Tavex-Data").child("Sheet");
+    EXPECT_EQ(XmlReadInt(s, "Count", -1), 2);
+    EXPECT_TRUE(s.child("Chart001").child("Item000"));
+    EXPECT_FALSE(s.child("Chart002"));
+}
