@@ -89,9 +89,20 @@ namespace {
 
 constexpr int MaxPixelSize = 200000;
 
+// Texts set in the classic symbol face are shown through the Unicode mapping in an ordinary face.
+bool IsSymbolFace(const QString &name)
+{
+    return name.compare(QLatin1String("Symbol"), Qt::CaseInsensitive) == 0;
+}
+
 QFont BaseQFont(const TFont &font, int pixelSize)
 {
-    QFont f(font.Name);
+    QString family = font.Name;
+    if (IsSymbolFace(family))
+        family = font.Type == ftRoman   ? QStringLiteral("serif")
+                 : font.Type == ftFixed ? QStringLiteral("monospace")
+                                        : QStringLiteral("sans-serif");
+    QFont f(family);
     switch (font.Type) {
     case ftRoman:
         f.setStyleHint(QFont::Serif);
@@ -478,7 +489,7 @@ QFont TCanvas::CurrentQFont() const
 
 QString TCanvas::ShownText(const QString &text) const
 {
-    return Font.SymbolCharset ? SymbolToUnicode(text) : text;
+    return Font.SymbolCharset || IsSymbolFace(Font.Name) ? SymbolToUnicode(text) : text;
 }
 
 double TCanvas::TextWidthF(const QString &text) const

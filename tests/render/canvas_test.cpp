@@ -68,6 +68,19 @@ TEST(CanvasFonts, SymbolEncoding)
     EXPECT_EQ(SymbolCharToUnicode(u'-'), QChar(u'−'));
 }
 
+TEST(CanvasFonts, SymbolFaceShowsGreekInAnOrdinaryFace)
+{
+    QImage img(10, 10, QImage::Format_RGB32);
+    TCanvas c(&img);
+    c.Font.Height = -40;
+    c.Font.Name = "Symbol";
+    EXPECT_FALSE(QFontInfo(ToQFont(c.Font)).family().contains("Symbol"));
+    const double alpha = c.TextWidthF("a");
+    c.Font.Name = "sans-serif";
+    EXPECT_DOUBLE_EQ(alpha, c.TextWidthF(QString(u'α')));
+    c.End();
+}
+
 TEST(CanvasMapping, IsotropicKeepsTheAspectAndTurnsYOver)
 {
     QImage img = White(200, 100);
@@ -186,6 +199,26 @@ TEST(CanvasImage, StretchDrawKeepsPicturesUpright)
     c.End();
     EXPECT_EQ(img.pixel(50, 20), qRgb(255, 0, 0));
     EXPECT_EQ(img.pixel(50, 80), qRgb(0, 0, 255));
+}
+
+TEST(CanvasShapes, FiguresAtTheDeviceEdgeAreDrawn)
+{
+    QImage img = White(40, 40);
+    TCanvas c(&img);
+    c.SetMapModeIsotropic({0, 400}, {400, -400}, {0, 0}, {40, 40});
+    c.Brush = TBrush{255, bsSolid};
+    c.Pen.Color = 255;
+    // Centres outside the picture, the disks reaching into it; and one wholly outside.
+    c.Ellipse(-100, 150, 60, 250);
+    c.Ellipse(350, -60, 450, 40);
+    c.Ellipse(500, 500, 600, 600);
+    const TPoint tri[3] = {{360, 300}, {600, 250}, {600, 350}};
+    c.Polygon(tri);
+    c.End();
+    EXPECT_EQ(img.pixel(1, 20), qRgb(255, 0, 0));
+    EXPECT_EQ(img.pixel(38, 38), qRgb(255, 0, 0));
+    EXPECT_EQ(img.pixel(39, 10), qRgb(255, 0, 0));
+    EXPECT_EQ(img.pixel(20, 20), qRgb(255, 255, 255));
 }
 
 TEST(CanvasShapes, FilledPolygonUsesTheBrush)
