@@ -212,7 +212,7 @@ TEST(CanvasShapes, FiguresAtTheDeviceEdgeAreDrawn)
     c.Ellipse(-100, 150, 60, 250);
     c.Ellipse(350, -60, 450, 40);
     c.Ellipse(500, 500, 600, 600);
-    const TPoint tri[3] = {{360, 300}, {600, 250}, {600, 350}};
+    const TPoint tri[3] = {{300, 300}, {600, 200}, {600, 400}};
     c.Polygon(tri);
     c.End();
     EXPECT_EQ(img.pixel(1, 20), qRgb(255, 0, 0));
