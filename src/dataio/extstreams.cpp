@@ -281,6 +281,8 @@ bool TReadTextFile::ReadAsciiOrString(QByteArrayView &ascii, QString &line)
         ReadWordLine(line);
         return false;
     }
+    if (InBufferLine(ascii))
+        return true;
     ReadByteLine(&FLine);
     uint8_t high = 0;
     for (char c : std::as_const(FLine))
@@ -291,6 +293,35 @@ bool TReadTextFile::ReadAsciiOrString(QByteArrayView &ascii, QString &line)
     }
     line = FTxtFmt == tfUtf8 ? QString::fromUtf8(FLine) : DecodeAnsiLine(FLine);
     return false;
+}
+
+bool TReadFileStream::InBufferLine(QByteArrayView &ascii)
+{
+    // Only a plain ASCII line that lies wholly in the buffer, ended by a line end and without
+    // dropped control characters, is taken here; the state is changed only on success, so every
+    // other case simply goes the general way.
+    if (Eof() || FBufPos < 0 || FBufPos >= int64_t(FBufRead))
+        return false;
+    const uint8_t *buf = FBuffer.data();
+    const uint8_t *end = buf + FBufRead;
+    const uint8_t *start = buf + FBufPos;
+    if (FDelim == 13)
+        while (start < end && *start == 10)
+            ++start;
+    const uint8_t *p = SkipKept(start, end);
+    if (p == end || !EndsLine(*p))
+        return false;
+    uint8_t high = 0;
+    for (const uint8_t *q = start; q < p; ++q)
+        high |= *q;
+    if (high >= 0x80)
+        return false;
+    ascii = QByteArrayView(start, p - start);
+    FDelim = *p;
+    FBufPos = p + 1 - buf;
+    if (FBufPos == int64_t(FBufRead) && FBufRead == FBufSize)
+        FBufPos = -1;
+    return true;
 }
 
 qsizetype TReadTextFile::SkipLine()

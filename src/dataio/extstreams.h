@@ -90,6 +90,10 @@ protected:
     uint32_t FBufRead;
     uint16_t FDelim = 0;
 
+    // A plain ASCII line that lies wholly in the buffer, as a view into it (valid until the next
+    // read); false without reading anything otherwise.
+    bool InBufferLine(QByteArrayView &ascii);
+
 private:
     void Refill();
     bool TakeByte(uint8_t &b);

@@ -1,6 +1,7 @@
 #include "dataio/extstreams.h"
 
 #include <QDir>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -148,4 +149,44 @@ TEST(ReadTextFile, MissingFileThrowsWithItsName)
         EXPECT_TRUE(e.Message.contains("does_not_exist.csv"));
     }
     EXPECT_THROW(TReadTextFile(QDir::tempPath()), EFileError);
+}
+
+TEST(ReadTextFile, BulkReadingMatchesLineReading)
+{
+    // Random lines with every kind of line end, tabs, dropped control characters and bytes beyond
+    // ASCII, read with buffers that cut them anywhere: the bulk path must give the same lines.
+    QTemporaryDir dir;
+    const QString name = dir.filePath("mixed.txt");
+    QByteArray bytes;
+    QRandomGenerator rng(11);
+    const char *ends[] = {"\n", "\r", "\r\n", "\f", "\r\n\n", "\0"};
+    for (int i = 0; i < 3000; ++i) {
+        const int len = int(rng.bounded(40));
+        for (int k = 0; k < len; ++k) {
+            const int r = int(rng.bounded(100));
+            bytes += r < 2 ? char(1) : r < 4 ? '\t' : r < 6 ? char(0xE4) : char('0' + rng.bounded(10));
+        }
+        const char *e = ends[rng.bounded(6)];
+        bytes.append(e, e[0] == 0 ? 1 : qsizetype(strlen(e)));
+    }
+    QFile out(name);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    out.close();
+    for (int buf : {16, 61, 4096, 65536}) {
+        TReadTextFile a(name, buf), b(name, buf);
+        QString line, wide;
+        QByteArrayView ascii;
+        int n = 0;
+        while (!a.Eof() && n < 100000) {
+            ASSERT_FALSE(b.Eof()) << "buffer " << buf << " line " << n;
+            a.ReadString(line);
+            const QString bulk = b.ReadAsciiOrString(ascii, wide) ? QString::fromLatin1(ascii) : wide;
+            ASSERT_EQ(bulk, line) << "buffer " << buf << " line " << n;
+            ASSERT_EQ(a.Delimiter(), b.Delimiter()) << "buffer " << buf << " line " << n;
+            ++n;
+        }
+        EXPECT_TRUE(b.Eof());
+        EXPECT_GT(n, 2500);
+    }
 }
