@@ -469,12 +469,15 @@ TEST(WindowSnapshot, OutlineDrawnTwiceLeavesThePictureAsItWas)
     EXPECT_EQ(img, before);
 }
 
-TEST(WindowSnapshot, ExampleFileDrawsWithoutMessages)
+TEST(WindowSnapshot, ExampleFileWithEveryItemKind)
 {
     TMessageRecorder msgs;
     TScopedMessages scope(&msgs);
     TSheet S(puMetric);
     ASSERT_TRUE(S.LoadFromSourceFile(QStringLiteral(TAVEX_FIXTURES "/sheets/allitems.xml")));
     const QImage img = Draw(S, {240, 330});
+    // Its fit covers a range with too few points: reported, and the rest is drawn.
+    EXPECT_EQ(msgs.Errors.join("; ").toStdString(),
+              "Linear fit - Insufficient number of points to compute the fit!");
     CompareWithSnapshot(img, "allitems");
 }
