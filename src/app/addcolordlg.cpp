@@ -1,6 +1,7 @@
 #include "app/addcolordlg.h"
 
 #include "model/translate.h"
+#include "render/canvas.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -79,11 +80,10 @@ void TAddColorDialog::ShowSlot(int AIndex)
 {
     const TColor c = FColors[size_t(AIndex)];
     FButtons[AIndex]->setIcon(QIcon(Swatch(c, SwatchSize)));
-    FButtons[AIndex]->setToolTip(c < 0 ? QString()
-                                       : QStringLiteral("R: %1, G: %2, B: %3")
-                                             .arg(c & 0xFF)
-                                             .arg((c >> 8) & 0xFF)
-                                             .arg((c >> 16) & 0xFF));
+    FButtons[AIndex]->setToolTip(
+        c < 0
+            ? QString()
+            : QStringLiteral("R: %1, G: %2, B: %3").arg(c & 0xFF).arg((c >> 8) & 0xFF).arg((c >> 16) & 0xFF));
 }
 
 bool TAddColorDialog::Execute(TColor AColor, QString &AColors)

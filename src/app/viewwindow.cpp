@@ -60,8 +60,14 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override { FView->GraphAreaPaint(); }
     void resizeEvent(QResizeEvent *) override { FView->Invalidate(); }
-    void mousePressEvent(QMouseEvent *e) override { FView->GraphAreaMouseDown(e->button(), e->position().toPoint()); }
-    void mouseMoveEvent(QMouseEvent *e) override { FView->GraphAreaMouseMove(e->buttons(), e->position().toPoint()); }
+    void mousePressEvent(QMouseEvent *e) override
+    {
+        FView->GraphAreaMouseDown(e->button(), e->position().toPoint());
+    }
+    void mouseMoveEvent(QMouseEvent *e) override
+    {
+        FView->GraphAreaMouseMove(e->buttons(), e->position().toPoint());
+    }
     void mouseReleaseEvent(QMouseEvent *e) override { FView->GraphAreaMouseUp(e->position().toPoint()); }
     void wheelEvent(QWheelEvent *e) override
     {
@@ -305,7 +311,8 @@ bool TfrmView::PrepareView()
         CurrrentOutline = FViewPlot->SheetField();
         FSheetValid = false;
     }
-    FViewPlot->InitView({FGraphArea->width(), FGraphArea->height()}, {sbHorz->value(), sbVert->value()}, FZoom);
+    FViewPlot->InitView({FGraphArea->width(), FGraphArea->height()}, {sbHorz->value(), sbVert->value()},
+                        FZoom);
     return true;
 }
 
@@ -457,8 +464,9 @@ void TfrmView::GraphAreaMouseMove(Qt::MouseButtons AButtons, QPoint APos)
     } else if (FCurrentAction == caColor) {
         const TColor c = PixelColor(APos);
         SetStatus(1, c < 0 ? QString()
-                           : _("R: ") + QString::number(c & 0xFF) + _(", G: ") + QString::number((c >> 8) & 0xFF) +
-                                 _(", B: ") + QString::number((c >> 16) & 0xFF));
+                           : _("R: ") + QString::number(c & 0xFF) + _(", G: ") +
+                                 QString::number((c >> 8) & 0xFF) + _(", B: ") +
+                                 QString::number((c >> 16) & 0xFF));
     }
     OldMPos = MPos;
 }
@@ -626,7 +634,8 @@ void TfrmView::FinishMouse(QPoint APos)
     default: {
         if (PrepareView()) {
             const TFPoint p2 = FViewPlot->ViewToUnit(TPoint{APos.x(), APos.y()});
-            const bool moving = FCurrentAction == caBox || FCurrentAction == caRect || FCurrentAction == caLine;
+            const bool moving =
+                FCurrentAction == caBox || FCurrentAction == caRect || FCurrentAction == caLine;
             FViewPlot->MoveItem(DPos, p2, FSelIndex, FItemAction);
             // A release away from the last move event still moved the object.
             if (moving && !(p2 == DPos))
