@@ -410,7 +410,9 @@ void TSheetPlot::PlotLine(double x1, double y1, double x2, double y2, double LnW
 void TSheetPlot::PlotMark(double x, double y, TSymbolType Mark, double MarkSz, double LnWidth, TColor AColor,
                           TColor BColor)
 {
-    if (!Finite(x, y) || !std::isfinite(MarkSz))
+    // Far beyond any paper a mark cannot be seen, and its corners would leave 32 bits.
+    if (!Finite(x, y) || !std::isfinite(MarkSz) || std::fabs(x) > SafeLimit || std::fabs(y) > SafeLimit ||
+        std::fabs(MarkSz) > SafeLimit)
         return;
     if (FClip && (x < FClipWin.Left || x > FClipWin.Right || y < FClipWin.Bottom || y > FClipWin.Top))
         return;
@@ -481,7 +483,7 @@ void TSheetPlot::PlotMark(double x, double y, TSymbolType Mark, double MarkSz, d
 
 void TSheetPlot::PlotDot(double x, double y, TColor AColor)
 {
-    if (!Finite(x, y))
+    if (!Finite(x, y) || std::fabs(x) > SafeLimit || std::fabs(y) > SafeLimit)
         return;
     SetLineColor(AColor);
     const TPoint p = DevPoint(x, y);

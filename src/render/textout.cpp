@@ -139,7 +139,10 @@ void TSheetPlot::BeginText(double, double, double, double) {}
 
 void TSheetPlot::DevTextOut(TPoint p, TPoint o, const QString &s)
 {
-    FPlotCanvas->TextOut(p.X + o.X, p.Y + o.Y, s);
+    const auto sum = [](int32_t a, int32_t b) {
+        return int32_t(std::clamp<int64_t>(int64_t(a) + b, -2147483647, 2147483647));
+    };
+    FPlotCanvas->TextOut(sum(p.X, o.X), sum(p.Y, o.Y), s);
 }
 
 TPlotFont TSheetPlot::TextFont() const

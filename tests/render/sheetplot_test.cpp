@@ -134,6 +134,13 @@ TEST_F(Primitives, HugeValuesStayFiniteWithoutClipping)
     // The line keeps its direction up to a limit far beyond the paper.
     EXPECT_EQ(P.Log[1], "L 100000000 100000000");
 
+    // Marks and dots that far away are not drawn at all.
+    P.Clear();
+    P.PlotMark(1e300, 1, stCross, 0.5, 0.02, 0, 0);
+    P.PlotMark(1, 1, stCross, 1e300, 0.02, 0, 0);
+    P.PlotDot(-1e300, 1, 0);
+    EXPECT_TRUE(P.Log.isEmpty());
+
     // A dashed line of astronomic length finishes at once and draws only what can be seen.
     P.Clear();
     P.SetClipWin(FRect(0, 0, 10, 10));
