@@ -273,6 +273,7 @@ TEST(FileEncoding, ParseDateTime)
 #include "model/messages.h"
 #include "model/sheet.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -747,4 +748,46 @@ TEST(SheetFile, SheetElementDefaults)
     EXPECT_EQ(XmlReadInt(s, "Count", -1), 2);
     EXPECT_TRUE(s.child("Chart001").child("Item000"));
     EXPECT_FALSE(s.child("Chart002"));
+}
+
+TEST(SheetFile, FixtureSurvivesSaveAndReload)
+{
+    TSheet first;
+    ASSERT_TRUE(first.LoadFromStream(readFixture("allitems.xml")));
+    const QByteArray saved = first.SaveToStream();
+    TSheet second;
+    ASSERT_TRUE(second.LoadFromStream(saved));
+    EXPECT_EQ(second.SaveToStream(), saved);
+    EXPECT_EQ(second.GetChart(0)->ItemCount(), 9);
+}
+
+TEST(SheetFile, ImageEntriesWithOtherExtensionsAreReadAsJpeg)
+{
+    QByteArray jpeg;
+    {
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        QImage img(8, 6, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        ASSERT_TRUE(img.save(&buffer, "JPEG"));
+    }
+    QTemporaryDir dir;
+    const QString name = dir.filePath("photo.xtv");
+    TZipArchive zip;
+    ASSERT_TRUE(zip.OpenWrite());
+    ASSERT_TRUE(zip.AddEntry("photo.jpg", jpeg));
+    ASSERT_TRUE(
+        zip.AddEntry("TavexData.xml",
+                     "<Tavex-Data><Sheet><Count>1</Count><Chart000><Count>1</Count><Item000>"
+                     "<Type>Image</Type><Name>photo.jpg</Name></Item000></Chart000></Sheet></Tavex-Data>"));
+    ASSERT_TRUE(zip.CommitTo(name));
+    TSheet sheet;
+    ASSERT_TRUE(sheet.LoadFromFile(name));
+    auto *img = itemAt<TImageItem>(sheet, 0, 0);
+    EXPECT_EQ(img->ImgName, "photo.jpg");
+    EXPECT_EQ(img->Image().size(), QSize(8, 6));
+    // Saved again, it becomes a bitmap entry under the name without extension.
+    ASSERT_TRUE(sheet.SaveToFile(name));
+    EXPECT_EQ(img->ImgName, "photo");
+    EXPECT_TRUE(entry(name, "photo.bmp").startsWith("BM"));
 }
