@@ -746,6 +746,7 @@ bool loadDocument(TSheet &sheet, QByteArray &data)
         }
     }
     sheet.DeriveDefaults();
+    sheet.FLoadFailed = !ok;
     return ok;
 }
 
@@ -782,7 +783,6 @@ bool TSheet::LoadFromFile(const QString &AName)
     const bool ok = loadDocument(*this, document);
     FZipFile = nullptr;
     document.clear();
-    FLoadFailed = !ok;
     if (!ok) {
         // What was read stays for the user to rescue, but not under the damaged file's name.
         FFileName.clear();
@@ -836,7 +836,6 @@ bool TSheet::LoadFromSourceFile(const QString &AName)
     document = file.readAll();
     FFileName = AName;
     const bool ok = loadDocument(*this, document);
-    FLoadFailed = !ok;
     if (!ok) {
         FFileName.clear();
         reportReadError(AName);
