@@ -1,5 +1,10 @@
 // The settings file's [Global] section, the shared custom colour list, and the start-up and
 // closing work of the main window that needs no window.
+//
+// The order at start: QApplication; ParseCommandLine; SetAppPaths(DetermineAppPaths());
+// InitLanguage; SetMessages(a TBoxMessages); RegisterCustomCursors; then the main window creates its
+// TLanguageList(ProgramDataFolder(), "Language.cfg") and THistoryList, calls PrepareStart, shows
+// itself at MainWindowPosition and opens StartSheetName. At its end: SaveSettings.
 #pragma once
 
 #include "app/sheetprefs.h"
