@@ -1,0 +1,475 @@
+// The view window with a recording host: selecting by click, dragging a text box and the ends and
+// corners of drawings, right-click edits, zoom by command and wheel, panning, hover names, the colour
+// pipette with its dialog, and the window's settings.
+#include "app/addcolordlg.h"
+#include "app/inifile.h"
+#include "app/viewwindow.h"
+#include "model/items.h"
+#include "model/messages.h"
+#include "model/sheet.h"
+#include "render/screentarget.h"
+#include "shelltest.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QWheelEvent>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+class TFakeHost : public IViewHost
+{
+public:
+    TSheet *Sheet() override { return FSheet; }
+    void SelectItem(TChartItemIndex AItemIndex) override { Selected.push_back(AItemIndex); }
+    QString GetItemName(TChartItemIndex AItemIndex) override
+    {
+        return QStringLiteral("item %1/%2").arg(AItemIndex.ChartNr).arg(AItemIndex.ItemNr);
+    }
+    bool EditItem(int AIndex) override
+    {
+        Edited.push_back(AIndex);
+        return EditAnswer;
+    }
+    void EditChart() override { ++ChartEdits; }
+    void SetChangeStatus(bool Status) override { Changes.push_back(Status); }
+    void UpdateSheet(int ChartIndex, int ObjectIndex) override
+    {
+        Updates.push_back({ChartIndex, ObjectIndex});
+    }
+    void ReleaseColorPicker() override { ++PickerReleases; }
+    void BringToFront() override { ++FrontCalls; }
+    QString CustomColors() override { return Colors; }
+    void SetCustomColors(const QString &AColors) override { Colors = AColors; }
+
+    TSheet *FSheet = nullptr;
+    std::vector<TChartItemIndex> Selected;
+    std::vector<int> Edited;
+    std::vector<bool> Changes;
+    std::vector<TChartItemIndex> Updates;
+    int ChartEdits = 0, PickerReleases = 0, FrontCalls = 0;
+    bool EditAnswer = true;
+    QString Colors = QStringLiteral("ColorA=FF");
+};
+
+bool WaitExposed(QWidget *w)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!(w->windowHandle() && w->windowHandle()->isExposed()) && t.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    return w->windowHandle() && w->windowHandle()->isExposed();
+}
+
+void SendMouse(QWidget *w, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    QMouseEvent e(type, QPointF(pos), w->mapToGlobal(QPointF(pos)), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+// A metric A4 sheet with 2 cm margins, one chart over the whole plot field (its plotting field starts
+// at the plot field's corner), holding a text box, a line and a rectangle.
+class ViewWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        S.SetSize({21, 29.7});
+        S.SetMargin(FRect(2, 2, 2, 2));
+        Chart = S.AddChart(FloatArea(0, 0, 17, 25.7));
+        Chart->FInnerArea = FloatArea(0, 0, 17, 25.7);
+        Chart->SetChartColor(0x00C000); // green: the pipette's test colour
+        Text = Chart->AddText(ttText);
+        Text->Text = QStringLiteral("Some text");
+        Text->FPosition = {3, 20};
+        Line = Chart->AddDrawing(dtLine);
+        Line->FStartPt = {2, 4};
+        Line->FEndPt = {8, 8};
+        Rect = Chart->AddDrawing(dtRect);
+        Rect->FStartPt = {10, 3};
+        Rect->FEndPt = {14, 7};
+        Host.FSheet = &S;
+
+        View = std::make_unique<TfrmView>(&Host);
+        View->InitWindowPlot();
+        View->InitView();
+        View->show();
+        ASSERT_TRUE(WaitExposed(View.get()));
+        Paint();
+    }
+    void TearDown() override { View.reset(); }
+
+    // Draws at once, which also records the items' outlines for hit tests.
+    void Paint() { View->GraphArea()->repaint(); }
+    QWidget *Area() const { return View->GraphArea(); }
+    // A point relative to the plot field's corner, in paint-box pixels.
+    QPoint At(TFPoint p) const { return View->UnitToView({p.X + 2, p.Y + 2}); }
+    TFPoint Unit(QPoint p) const { return View->ViewToUnit(p); }
+    void Press(QPoint p, Qt::MouseButton b = Qt::LeftButton)
+    {
+        SendMouse(Area(), QEvent::MouseButtonPress, p, b, b);
+    }
+    void Drag(QPoint p) { SendMouse(Area(), QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton); }
+    void Hover(QPoint p) { SendMouse(Area(), QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton); }
+    void Release(QPoint p, Qt::MouseButton b = Qt::LeftButton)
+    {
+        SendMouse(Area(), QEvent::MouseButtonRelease, p, b, Qt::NoButton);
+    }
+    void Wheel(int delta)
+    {
+        const QPoint p(50, 50);
+        QWheelEvent e(QPointF(p), Area()->mapToGlobal(QPointF(p)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(Area(), &e);
+    }
+    TFPoint Center(const TFRect &r) const { return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; }
+
+    TMessageRecorder Msgs;
+    TScopedMessages Scope{&Msgs};
+    TSheet S{puMetric};
+    TChart *Chart = nullptr;
+    TTextItem *Text = nullptr;
+    TDrawingItem *Line = nullptr, *Rect = nullptr;
+    TFakeHost Host;
+    std::unique_ptr<TfrmView> View;
+};
+
+} // namespace
+
+TEST_F(ViewWindow, DraggingATextBoxMovesItByTheSheetOffsetAndSelectsIt)
+{
+    const TFRect box = Text->OutLine();
+    ASSERT_LT(box.Left, box.Right);
+    const QPoint p1 = At(Center(box));
+    Hover(p1);
+    EXPECT_EQ(View->ItemAction(), iaMoveBox);
+    EXPECT_EQ(View->StatusText(1), "item 0/0");
+
+    Press(p1);
+    EXPECT_EQ(View->CurrentAction(), caBox);
+    ASSERT_EQ(Host.Selected.size(), 1u);
+    EXPECT_EQ(Host.Selected[0], (TChartItemIndex{0, 0}));
+    EXPECT_EQ(View->ChartIndex(), 0);
+    EXPECT_EQ(View->ItemIndex(), 0);
+    const TRect before = View->Frame();
+
+    const QPoint p2 = p1 + QPoint(40, 25);
+    Drag(p1 + QPoint(20, 10));
+    Drag(p2);
+    // The whole frame follows the mouse; the item itself waits for the release.
+    const TRect after = View->Frame();
+    EXPECT_GT(after.Left, before.Left);
+    EXPECT_EQ(after.Right - after.Left, before.Right - before.Left);
+    EXPECT_EQ(after.Top - after.Bottom, before.Top - before.Bottom);
+    EXPECT_LT(after.Top, before.Top);
+    EXPECT_EQ(Text->FPosition, (TFPoint{3, 20}));
+    ASSERT_FALSE(Host.Changes.empty());
+    EXPECT_TRUE(Host.Changes.back());
+
+    Release(p2);
+    const TFPoint u1 = Unit(p1), u2 = Unit(p2);
+    EXPECT_NEAR(Text->FPosition.X, 3 + (u2.X - u1.X), 1e-9);
+    EXPECT_NEAR(Text->FPosition.Y, 20 + (u2.Y - u1.Y), 1e-9);
+    EXPECT_GT(u2.X - u1.X, 1);
+    EXPECT_LT(u2.Y - u1.Y, -0.5);
+    EXPECT_EQ(View->CurrentAction(), caNone);
+    // The mark stays on the moved item.
+    EXPECT_EQ(View->ChartIndex(), 0);
+    EXPECT_EQ(View->ItemIndex(), 0);
+}
+
+TEST_F(ViewWindow, EndsAndCornersOfDrawingsMoveAlone)
+{
+    struct TRow
+    {
+        const char *Name;
+        TDrawingItem *Item;
+        TFPoint Grab;
+        TItemAction Action;
+        TCurrentAction State;
+        bool StartMoves, EndMoves;
+    };
+    const TRow rows[] = {
+        {"start of the line", Line, {2, 4}, iaMoveStart, caLine, true, false},
+        {"end of the line", Line, {8, 8}, iaMoveEnd, caLine, false, true},
+        {"whole line", Line, {5, 6}, iaMoveLine, caLine, true, true},
+        {"start corner of the rectangle", Rect, {10, 3}, iaMoveSS, caRect, true, false},
+        {"end corner of the rectangle", Rect, {14, 7}, iaMoveEE, caRect, false, true},
+    };
+    for (const TRow &r : rows) {
+        SCOPED_TRACE(r.Name);
+        Paint();
+        const TFPoint s0 = r.Item->StartPoint(), e0 = r.Item->EndPoint();
+        const QPoint p1 = At(r.Grab);
+        Hover(p1);
+        ASSERT_EQ(View->ItemAction(), r.Action);
+        Press(p1);
+        ASSERT_EQ(View->CurrentAction(), r.State);
+        const TRect f0 = View->Frame();
+        const QPoint p2 = p1 + QPoint(-15, 12);
+        Drag(p2);
+        const TRect f1 = View->Frame();
+        // The feedback figure: Left/Bottom is the start, Right/Top the end.
+        EXPECT_EQ(f1.Left != f0.Left, r.StartMoves);
+        EXPECT_EQ(f1.Bottom != f0.Bottom, r.StartMoves);
+        EXPECT_EQ(f1.Right != f0.Right, r.EndMoves);
+        EXPECT_EQ(f1.Top != f0.Top, r.EndMoves);
+        Release(p2);
+        const TFPoint d{Unit(p2).X - Unit(p1).X, Unit(p2).Y - Unit(p1).Y};
+        const TFPoint s1 = r.Item->StartPoint(), e1 = r.Item->EndPoint();
+        EXPECT_NEAR(s1.X, s0.X + (r.StartMoves ? d.X : 0), 1e-9);
+        EXPECT_NEAR(s1.Y, s0.Y + (r.StartMoves ? d.Y : 0), 1e-9);
+        EXPECT_NEAR(e1.X, e0.X + (r.EndMoves ? d.X : 0), 1e-9);
+        EXPECT_NEAR(e1.Y, e0.Y + (r.EndMoves ? d.Y : 0), 1e-9);
+        // Put it back for the next row.
+        r.Item->SetStartPoint(s0);
+        r.Item->SetEndPoint(e0);
+        View->UpdateView();
+    }
+}
+
+TEST_F(ViewWindow, MarksLieOverTheSheetAndLeaveNoTrace)
+{
+    const QImage clean = View->ShownImage();
+    View->ShowOutline(0, 1);
+    Paint();
+    const QImage marked = View->ShownImage();
+    EXPECT_NE(marked, clean);
+    // The mark runs around the line's outline.
+    const QPoint corner = At({Line->OutLine().Left, Line->OutLine().Bottom});
+    bool changed = false;
+    for (int dx = -2; dx <= 2; ++dx)
+        for (int dy = -2; dy <= 2; ++dy)
+            changed =
+                changed || marked.pixel(corner + QPoint(dx, dy)) != clean.pixel(corner + QPoint(dx, dy));
+    EXPECT_TRUE(changed);
+    if (qEnvironmentVariableIsSet("TAVEX_VIEW_SHOTS"))
+        marked.save(qEnvironmentVariable("TAVEX_VIEW_SHOTS") + QStringLiteral("/marked.png"));
+    View->ShowOutline(-1, -1);
+    Paint();
+    EXPECT_EQ(View->ShownImage(), clean);
+    View->ShowOutline(0, 1);
+    Paint();
+    EXPECT_EQ(View->ShownImage(), marked);
+}
+
+TEST_F(ViewWindow, ClickOnEmptyChartSpaceSelectsTheChartAndDropsTheMark)
+{
+    View->ShowOutline(0, 1);
+    const QPoint p = At({12, 15});
+    Press(p);
+    EXPECT_EQ(View->CurrentAction(), caNone);
+    ASSERT_EQ(Host.Selected.size(), 1u);
+    EXPECT_EQ(Host.Selected[0], (TChartItemIndex{0, -1}));
+    EXPECT_EQ(View->ChartIndex(), 0);
+    Release(p);
+    EXPECT_EQ(View->ChartIndex(), -1);
+    EXPECT_TRUE(Host.Changes.empty());
+}
+
+TEST_F(ViewWindow, RightButtonEditsWithoutMoving)
+{
+    const QPoint p = At(Center(Text->OutLine()));
+    Hover(p);
+    Press(p, Qt::RightButton);
+    EXPECT_EQ(Host.Edited, std::vector<int>{0});
+    EXPECT_EQ(View->CurrentAction(), caNone);
+    Release(p + QPoint(30, 30), Qt::RightButton);
+    EXPECT_EQ(Text->FPosition, (TFPoint{3, 20}));
+    // Accepted: the main window's lists show the new name.
+    ASSERT_EQ(Host.Updates.size(), 1u);
+    EXPECT_EQ(Host.Updates[0], (TChartItemIndex{0, 0}));
+
+    // Empty chart space: the chart's dialog.
+    Host.EditAnswer = false;
+    const QPoint q = At({12, 15});
+    Press(q, Qt::RightButton);
+    Release(q, Qt::RightButton);
+    EXPECT_EQ(Host.ChartEdits, 1);
+    EXPECT_EQ(Host.Edited.size(), 1u);
+    EXPECT_EQ(Host.Updates.size(), 1u);
+}
+
+TEST_F(ViewWindow, ZoomByCommandAndWheelStaysInRangeAndShowsScrollBars)
+{
+    EXPECT_TRUE(View->HorzBar()->isHidden());
+    View->ZoomView(zmIn);
+    View->ZoomView(zmIn);
+    EXPECT_DOUBLE_EQ(View->Zoom(), 1.4 * 1.4);
+    EXPECT_FALSE(View->HorzBar()->isHidden());
+    EXPECT_FALSE(View->VertBar()->isHidden());
+    View->ZoomView(ZmOut);
+    EXPECT_DOUBLE_EQ(View->Zoom(), 1.4);
+    View->ZoomView(zmOrg);
+    EXPECT_EQ(View->Zoom(), 1);
+    EXPECT_TRUE(View->HorzBar()->isHidden());
+
+    Wheel(120);
+    EXPECT_DOUBLE_EQ(View->Zoom(), 1.1);
+    Wheel(-120);
+    EXPECT_EQ(View->Zoom(), 1);
+    EXPECT_TRUE(View->VertBar()->isHidden());
+    Wheel(-240);
+    EXPECT_DOUBLE_EQ(View->Zoom(), 1 / 1.2);
+
+    // However far the wheel turns, the mapping and hit tests stay finite.
+    for (int delta : {120000, -120000}) {
+        for (int i = 0; i < 200; ++i)
+            Wheel(delta);
+        EXPECT_TRUE(View->Zoom() >= TSheetToWindow::MinZoom && View->Zoom() <= TSheetToWindow::MaxZoom);
+        Paint();
+        const TFPoint u = Unit({100, 100});
+        EXPECT_TRUE(std::isfinite(u.X) && std::isfinite(u.Y));
+        Hover({100, 100});
+        EXPECT_TRUE(std::isfinite(View->ViewPlot()->GetHitDelta()));
+    }
+}
+
+TEST_F(ViewWindow, DraggingEmptySpacePansTheZoomedSheet)
+{
+    View->SetZoom(2);
+    View->HorzBar()->setValue(50);
+    View->VertBar()->setValue(50);
+    Paint();
+    const QPoint p = At({12, 15});
+    const TFPoint under = Unit(p);
+    Press(p);
+    Drag(p + QPoint(1, 0)); // starts panning
+    EXPECT_EQ(View->CurrentAction(), caMove);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::ClosedHandCursor);
+    Drag(p + QPoint(3, 2)); // two pixels per event: jitter
+    EXPECT_EQ(View->HorzBar()->value(), 50);
+    EXPECT_EQ(View->VertBar()->value(), 50);
+    const QPoint q = p + QPoint(3 + 40, 2 + 30);
+    Drag(q);
+    const int h = View->HorzBar()->value(), v = View->VertBar()->value();
+    EXPECT_EQ(h, 50 - int(40 * 500.0 / View->HorzBar()->width()));
+    EXPECT_EQ(v, 50 + int(-30 * 500.0 / View->VertBar()->height()));
+    // The sheet follows the hand: the point grabbed moved right and down.
+    const QPoint now = View->UnitToView(under);
+    EXPECT_GT(now.x(), p.x());
+    EXPECT_GT(now.y(), p.y());
+    Release(q);
+    EXPECT_EQ(View->CurrentAction(), caNone);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(Host.Changes.empty());
+}
+
+TEST_F(ViewWindow, HoverNamesTheObjectUnderTheMouse)
+{
+    Hover(At(Center(Text->OutLine())));
+    EXPECT_EQ(View->StatusText(1), "item 0/0");
+    Hover(At({8, 8}));
+    EXPECT_EQ(View->ItemAction(), iaMoveEnd);
+    EXPECT_EQ(View->StatusText(1), "item 0/1");
+    Hover(At({12, 15}));
+    EXPECT_EQ(View->ItemAction(), iaNone);
+    EXPECT_EQ(View->StatusText(1), "");
+    // Outside every chart.
+    Hover({2, 2});
+    EXPECT_EQ(View->SelIndex(), (TChartItemIndex{-1, -1}));
+
+    View->ShowPrinter(" Printer: PDF");
+    EXPECT_EQ(View->StatusText(0), " Printer: PDF");
+}
+
+TEST_F(ViewWindow, PipettePicksTheColourUnderTheMouse)
+{
+    std::vector<TColor> offered;
+    View->AddColorDialog = [&](TColor c, QString &list) {
+        offered.push_back(c);
+        list = QStringLiteral("ColorA=C000");
+        return true;
+    };
+    View->SelectColor(true);
+    EXPECT_EQ(View->CurrentAction(), caColor);
+    const QPoint p = At({12, 15});
+    Hover(p);
+    EXPECT_EQ(View->StatusText(1), "R: 0, G: 192, B: 0");
+    Press(p);
+    ASSERT_EQ(offered.size(), 1u);
+    EXPECT_EQ(offered[0], 0x00C000);
+    EXPECT_EQ(Host.Colors, "ColorA=C000");
+    EXPECT_EQ(Host.PickerReleases, 1);
+    EXPECT_EQ(View->StatusText(1), "");
+    EXPECT_TRUE(Host.Selected.empty());
+    Release(p);
+    EXPECT_EQ(View->CurrentAction(), caNone);
+
+    // Cancelled: the list stays; the right button picks nothing.
+    View->AddColorDialog = [&](TColor, QString &) { return false; };
+    View->SelectColor(true);
+    Press(p);
+    Release(p);
+    EXPECT_EQ(Host.Colors, "ColorA=C000");
+    View->SelectColor(true);
+    Press(p, Qt::RightButton);
+    Release(p, Qt::RightButton);
+    EXPECT_EQ(offered.size(), 1u);
+    EXPECT_EQ(Host.PickerReleases, 3);
+    View->SelectColor(true);
+    View->SelectColor(false);
+    EXPECT_EQ(View->CurrentAction(), caNone);
+}
+
+TEST(AddColorDialog, PutsTheNewColourOnTheClickedSlot)
+{
+    TAddColorDialog d;
+    d.Init(0x123456, QStringLiteral("ColorA=FF,ColorB=nonsense,ColorC=FFFFFFFF"));
+    d.ColorButton(3)->click();
+    EXPECT_EQ(d.ColorList(),
+              "ColorA=0FF,ColorB=FFFFFFFF,ColorC=FFFFFFFF,ColorD=123456,ColorE=FFFFFFFF,"
+              "ColorF=FFFFFFFF,ColorG=FFFFFFFF,ColorH=FFFFFFFF,ColorI=FFFFFFFF,ColorJ=FFFFFFFF,"
+              "ColorK=FFFFFFFF,ColorL=FFFFFFFF,ColorM=FFFFFFFF,ColorN=FFFFFFFF,ColorO=FFFFFFFF,"
+              "ColorP=FFFFFFFF");
+    EXPECT_EQ(d.windowTitle(), "Add new color to list of user defined colors");
+}
+
+TEST(ViewWindowSettings, PlaceZoomAndScrollPositionsRoundTrip)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("tavex.ini"));
+    TFakeHost host;
+    {
+        TIniFile f(ini);
+        f.WriteInteger(QStringLiteral("View"), QStringLiteral("Width"), 500);
+        f.WriteInteger(QStringLiteral("View"), QStringLiteral("Height"), 400);
+        f.WriteInteger(QStringLiteral("View"), QStringLiteral("Zoom"), 250);
+        f.WriteInteger(QStringLiteral("View"), QStringLiteral("HorzPos"), 30);
+        f.WriteInteger(QStringLiteral("View"), QStringLiteral("VertPos"), 140);
+        ASSERT_TRUE(f.UpdateFile());
+    }
+    {
+        TfrmView view(&host);
+        view.LoadFromIni(ini);
+        EXPECT_EQ(view.size(), QSize(500, 400));
+        EXPECT_DOUBLE_EQ(view.Zoom(), 2.5);
+        EXPECT_EQ(view.HorzBar()->value(), 30);
+        EXPECT_EQ(view.VertBar()->value(), 100);
+        view.SetZoom(1);
+        view.ZoomView(zmIn);
+        view.ZoomView(zmIn);
+    }
+    const TIniFile f(ini);
+    EXPECT_EQ(f.ReadInteger(QStringLiteral("View"), QStringLiteral("Zoom"), 0), 196);
+    EXPECT_EQ(f.ReadInteger(QStringLiteral("View"), QStringLiteral("Width"), 0), 500);
+    EXPECT_EQ(f.ReadInteger(QStringLiteral("View"), QStringLiteral("VertPos"), 0), 100);
+
+    // A zoom of nothing or of nonsense starts at the whole sheet.
+    {
+        TIniFile g(ini);
+        g.WriteInteger(QStringLiteral("View"), QStringLiteral("Zoom"), 0);
+        ASSERT_TRUE(g.UpdateFile());
+    }
+    TfrmView view(&host);
+    view.LoadFromIni(ini);
+    EXPECT_EQ(view.Zoom(), 1);
+}
