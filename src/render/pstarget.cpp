@@ -545,6 +545,9 @@ void TSheetToPs::DevTextOut(TPoint p, TPoint o, const QString &s)
 {
     TSheetToPrinter::DevTextOut(p, o, s);
     Flush();
+    // A font of no size shows nothing, and an interpreter refuses to show with it.
+    if (NewFont.Size <= 0)
+        return;
     UseColor(FPlotCanvas->Font.Color);
     if (!FHasPoint) {
         // A run without BeginText: start at its cell rather than fail for want of a current point.

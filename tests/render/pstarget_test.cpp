@@ -21,6 +21,9 @@
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 const QDateTime FixedClock(QDate(2024, 5, 6), QTime(7, 8), QTimeZone::utc());
@@ -443,6 +446,31 @@ TEST_F(PsTarget, RotatedTextCarriesItsAngle)
     ps->PlotText(5, 5, QStringLiteral("up"), alLeftBottom);
     const QStringList b = Body(std::move(ps));
     EXPECT_TRUE(b.contains("90 (up) text"));
+}
+
+TEST_F(PsTarget, HostileValuesStillGiveValidPostScript)
+{
+    auto ps = A4();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (double size : {0.0, 1.0e-6, -0.3, 1.0e9, std::nan("")}) {
+        TPlotFont f = TestFont(size);
+        ps->SetTextFont(f);
+        ps->PlotText(5, 5, QStringLiteral("x^2^ !a!"), alLeftBottom);
+    }
+    ps->SetTextFont(TestFont(0.3));
+    ps->PlotText(inf, -inf, QStringLiteral("far"), alCenterAll);
+    ps->PlotText(1.0e12, 1.0e12, QStringLiteral("far"), alLeftBottom);
+    ps->SetLineWidth(-1);
+    ps->PlotLine(-1.0e12, 0, 1.0e12, 5);
+    ps->PlotMark(std::nan(""), 1, stDot, 0.2, 0.01, clBlack, clWhite);
+    ps->PlotMark(3, 3, stSquare, 1.0e9, 1.0e9, clBlack, clWhite);
+    ps->SetLineColor(0x7FFFFFFF);
+    ps->DevMoveTo({0, 0});
+    ps->DevLineTo({2147483647, -2147483647});
+    ps->DevDrawBitmap({0, 100, 100, 0}, QImage());
+    ps->DevDrawBitmap({0, 100, 100, 0}, QImage(3, 3, QImage::Format_Grayscale16));
+    const QStringList b = Body(std::move(ps));
+    EXPECT_FALSE(b.join('\n').contains(QLatin1String(" 0 selfont")));
 }
 
 // ---------------------------------------------------------------------------------------------
