@@ -1,11 +1,46 @@
 // Line splitting with and without quotes, number and date fields, the record reader and the
 // preview on arbitrary text. The first bytes choose separator, quote, decimal separator and
-// columns; the rest is the line.
+// columns; the rest is the line. The same bytes as a file check that the bulk line reader of the
+// import gives exactly the lines of the plain line reader, with buffers that cut lines anywhere.
 #include "dataio/csvimport.h"
 #include "dataio/datatext.h"
+#include "dataio/extstreams.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+void CompareReaders(const uint8_t *data, size_t size, int bufSize)
+{
+    static QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("input.txt"));
+    {
+        QFile f(name);
+        if (!f.open(QIODevice::WriteOnly))
+            return;
+        f.write(reinterpret_cast<const char *>(data), qint64(size));
+    }
+    TReadTextFile a(name, bufSize), b(name, bufSize);
+    QString line, wide;
+    QByteArrayView ascii;
+    while (!a.Eof()) {
+        if (b.Eof())
+            std::abort();
+        a.ReadString(line);
+        const QString bulk = b.ReadAsciiOrString(ascii, wide) ? QString::fromLatin1(ascii) : wide;
+        if (bulk != line || a.Delimiter() != b.Delimiter())
+            std::abort();
+    }
+    if (!b.Eof())
+        std::abort();
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -31,5 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     text.SetColumns({dcValX, dcValY, dcErrAY}, imp.TimeSeries);
     text.ReadText(line);
     TDataText::NormaliseText(line);
+
+    // Files are slow to write: one input in eight goes through the readers.
+    if ((data[0] & 0xE0) == 0xE0)
+        CompareReaders(data, size, 16 + data[2] % 13);
     return 0;
 }
