@@ -406,6 +406,11 @@ TEST(EpsGraphic, GhostscriptRendersEncodedImages)
             colour.setPixel(x, y, (x / 8 + y / 6) % 2 ? qRgb(200, 30, 40) : qRgb(rng.bounded(256), 90, 250));
     QImage mono = MonoImage(19, 5, {qRgb(255, 255, 255), qRgb(0, 0, 0)}, std::vector<int>(95, 0));
     mono.setPixel(3, 2, 1);
+    // Noise fills the LZW table many times over, so the decoder meets Clear codes mid-stream.
+    QImage noise(90, 70, QImage::Format_RGB888);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, rng.generate() | 0xFF000000u);
     QImage indexed(9, 7, QImage::Format_Indexed8);
     indexed.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(128, 128, 128)});
     indexed.fill(2);
@@ -416,8 +421,8 @@ TEST(EpsGraphic, GhostscriptRendersEncodedImages)
         QImage img;
         int mode;
     } cases[] = {
-        {"colour lzw", colour, 5}, {"colour plain, top down", colour, 9}, {"grey lzw", colour, 4},
-        {"mono lzw", mono, 4},     {"indexed plain", indexed, 0},
+        {"colour lzw", colour, 5}, {"noise lzw", noise, 5}, {"colour plain, top down", colour, 9},
+        {"grey lzw", colour, 4},   {"mono lzw", mono, 4},   {"indexed plain", indexed, 0},
     };
     for (const auto &c : cases) {
         const QString eps = dir.filePath(QStringLiteral("img.eps"));
