@@ -79,11 +79,8 @@ void ExportOnce(const QString &sheetFile, const QString &out)
 {
     TSheet sheet;
     sheet.LoadFromFile(sheetFile);
-    TSheetToPs ps(out, true);
-    ps.InitSheet(&sheet);
-    ps.InitPrint(true);
-    ps.PlotSheet(false);
-    if (!ps.Finish())
+    QString error;
+    if (!ExportSheetEps(sheet, out, error))
         std::abort();
 }
 

@@ -159,12 +159,7 @@ int Export(const TArgs &args, TStderrMessages &msgs)
     QString error;
     bool ok = true;
     if (kind == QLatin1String("eps")) {
-        TSheetToPs ps(out, true);
-        ps.InitSheet(&sheet);
-        ps.InitPrint(true);
-        ps.PlotSheet(false);
-        ok = ps.Finish();
-        error = ps.ErrorString();
+        ok = ExportSheetEps(sheet, out, error);
     } else if (kind == QLatin1String("pdf")) {
         ok = ExportSheetPdf(sheet, out, error);
     } else if (kind == QLatin1String("svg")) {

@@ -618,3 +618,15 @@ void TSheetToPs::DevDrawBitmap(const TRect &r, const QImage &bitmap)
     FHasPoint = false;
     Drain(false);
 }
+
+bool ExportSheetEps(TSheet &ASheet, const QString &AFileName, QString &AError, const QDateTime &ACreated)
+{
+    TSheetToPs ps(AFileName, true, ACreated);
+    ps.InitSheet(&ASheet);
+    ps.InitPrint(true);
+    ps.PlotSheet(false);
+    if (ps.Finish())
+        return true;
+    AError = ps.ErrorString();
+    return false;
+}

@@ -130,3 +130,8 @@ private:
     // No font has been selected in the file yet, so even the initial one must be.
     bool FFontWritten = false;
 };
+
+// The whole sheet as an EPS file, as the export command writes it: InitSheet, InitPrint(true),
+// PlotSheet, Finish. False with the program's message in AError when the file could not be written.
+bool ExportSheetEps(TSheet &ASheet, const QString &AFileName, QString &AError,
+                    const QDateTime &ACreated = QDateTime());
