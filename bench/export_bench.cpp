@@ -33,10 +33,12 @@ double PeakRssMb()
     return double(u.ru_maxrss) / 1024.0;
 }
 
-QTemporaryDir &Dir()
+// TAVEX_BENCH_DIR keeps the sheets in that folder, to time `tavex-cli export` on them as a process.
+QDir Dir()
 {
-    static QTemporaryDir dir;
-    return dir;
+    static QTemporaryDir temp;
+    const QString kept = qEnvironmentVariable("TAVEX_BENCH_DIR");
+    return QDir(kept.isEmpty() ? temp.path() : kept);
 }
 
 // A saved A4 sheet with one chart, two axes and the noisy curve, drawn as a line or as dots.
