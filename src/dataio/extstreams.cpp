@@ -181,6 +181,25 @@ void TReadFileStream::ReadWordLine(QString &line)
             unit = 0;
             break;
         }
+        // Fast path inside the buffer, as for bytes: a run of kept units whose two bytes are both
+        // in the buffer is taken at once.
+        if (FDelim == 0 && FBufPos >= 0) {
+            const uint8_t *b = FBuffer.data();
+            int64_t pos = FBufPos;
+            while (pos + 1 < int64_t(FBufRead) && Kept(unsigned(b[pos]) | unsigned(b[pos + 1]) << 8))
+                pos += 2;
+            if (pos > FBufPos) {
+                const qsizetype old = line.size();
+                line.resize(old + qsizetype((pos - FBufPos) / 2));
+                char16_t *d = reinterpret_cast<char16_t *>(line.data()) + old;
+                for (int64_t i = FBufPos; i < pos; i += 2)
+                    *d++ = char16_t(b[i] | b[i + 1] << 8);
+                FBufPos = pos;
+                if (FBufPos == int64_t(FBufRead) && FBufRead == FBufSize)
+                    FBufPos = -1;
+                continue;
+            }
+        }
         unit = ReadTextWord();
         while (unit == 10 && FDelim == 13)
             unit = ReadTextWord();

@@ -190,3 +190,47 @@ TEST(ReadTextFile, BulkReadingMatchesLineReading)
         EXPECT_GT(n, 2500);
     }
 }
+
+TEST(ReadTextFile, Utf16LinesAcrossBufferBoundaries)
+{
+    // Random UTF-16 lines against the reading rules applied to the units directly.
+    QTemporaryDir dir;
+    const QString name = dir.filePath("wide.txt");
+    QRandomGenerator rng(12);
+    std::u16string units;
+    const char16_t pool[] = {u'1', u'2', u';', u'\t', u'\u00B5', u'\u20AC', 1, 10, 12, 13, 0};
+    for (int i = 0; i < 20000; ++i)
+        units += pool[rng.bounded(int(std::size(pool)))];
+    QByteArray bytes("\xFF\xFE", 2);
+    for (char16_t u : units) {
+        bytes += char(u & 0xFF);
+        bytes += char(u >> 8);
+    }
+    QFile out(name);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    out.close();
+
+    QStringList expected;
+    QString cur;
+    char16_t delim = 0;
+    for (size_t i = 0; i < units.size(); ++i) {
+        const char16_t u = units[i];
+        if (u == 10 && delim == 13)
+            continue;
+        delim = 0;
+        if (u == 0 || u == 10 || u == 12 || u == 13) {
+            expected << cur;
+            cur.clear();
+            delim = u;
+        } else if (u == 9 || u >= 32) {
+            cur += QChar(u);
+        }
+    }
+    if (!cur.isEmpty())
+        expected << cur;
+    for (int buf : {16, 17, 4097, 65536}) {
+        const QStringList got = ReadAll(name, buf);
+        EXPECT_EQ(WithoutTrailingEmpty(got), WithoutTrailingEmpty(expected)) << "buffer " << buf;
+    }
+}
