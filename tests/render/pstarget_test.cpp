@@ -534,9 +534,9 @@ TEST_F(PsTarget, GoldenPrimitives)
     }
 }
 
-TEST_F(PsTarget, GoldenSheetWithAxisAndCurve)
+// A 12 x 9 cm sheet with a horizontal axis (ticks, labels, caption) and a curve with square marks.
+void SmallSheet(TSheet &sheet)
 {
-    TSheet sheet(puMetric);
     sheet.SetSize({12, 9});
     sheet.SetMargin(FRect(1, 1, 1, 1));
     TSheetProperties props = sheet.Properties();
@@ -568,16 +568,40 @@ TEST_F(PsTarget, GoldenSheetWithAxisAndCurve)
     c->Properties.SymSize = 0.2;
     c->Properties.LWidth = 0.03;
     c->Properties.LColor = 0x0000FF;
-    {
-        TSheetToPs ps(Path(QStringLiteral("axis.eps")), true, FixedClock);
-        ps.InitSheet(&sheet);
-        ps.InitPrint(true);
-        ps.PlotSheet(false);
-        ASSERT_TRUE(ps.Finish());
-    }
+    // What the program does after adding items: the axes take their room from the chart.
+    chart->SetInnerArea();
+}
+
+TEST_F(PsTarget, GoldenSheetWithAxisAndCurve)
+{
+    TSheet sheet(puMetric);
+    SmallSheet(sheet);
+    QString error;
+    ASSERT_TRUE(ExportSheetEps(sheet, Path(QStringLiteral("axis.eps")), error, FixedClock))
+        << error.toStdString();
     EXPECT_EQ(GhostscriptErrors(Path(QStringLiteral("axis.eps"))), QString());
     EXPECT_TRUE(Msgs.Errors.isEmpty()) << Msgs.Errors.join('\n').toStdString();
     ExpectGolden(QStringLiteral("axis.eps"));
+}
+
+TEST_F(PsTarget, SavedAndReloadedSheetExportsTheSameFile)
+{
+    TSheet sheet(puMetric);
+    SmallSheet(sheet);
+    QDir(Dir.path()).mkdir(QStringLiteral("a"));
+    QDir(Dir.path()).mkdir(QStringLiteral("b"));
+    QString error;
+    ASSERT_TRUE(ExportSheetEps(sheet, Path(QStringLiteral("a/s.eps")), error, FixedClock));
+    ASSERT_TRUE(sheet.SaveToFile(Path(QStringLiteral("s.xtv"))));
+    TSheet back;
+    ASSERT_TRUE(back.LoadFromFile(Path(QStringLiteral("s.xtv"))));
+    ASSERT_TRUE(ExportSheetEps(back, Path(QStringLiteral("b/s.eps")), error, FixedClock));
+    const QByteArray first = ReadAll(Path(QStringLiteral("a/s.eps")));
+    EXPECT_FALSE(first.isEmpty());
+    const QStringList a = Lines(first), b = Lines(ReadAll(Path(QStringLiteral("b/s.eps"))));
+    for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i)
+        ASSERT_EQ(a[i], b[i]) << "line " << i;
+    EXPECT_EQ(a.size(), b.size());
 }
 
 // ---------------------------------------------------------------------------------------------
