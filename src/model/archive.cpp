@@ -5,6 +5,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -75,8 +76,14 @@ bool ZipReadEntry(zip_t *zip, const QString &name, int64_t maxSize, QByteArray &
     // straight into a buffer of the stated size saves a copy of the whole entry.
     QString problem;
     qsizetype used = 0;
-    if ((st.valid & ZIP_STAT_SIZE) && st.size > 0)
-        data.resize(qsizetype(st.size));
+    if ((st.valid & ZIP_STAT_SIZE) && st.size > 0) {
+        // A stated size beyond what deflate can produce from the stored bytes (about 1:1032) is a
+        // lie; it must not make us reserve memory up front.
+        zip_uint64_t size = st.size;
+        if (st.valid & ZIP_STAT_COMP_SIZE)
+            size = std::min<zip_uint64_t>(size, st.comp_size * 1100 + 65536);
+        data.resize(qsizetype(size));
+    }
     for (;;) {
         zip_int64_t n;
         if (used < data.size()) {

@@ -641,7 +641,7 @@ TEST(SheetFile, BrokenAndHostileFiles)
         {"bad-xml.xtv", true, true, 0},      {"missing-chart.xtv", true, true, 1},
         {"missing-item.xtv", true, true, 1}, {"no-sheet.xtv", false, true, 0},
         {"entities.xtv", false, true, 0},    {"hostile-image.xtv", false, true, 1},
-        {"utf8.xtv", false, true, 0},
+        {"utf8.xtv", false, true, 0},        {"lying-size.xtv", false, true, 1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
