@@ -462,3 +462,16 @@ TEST(EpsGraphic, GhostscriptRendersEncodedImages)
         EXPECT_EQ(wrong, 0) << c.name;
     }
 }
+
+TEST(EpsGraphic, CommentTextsCannotBreakOutOfTheirLine)
+{
+    // A line end in a file name would otherwise start a PostScript line of the name's choosing.
+    QImage img(1, 1, QImage::Format_RGB888);
+    img.fill(Qt::white);
+    TEpsGraphic eps(0);
+    eps.SetImageName(QStringLiteral("a\n(x) print.bmp"));
+    eps.SetCreator(QStringLiteral("me\r\nquit"));
+    const QByteArray doc = Document(eps, img);
+    EXPECT_TRUE(doc.contains("%%Title: a\\012(x) print.bmp\n"));
+    EXPECT_TRUE(doc.contains("%%Creator: me\\015\\012quit\n"));
+}
