@@ -60,15 +60,22 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override { FView->GraphAreaPaint(); }
     void resizeEvent(QResizeEvent *) override { FView->Invalidate(); }
+    // One interaction at a time: a second button pressed during a drag neither starts another nor
+    // ends the first; the drag ends when the last button is up.
     void mousePressEvent(QMouseEvent *e) override
     {
-        FView->GraphAreaMouseDown(e->button(), e->position().toPoint());
+        if ((e->buttons() & ~e->button()) == Qt::NoButton)
+            FView->GraphAreaMouseDown(e->button(), e->position().toPoint());
     }
     void mouseMoveEvent(QMouseEvent *e) override
     {
         FView->GraphAreaMouseMove(e->buttons(), e->position().toPoint());
     }
-    void mouseReleaseEvent(QMouseEvent *e) override { FView->GraphAreaMouseUp(e->position().toPoint()); }
+    void mouseReleaseEvent(QMouseEvent *e) override
+    {
+        if (e->buttons() == Qt::NoButton)
+            FView->GraphAreaMouseUp(e->position().toPoint());
+    }
     void wheelEvent(QWheelEvent *e) override
     {
         FView->GraphBoxMouseWheel(e->angleDelta().y());

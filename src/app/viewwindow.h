@@ -45,6 +45,7 @@ public:
     virtual void UpdateSheet(int ChartIndex, int ObjectIndex) = 0;
     // Releases the main window's colour-picker button after a pick.
     virtual void ReleaseColorPicker() = 0;
+    // Shows the main window and brings it to the front.
     virtual void BringToFront() = 0;
     // The program's list of user colours in the settings form ("ColorA=…,…,ColorP=…"). By default
     // the list that every colour dialog shares.

@@ -186,6 +186,23 @@ TEST_F(ViewWindow, DraggingATextBoxMovesItByTheSheetOffsetAndSelectsIt)
     EXPECT_EQ(View->ItemIndex(), 0);
 }
 
+TEST_F(ViewWindow, ASecondButtonDuringADragNeitherEditsNorEndsIt)
+{
+    const QPoint p1 = At(Center(Text->OutLine()));
+    const QPoint p2 = p1 + QPoint(30, 0);
+    Hover(p1);
+    Press(p1);
+    Drag(p2);
+    SendMouse(Area(), QEvent::MouseButtonPress, p2, Qt::RightButton, Qt::LeftButton | Qt::RightButton);
+    EXPECT_TRUE(Host.Edited.empty());
+    EXPECT_EQ(View->CurrentAction(), caBox);
+    SendMouse(Area(), QEvent::MouseButtonRelease, p2, Qt::RightButton, Qt::LeftButton);
+    EXPECT_EQ(View->CurrentAction(), caBox);
+    EXPECT_EQ(Text->FPosition, (TFPoint{3, 20}));
+    Release(p2);
+    EXPECT_NEAR(Text->FPosition.X, 3 + Unit(p2).X - Unit(p1).X, 1e-9);
+}
+
 TEST_F(ViewWindow, EndsAndCornersOfDrawingsMoveAlone)
 {
     struct TRow
