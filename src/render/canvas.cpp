@@ -4,6 +4,7 @@
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
@@ -422,14 +423,30 @@ void TCanvas::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
     const QRectF r = NormRect(x1, y1, x2, y2);
     if (!Shows(r))
         return;
-    if (Brush.Style == bsSolid && Brush.Color == Pen.Color && Pen.Color >= 0 && Pen.Style == psSolid &&
-        Pen.Mode == pmCopy) {
-        // A disk outlined in its own colour is a larger disk: filling it alone saves stroking the
-        // outline, which matters for marks by the million.
+    const bool plainPen = Pen.Color >= 0 && Pen.Style == psSolid && Pen.Mode == pmCopy;
+    const bool filled = Brush.Style == bsSolid && Brush.Color >= 0;
+    const bool widePen = Pen.Width > 1 && PenWidthLogical(Pen) == Pen.Width;
+    if (plainPen && r.width() == r.height() && (widePen || (filled && Brush.Color == Pen.Color))) {
+        // The outline of a circle is a ring: filling shapes instead of stroking a wide outline gives
+        // the same picture for a fraction of the work, which matters for marks by the million.
         const double half = 0.5 * PenWidthLogical(Pen);
+        const QRectF outer = r.adjusted(-half, -half, half, half);
         ApplyPen(TPen{clNone, 0, psSolid, pmCopy});
-        ApplyBrush(true);
-        FPainter->drawEllipse(r.adjusted(-half, -half, half, half));
+        FPainter->setBrush(ToQColor(Pen.Color));
+        if (filled && Brush.Color == Pen.Color) {
+            FPainter->drawEllipse(outer);
+            return;
+        }
+        if (filled) {
+            FPainter->setBrush(ToQColor(Brush.Color));
+            FPainter->drawEllipse(r);
+            FPainter->setBrush(ToQColor(Pen.Color));
+        }
+        QPainterPath ring;
+        ring.addEllipse(outer);
+        if (r.width() > 2 * half)
+            ring.addEllipse(r.adjusted(half, half, -half, -half));
+        FPainter->drawPath(ring);
         return;
     }
     ApplyPen(Pen);

@@ -221,6 +221,27 @@ TEST(CanvasShapes, FiguresAtTheDeviceEdgeAreDrawn)
     EXPECT_EQ(img.pixel(20, 20), qRgb(255, 255, 255));
 }
 
+TEST(CanvasShapes, WideOutlinesOfCircles)
+{
+    QImage img = White(100, 50);
+    TCanvas c(&img);
+    c.SetAntialiasing(false);
+    c.Pen = TPen{0, 6, psSolid, pmCopy};
+    c.Brush = TBrush{65280, bsSolid};
+    c.Ellipse(5, 5, 45, 45); // green disk, black ring 6 pixels wide around the outline
+    c.Brush.Style = bsClear;
+    c.Ellipse(55, 5, 95, 45); // ring only
+    c.End();
+    for (int cx : {25, 75}) {
+        EXPECT_EQ(img.pixel(cx - 20, 25), qRgb(0, 0, 0)) << cx; // on the outline
+        EXPECT_EQ(img.pixel(cx - 22, 25), qRgb(0, 0, 0)) << cx; // outside half of the pen
+        EXPECT_EQ(img.pixel(cx - 18, 25), qRgb(0, 0, 0)) << cx; // inside half of the pen
+        EXPECT_NE(img.pixel(cx - 24, 25), qRgb(0, 0, 0)) << cx; // beyond the pen
+    }
+    EXPECT_EQ(img.pixel(25, 25), qRgb(0, 255, 0));
+    EXPECT_EQ(img.pixel(75, 25), qRgb(255, 255, 255));
+}
+
 TEST(CanvasShapes, FilledPolygonUsesTheBrush)
 {
     QImage img = White(50, 50);
