@@ -1,11 +1,11 @@
 #include "app/apppaths.h"
 #include "app/cmdline.h"
 #include "app/cursors.h"
-#include "app/historylist.h"
 #include "app/langutils.h"
+#include "app/mainwindow.h"
 #include "app/msgbox.h"
 #include "app/progversion.h"
-#include "app/settings.h"
+#include "app/viewwindow.h"
 #include "model/translate.h"
 
 #include <QApplication>
@@ -52,18 +52,17 @@ int main(int argc, char **argv)
     TBoxMessages messages;
     SetMessages(&messages);
     RegisterCustomCursors();
-    THistoryList sheetList;
-    const TStartup start = PrepareStart(cmd, AppPaths(), sheetList);
-
-    // Until the program's windows exist, the start stops after reading the settings.
-    print(stdout, ProgVersName() + QLatin1Char('\n') + SafeFormat(_("Settings file: %1"), {start.IniName}) +
-                      QLatin1Char('\n') +
-                      SafeFormat(_("Language: %1"), {LanguageState().Code.isEmpty() ? _("System default")
-                                                                                    : LanguageState().Code}) +
-                      QLatin1Char('\n') + _("The main window is not built yet.") + QLatin1Char('\n'));
-    const QString sheet = StartSheetName(start);
-    if (!sheet.isEmpty())
-        print(stdout, SafeFormat(_("Sheet to open: %1"), {sheet}) + QLatin1Char('\n'));
+    int result;
+    {
+        // The main window first (it reads the settings and owns the sheet), then the view window,
+        // which draws the main window's sheet. Showing the main window places both and opens the
+        // start sheet; the view goes first at the end, as it paints the sheet the main window frees.
+        TfrmSheet frmSheet(cmd);
+        TfrmView frmView(&frmSheet);
+        frmSheet.SetViewWindow(&frmView);
+        frmSheet.show();
+        result = app.exec();
+    }
     SetMessages(nullptr);
-    return 0;
+    return result;
 }

@@ -1,0 +1,1186 @@
+#include "app/mainwindow.h"
+
+#include "app/apppaths.h"
+#include "app/cmdline.h"
+#include "app/cursors.h"
+#include "app/historylist.h"
+#include "app/langutils.h"
+#include "app/msgbox.h"
+#include "app/printtargets_app.h"
+#include "app/progversion.h"
+#include "model/sheet.h"
+#include "model/translate.h"
+#include "render/pstarget.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScreen>
+#include <QStyle>
+#include <QTextStream>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const char *const sourceText = "tavexText"; // property: the untranslated caption or hint
+const QString sheetExt = QStringLiteral("xtv");
+const QString epsExt = QStringLiteral("eps");
+
+// State images of the chart and item rows: hidden, visible, removed.
+QIcon StateIcon(int AState)
+{
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    switch (AState) {
+    case 0:
+        p.setPen(QPen(QColor(128, 128, 128), 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QRectF(3, 3, 10, 10));
+        break;
+    case 1:
+        p.setPen(QPen(QColor(0, 110, 0), 1));
+        p.setBrush(QColor(40, 170, 40));
+        p.drawEllipse(QRectF(3, 3, 10, 10));
+        break;
+    default:
+        p.setPen(QPen(QColor(200, 0, 0), 2.5));
+        p.drawLine(QPointF(4, 4), QPointF(12, 12));
+        p.drawLine(QPointF(12, 4), QPointF(4, 12));
+        break;
+    }
+    return QIcon(pm);
+}
+
+int ItemStateImage(bool AVisible, bool ADeleted)
+{
+    return ADeleted ? 2 : (AVisible ? 1 : 0);
+}
+
+// A tool-bar glyph drawn as a short text in a frame.
+QIcon TextIcon(const QString &AText, QColor AColor = QColor(30, 60, 140))
+{
+    QPixmap pm(24, 24);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setPen(QPen(AColor, 1.2));
+    p.setBrush(QColor(250, 250, 245));
+    p.drawRoundedRect(QRectF(1.5, 1.5, 21, 21), 3, 3);
+    QFont f = p.font();
+    f.setBold(true);
+    f.setPixelSize(AText.size() > 2 ? 8 : (AText.size() > 1 ? 11 : 16));
+    p.setFont(f);
+    p.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, AText);
+    return QIcon(pm);
+}
+
+// "Name|*.ext|Name|*.*" to the form of the file dialog.
+QString QtFilter(const QString &AFilter)
+{
+    const QStringList parts = AFilter.split(QLatin1Char('|'));
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+        out << QStringLiteral("%1 (%2)").arg(parts[i], parts[i + 1]);
+    return out.join(QStringLiteral(";;"));
+}
+
+QString ChangeExtension(const QString &AFileName, const QString &AExt)
+{
+    const QFileInfo fi(AFileName);
+    const QString base = fi.suffix().isEmpty() ? fi.fileName() : fi.completeBaseName();
+    return base + QLatin1Char('.') + AExt;
+}
+
+void ShowTextFileDialog(QWidget *AParent, const QString &ATitle, const QString &AFileName)
+{
+    QFile file(AFileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        ErrorBox(_("File not found:") + QLatin1Char('\n') + AFileName, MousePos());
+        return;
+    }
+    QDialog dlg(AParent);
+    dlg.setWindowTitle(ATitle);
+    auto *layout = new QVBoxLayout(&dlg);
+    auto *text = new QPlainTextEdit(&dlg);
+    text->setReadOnly(true);
+    text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    text->setPlainText(QString::fromUtf8(file.readAll()));
+    text->moveCursor(QTextCursor::Start);
+    layout->addWidget(text);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dlg);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    layout->addWidget(buttons);
+    dlg.resize(640, 480);
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect r(QPoint(), dlg.size());
+        r.moveCenter(screen->availableGeometry().center());
+        dlg.move(r.topLeft());
+    }
+    dlg.exec();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Creation and end
+
+TfrmSheet::TfrmSheet(const TCommandLine &ACmd, QWidget *AParent) : QMainWindow(AParent)
+{
+    setObjectName(QStringLiteral("frmSheet"));
+    TvName = ProgVersName();
+    FSheetList = std::make_unique<THistoryList>();
+    FStart = PrepareStart(ACmd, AppPaths(), *FSheetList);
+
+    CreateActions();
+    CreateMenus();
+    CreateToolBar();
+    CreatePanel();
+
+    FLanguages = std::make_unique<TLanguageList>(ProgramDataFolder(), QStringLiteral("Language.cfg"));
+    FLanguages->SetMenu(mnLanguage);
+    FLanguages->LoadLanguageNames(LanguageState().Code);
+    FLanguages->OnLanguageItemClick = [this](TLanguageList *, const TLangCodeString &code) {
+        ChangeLanguage(code);
+    };
+    RegisterCustomCursors();
+
+    FSheetList->SetMenu2(miRecent);
+    FSheetList->SetMenu(pmRecent);
+    FSheetList->OnAutoItemClick = [this](THistoryList *, const QString &entry) { LoadFromListClick(entry); };
+
+    FSheet = std::make_unique<TSheet>(FStart.Global.Unit);
+    FPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    SelectPrinter(FStart.Global.Printer);
+
+    Retranslate();
+    SetTitle(QString());
+    SetChangeStatus(false);
+    resize(FStart.Global.Width, FStart.Global.Height);
+}
+
+TfrmSheet::~TfrmSheet()
+{
+    TGlobalSettings &g = FStart.Global;
+    g.Left = x();
+    g.Top = y();
+    g.Width = width();
+    g.Height = height();
+    g.Unit = FStart.Global.Unit;
+    g.CustomColors = CollectCustomColors();
+    SaveSettings(FStart, *FSheetList);
+}
+
+void TfrmSheet::SelectPrinter(const QString &AName)
+{
+    FHasPrinter = PrinterAvailable();
+    QString name = AName;
+    if (FHasPrinter) {
+        FPrinter->setPrinterName(name);
+        if (name.isEmpty() || FPrinter->printerName() != name)
+            FPrinter->setPrinterName(DefaultPrinterName());
+        name = FPrinter->printerName();
+    }
+    FPrinter->setPageOrientation(QPageLayout::Landscape);
+    FStart.Global.Printer = name;
+}
+
+QString TfrmSheet::PrinterStatusText()
+{
+    FHasPrinter = PrinterAvailable();
+    if (!FHasPrinter)
+        return _(" No printer available!");
+    FStart.Global.Printer = FPrinter->printerName();
+    return _(" Printer: ") + FStart.Global.Printer;
+}
+
+void TfrmSheet::UpdatePrinterStatus()
+{
+    // Printing to a PDF file works without a printer, so the commands stay.
+    const QString text = PrinterStatusText();
+    if (FView)
+        FView->ShowPrinter(text);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Building the window
+
+void TfrmSheet::CreateActions()
+{
+    auto make = [this](const char *text, std::function<void()> run, QKeySequence key = {}) {
+        auto *a = new QAction(this);
+        a->setProperty(sourceText, QString::fromUtf8(text));
+        if (!key.isEmpty()) {
+            a->setShortcut(key);
+            // Shortcuts of the window's menus win over those of the focused edit field.
+            a->setShortcutContext(Qt::WindowShortcut);
+        }
+        if (run)
+            connect(a, &QAction::triggered, this, [run] { run(); });
+        else
+            a->setEnabled(false); // its dialog is not part of the program yet
+        FActions << a;
+        return a;
+    };
+    using K = QKeySequence;
+    // Menu commands.
+    make("&New ..", [this] { NewSheet(); });
+    make(
+        "&Load ..", [this] { LoadSheet(); }, K(Qt::Key_F3));
+    acSave = make(
+        "&Save", [this] { SaveSheet(); }, K(Qt::Key_F2));
+    make("Save &as ..", [this] { SaveSheetAs(); });
+    make("&Properties ..", nullptr);
+    acPrint = make("&Print ..", [this] { PrintSheet(); });
+    make("as &Postscript ..", [this] { ExportEps(); });
+    make("to &Clipboard", [this] { CopyToClipboard(); });
+    make("&Quit", [this] { close(); });
+    make("Chart:&New ..", nullptr, K(Qt::CTRL | Qt::Key_D));
+    make("Chart:&Edit ..", nullptr);
+    make("Chart:&Remove ..", nullptr);
+    make("&X", nullptr, K(Qt::CTRL | Qt::Key_X));
+    make("&Y", nullptr, K(Qt::CTRL | Qt::Key_Y));
+    make("&Curve ..", nullptr, K(Qt::CTRL | Qt::Key_C));
+    make("Best-&fit curve ..", nullptr, K(Qt::CTRL | Qt::Key_F));
+    make("&Bar graph ..", nullptr, K(Qt::CTRL | Qt::Key_B));
+    make("&Histogram ..", nullptr, K(Qt::CTRL | Qt::Key_H));
+    make("F&unction ..", nullptr, K(Qt::CTRL | Qt::Key_U));
+    make("&Box ..", nullptr, K(Qt::CTRL | Qt::Key_T));
+    make("&Comment ..", nullptr, K(Qt::CTRL | Qt::Key_M));
+    make("&Legend ..", nullptr, K(Qt::CTRL | Qt::Key_G));
+    make("Best-&fit result ..", nullptr, K(Qt::CTRL | Qt::Key_R));
+    make("&Image ..", nullptr, K(Qt::CTRL | Qt::Key_I));
+    make("&Line ..", nullptr, K(Qt::CTRL | Qt::Key_L));
+    make("&Rectangle ..", nullptr, K(Qt::CTRL | Qt::Key_O));
+    make("Object:&Edit ..", nullptr, K(Qt::CTRL | Qt::Key_E));
+    make("Object:&Remove ..", nullptr);
+    make("&Sheet", nullptr);
+    make(
+        "&Documentation", [this] { Help(); }, K(Qt::Key_F1));
+    make("&About", [this] { About(); });
+    make("&References", [this] { References(); });
+    make("&Homepage", [this] { Homepage(); });
+    make("&Changelog", [this] { Changelog(); });
+    // Tool-bar buttons: the text is the hint.
+    make("New sheet", [this] { NewSheet(); });
+    make("Load sheet", [this] { LoadSheet(); });
+    acSaveButton = make("Save sheet", [this] { SaveSheet(); });
+    make("Save sheet as ..", [this] { SaveSheetAs(); });
+    make("Align size", [this] {
+        if (FView)
+            FView->ZoomView(zmOrg);
+    });
+    make("Zoom in", [this] {
+        if (FView)
+            FView->ZoomView(zmIn);
+    });
+    make("Zoom out", [this] {
+        if (FView)
+            FView->ZoomView(ZmOut);
+    });
+    make("Refresh graphic", [this] {
+        FSheet->ResetCharts();
+        if (FView)
+            FView->UpdateView();
+    });
+    acPrintButton = make("Print sheet", [this] { PrintSheet(); });
+    make("Export as EPS", [this] { ExportEps(); });
+    make("Copy to clipboard", [this] { CopyToClipboard(); });
+    acColor = make("Pick up color from sheet", [] {});
+    acColor->setCheckable(true);
+    connect(acColor, &QAction::toggled, this, [this](bool on) {
+        if (FView)
+            FView->SelectColor(on);
+    });
+    make("Quit program", [this] { close(); });
+
+    // Escape anywhere in the window ends colour picking.
+    auto *esc = new QAction(this);
+    esc->setShortcut(Qt::Key_Escape);
+    esc->setShortcutContext(Qt::WindowShortcut);
+    connect(esc, &QAction::triggered, this, [this] {
+        acColor->setChecked(false);
+        if (FView)
+            FView->SelectColor(false);
+    });
+    addAction(esc);
+}
+
+QAction *TfrmSheet::FindAction(const QString &AName) const
+{
+    for (QAction *a : FActions)
+        if (a->property(sourceText).toString() == AName)
+            return a;
+    return nullptr;
+}
+
+void TfrmSheet::CreateMenus()
+{
+    auto menu = [this](QWidget *parentMenu, const char *title) {
+        auto *m = new QMenu(parentMenu);
+        m->setProperty(sourceText, QString::fromUtf8(title));
+        if (auto *bar = qobject_cast<QMenuBar *>(parentMenu))
+            bar->addMenu(m);
+        else if (auto *pm = qobject_cast<QMenu *>(parentMenu))
+            pm->addMenu(m);
+        FMenus << m;
+        return m;
+    };
+    auto add = [this](QMenu *m, const char *name) { m->addAction(FindAction(QString::fromUtf8(name))); };
+
+    mnSheet = menu(menuBar(), "&Sheet");
+    add(mnSheet, "&New ..");
+    add(mnSheet, "&Load ..");
+    miRecent = menu(mnSheet, "&Recently used");
+    add(mnSheet, "&Save");
+    add(mnSheet, "Save &as ..");
+    mnSheet->addSeparator();
+    add(mnSheet, "&Properties ..");
+    mnSheet->addSeparator();
+    add(mnSheet, "&Print ..");
+    mnExport = menu(mnSheet, "E&xport");
+    add(mnExport, "as &Postscript ..");
+    add(mnExport, "to &Clipboard");
+    mnSheet->addSeparator();
+    add(mnSheet, "&Quit");
+
+    mnChart = menu(menuBar(), "&Chart");
+    add(mnChart, "Chart:&New ..");
+    add(mnChart, "Chart:&Edit ..");
+    add(mnChart, "Chart:&Remove ..");
+
+    mnObject = menu(menuBar(), "&Object");
+    mnAdd = menu(mnObject, "&Add");
+    mnAddAxis = menu(mnAdd, "&Axis ..");
+    add(mnAddAxis, "&X");
+    add(mnAddAxis, "&Y");
+    add(mnAdd, "&Curve ..");
+    add(mnAdd, "Best-&fit curve ..");
+    mnAddGraph = menu(mnAdd, "&Graph");
+    add(mnAddGraph, "&Bar graph ..");
+    add(mnAddGraph, "&Histogram ..");
+    add(mnAdd, "F&unction ..");
+    mnAddText = menu(mnAdd, "&Text");
+    add(mnAddText, "&Box ..");
+    add(mnAddText, "&Comment ..");
+    add(mnAddText, "&Legend ..");
+    add(mnAddText, "Best-&fit result ..");
+    add(mnAdd, "&Image ..");
+    mnAddOther = menu(mnAdd, "&Other");
+    add(mnAddOther, "&Line ..");
+    add(mnAddOther, "&Rectangle ..");
+    add(mnObject, "Object:&Edit ..");
+    add(mnObject, "Object:&Remove ..");
+
+    mnPrefs = menu(menuBar(), "&Preferences");
+    add(mnPrefs, "&Sheet");
+    mnLanguage = menu(mnPrefs, "&Language");
+
+    mnHelp = menu(menuBar(), "&Help");
+    add(mnHelp, "&Documentation");
+    mnHelp->addSeparator();
+    add(mnHelp, "&About");
+    add(mnHelp, "&References");
+    add(mnHelp, "&Homepage");
+    add(mnHelp, "&Changelog");
+
+    // Pop-up menus of the buttons.
+    pmRecent = new QMenu(this);
+    auto popup = [this](std::initializer_list<const char *> items) {
+        auto *m = new QMenu(this);
+        for (const char *text : items) {
+            auto *a = new QAction(m);
+            a->setProperty(sourceText, QString::fromUtf8(text));
+            a->setEnabled(false);
+            m->addAction(a);
+            FActions << a;
+        }
+        return m;
+    };
+    pmAxis = popup({"X axis ..", "Y axis ..", "Copy axis .."});
+    pmGraph = popup({"Bar graph ..", "Histogram ..", "Pie chart .."});
+    pmGraph->actions().last()->setVisible(false);
+    pmText = popup({"Text box", "Comment", "Legend", "Best-fit result"});
+    pmLine = popup({"Line ..", "Rectangle .."});
+}
+
+void TfrmSheet::CreateToolBar()
+{
+    auto *bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("tbSheet"));
+    bar->setOrientation(Qt::Vertical);
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    bar->setIconSize(QSize(24, 24));
+    addToolBar(Qt::LeftToolBarArea, bar);
+    QStyle *st = style();
+    auto button = [&](const char *hint, const QIcon &icon) {
+        QAction *a = FindAction(QString::fromUtf8(hint));
+        a->setIcon(icon);
+        bar->addAction(a);
+    };
+    button("New sheet", st->standardIcon(QStyle::SP_FileIcon));
+    button("Load sheet", st->standardIcon(QStyle::SP_DialogOpenButton));
+    sbRecent = new QToolButton(bar);
+    sbRecent->setArrowType(Qt::DownArrow);
+    sbRecent->setFixedSize(32, 14);
+    sbRecent->setProperty(sourceText, QStringLiteral("Recently used sheets"));
+    connect(sbRecent, &QToolButton::clicked, this,
+            [this] { pmRecent->popup(sbRecent->mapToGlobal(QPoint(0, sbRecent->height()))); });
+    bar->addWidget(sbRecent);
+    FButtons << sbRecent;
+    button("Save sheet", st->standardIcon(QStyle::SP_DialogSaveButton));
+    button("Save sheet as ..", TextIcon(QStringLiteral("as")));
+    bar->addSeparator();
+    button("Align size", TextIcon(QStringLiteral("1:1")));
+    button("Zoom in", TextIcon(QStringLiteral("+")));
+    button("Zoom out", TextIcon(QStringLiteral("\u2212")));
+    button("Refresh graphic", st->standardIcon(QStyle::SP_BrowserReload));
+    bar->addSeparator();
+    button("Print sheet", TextIcon(QStringLiteral("P")));
+    button("Export as EPS", TextIcon(QStringLiteral("EPS")));
+    button("Copy to clipboard", TextIcon(QStringLiteral("C")));
+    button("Pick up color from sheet", TextIcon(QStringLiteral("\u25C9"), QColor(160, 40, 40)));
+    auto *spacer = new QWidget(bar);
+    spacer->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    bar->addWidget(spacer);
+    button("Quit program", st->standardIcon(QStyle::SP_DialogCloseButton));
+}
+
+void TfrmSheet::CreatePanel()
+{
+    auto *panel = new QWidget(this);
+    setCentralWidget(panel);
+    auto *v = new QVBoxLayout(panel);
+    v->setContentsMargins(6, 6, 6, 6);
+
+    auto tool = [this](QWidget *parent, const char *hint, const char *caption = nullptr) {
+        auto *b = new QToolButton(parent);
+        b->setProperty(sourceText, QString::fromUtf8(hint));
+        if (caption)
+            b->setProperty("tavexCaption", QString::fromUtf8(caption));
+        b->setEnabled(false); // chart and object commands need their dialogs
+        FButtons << b;
+        return b;
+    };
+
+    auto *row = new QHBoxLayout;
+    lbDesc = new QLabel(panel);
+    edDesc = new QLineEdit(panel);
+    edDesc->installEventFilter(this);
+    connect(edDesc, &QLineEdit::textEdited, this, &TfrmSheet::DescriptionEdited);
+    lbDesc->setBuddy(edDesc);
+    row->addWidget(lbDesc);
+    row->addWidget(edDesc, 1);
+    auto *props = tool(panel, "Edit sheet properties", "...");
+    row->addWidget(props);
+    v->addLayout(row);
+
+    lbArea = new QLabel(panel);
+    v->addWidget(lbArea);
+    lbCharts = new QLabel(panel);
+    v->addWidget(lbCharts);
+
+    auto makeList = [panel] {
+        auto *l = new QTreeWidget(panel);
+        l->setColumnCount(2);
+        l->setRootIsDecorated(false);
+        l->setSelectionMode(QAbstractItemView::SingleSelection);
+        l->setSelectionBehavior(QAbstractItemView::SelectRows);
+        l->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        l->setUniformRowHeights(true);
+        l->header()->setStretchLastSection(false);
+        l->header()->setSectionResizeMode(QHeaderView::Interactive);
+        l->setColumnWidth(1, 110);
+        // The selection stays visible while another control has the focus.
+        QPalette pal = l->palette();
+        pal.setColor(QPalette::Inactive, QPalette::Highlight,
+                     pal.color(QPalette::Active, QPalette::Highlight));
+        pal.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                     pal.color(QPalette::Active, QPalette::HighlightedText));
+        l->setPalette(pal);
+        return l;
+    };
+    lvCharts = makeList();
+    connect(lvCharts, &QTreeWidget::itemSelectionChanged, this, &TfrmSheet::ChartRowChanged);
+    connect(lvCharts, &QTreeWidget::itemDoubleClicked, this, [this] { EditChart(); });
+    v->addWidget(lvCharts, 2);
+
+    auto *chartRow = new QHBoxLayout;
+    for (auto [hint, caption] : {std::pair{"New chart", "New"},
+                                 {"Duplicate selected chart", "Duplicate"},
+                                 {"Edit chart", "Edit"},
+                                 {"Send chart backward", "\u25B2"},
+                                 {"Bring chart forward", "\u25BC"},
+                                 {"Remove", "Remove"},
+                                 {"Undo removal of chart", "Undo"}})
+        chartRow->addWidget(tool(panel, hint, caption));
+    chartRow->addStretch();
+    v->addLayout(chartRow);
+
+    auto *group = new QGroupBox(panel);
+    group->setProperty(sourceText, QStringLiteral("Add to chart"));
+    gbAdd = group;
+    auto *g = new QHBoxLayout(group);
+    g->setContentsMargins(6, 2, 6, 4);
+    struct TAdd
+    {
+        const char *hint, *glyph;
+        QMenu *menu;
+    };
+    for (const TAdd &a : {TAdd{"Axis", "Ax", pmAxis}, TAdd{"Data curve", "~", nullptr},
+                          TAdd{"Best-fit curve", "Fit", nullptr}, TAdd{"Data graph", "\u2587", pmGraph},
+                          TAdd{"Text", "T", pmText}, TAdd{"Image", "Im", nullptr},
+                          TAdd{"Function", "f", nullptr}, TAdd{"Line", "/", pmLine}}) {
+        QToolButton *b = tool(group, a.hint);
+        b->setIcon(TextIcon(QString::fromUtf8(a.glyph)));
+        b->setIconSize(QSize(24, 24));
+        if (a.menu)
+            connect(b, &QToolButton::clicked, this,
+                    [b, m = a.menu] { m->popup(b->mapToGlobal(QPoint(0, b->height()))); });
+        g->addWidget(b);
+    }
+    g->addStretch();
+    v->addWidget(group);
+
+    lbItems = new QLabel(panel);
+    v->addWidget(lbItems);
+    lvItems = makeList();
+    connect(lvItems, &QTreeWidget::itemSelectionChanged, this, &TfrmSheet::ItemRowChanged);
+    connect(lvItems, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem *item) { EditItem(lvItems->indexOfTopLevelItem(item)); });
+    v->addWidget(lvItems, 3);
+
+    auto *itemRow = new QHBoxLayout;
+    for (auto [hint, caption] : {std::pair{"Send object backward", "\u25B2"},
+                                 {"Bring object forward", "\u25BC"},
+                                 {"Edit", "Edit"},
+                                 {"Duplicate object", "Duplicate"},
+                                 {"Remove", "Remove"},
+                                 {"Undo removal of object", "Undo"}})
+        itemRow->addWidget(tool(panel, hint, caption));
+    itemRow->addStretch();
+    v->addLayout(itemRow);
+}
+
+void TfrmSheet::Retranslate()
+{
+    for (QAction *a : FActions) {
+        QString text = a->property(sourceText).toString();
+        // Equal captions of different menus carry their menu's name in front.
+        const int colon = text.indexOf(QLatin1Char(':'));
+        if (colon > 0 && text.at(colon + 1) == QLatin1Char('&'))
+            text = text.mid(colon + 1);
+        const QString tr = _(text);
+        a->setText(tr);
+        a->setToolTip(QString(tr).remove(QLatin1Char('&')));
+    }
+    for (QMenu *m : FMenus)
+        m->setTitle(_(m->property(sourceText).toString()));
+    for (QToolButton *b : FButtons) {
+        const QString hint = _(b->property(sourceText).toString());
+        b->setToolTip(hint);
+        const QString caption = b->property("tavexCaption").toString();
+        if (!caption.isEmpty())
+            b->setText(caption.at(0).isLetter() ? _(caption) : caption);
+    }
+    static_cast<QGroupBox *>(gbAdd)->setTitle(_("Add to chart"));
+    lbDesc->setText(_("Description:"));
+    lbCharts->setText(_("Charts:"));
+    lvCharts->setHeaderLabels({_("Name"), _("Contents")});
+    lvItems->setHeaderLabels({_("Name"), _("Type")});
+    lbItems->setText(ItemsCaption());
+    if (FSheet) {
+        lbArea->setText(ProvidedAreaText());
+        SetTitle(FTitleName);
+    }
+}
+
+void TfrmSheet::changeEvent(QEvent *AEvent)
+{
+    if (AEvent->type() == QEvent::LanguageChange && lbDesc)
+        Retranslate();
+    QMainWindow::changeEvent(AEvent);
+}
+
+void TfrmSheet::resizeEvent(QResizeEvent *AEvent)
+{
+    QMainWindow::resizeEvent(AEvent);
+    AdjustColumns();
+}
+
+void TfrmSheet::AdjustColumns()
+{
+    const double scale = logicalDpiX() / 96.0;
+    for (QTreeWidget *l : {lvCharts, lvItems}) {
+        const int w = l->width() - l->columnWidth(1) - int(21 * scale);
+        if (w > 20)
+            l->setColumnWidth(0, w);
+    }
+}
+
+bool TfrmSheet::eventFilter(QObject *AWatched, QEvent *AEvent)
+{
+    // The edit field would take Ctrl+C and the other editing keys for itself; the window's enabled
+    // menu shortcuts come first.
+    if (AWatched == edDesc && AEvent->type() == QEvent::ShortcutOverride) {
+        auto *ke = static_cast<QKeyEvent *>(AEvent);
+        const QKeySequence key(ke->keyCombination());
+        for (QAction *a : FActions)
+            if (a->isEnabled() && !a->shortcut().isEmpty() &&
+                a->shortcut().matches(key) == QKeySequence::ExactMatch) {
+                AEvent->ignore();
+                return true;
+            }
+    }
+    return QMainWindow::eventFilter(AWatched, AEvent);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Showing and closing
+
+void TfrmSheet::showEvent(QShowEvent *AEvent)
+{
+    QMainWindow::showEvent(AEvent);
+    if (!FShown) {
+        FShown = true;
+        FirstShow();
+    }
+}
+
+void TfrmSheet::FirstShow()
+{
+    if (FView) {
+        FView->LoadFromIni(FStart.IniName);
+        FView->InitWindowPlot();
+        const QPoint pos = MainWindowPosition(FView->frameGeometry(), FStart.Global);
+        move(pos);
+    } else if (FStart.Global.Left >= 0 && FStart.Global.Top >= 0) {
+        move(FStart.Global.Left, FStart.Global.Top);
+    }
+    const QString start = StartSheetName(FStart);
+    if (!start.isEmpty())
+        LoadSheetFile(start, false);
+    else
+        SetTitle(QString());
+    if (FView) {
+        FView->ShowWindow();
+        FView->InitView();
+    }
+    UpdatePrinterStatus();
+    UpdateSheet(-1, 0);
+    SetChangeStatus(false);
+}
+
+void TfrmSheet::closeEvent(QCloseEvent *AEvent)
+{
+    if (!QuerySave()) {
+        AEvent->ignore();
+        return;
+    }
+    if (FView) {
+        FView->SelectColor(false);
+        FView->close();
+    }
+    AEvent->accept();
+}
+
+void TfrmSheet::BringToFront()
+{
+    if (isVisible()) {
+        raise();
+        activateWindow();
+    }
+}
+
+void TfrmSheet::ReleaseColorPicker()
+{
+    const QSignalBlocker block(acColor);
+    acColor->setChecked(false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lists
+
+QString TfrmSheet::ObjectCountText(int ACount)
+{
+    if (ACount == 1)
+        return _("1 object");
+    if (ACount == 0)
+        return _("no object");
+    const QString n = ACount > 9999 ? QLocale().toString(ACount) : QString::number(ACount);
+    return SafeFormat(_("%1 objects"), {n});
+}
+
+QString TfrmSheet::ProvidedAreaText() const
+{
+    const TSheet &s = *FSheet;
+    const bool metric = s.PlotUnit() == puMetric;
+    const QString unit = metric ? QStringLiteral("cm") : QStringLiteral("inch");
+    const double w = s.Size().Width - s.Margin().Left - s.Margin().Right;
+    const double h = s.Size().Height - s.Margin().Top - s.Margin().Bottom;
+    const QLocale loc;
+    auto num = [&](double v) {
+        QString t = QString::number(v, 'f', metric ? 1 : 2);
+        return t.replace(QLatin1Char('.'), loc.decimalPoint());
+    };
+    return _("Provided area:") + QLatin1Char(' ') + num(w) + QLatin1Char(' ') + unit + QStringLiteral(" x ") +
+           num(h) + QLatin1Char(' ') + unit + QStringLiteral(" (") + _("Width x Height") + QLatin1Char(')');
+}
+
+QString TfrmSheet::ItemsCaption() const
+{
+    QTreeWidgetItem *row = lvCharts->currentItem();
+    if (!row || !row->isSelected())
+        return _("No chart selected!");
+    return SafeFormat(_("Objects of %1"), {row->text(0)});
+}
+
+void TfrmSheet::UpdateSheet(int ChartIndex, int ObjectIndex)
+{
+    {
+        const QSignalBlocker blockDesc(edDesc);
+        if (edDesc->text() != FSheet->SheetDesc())
+            edDesc->setText(FSheet->SheetDesc());
+    }
+    if (ChartIndex < 0)
+        lbArea->setText(ProvidedAreaText());
+    {
+        const QSignalBlocker block(lvCharts);
+        QTreeWidgetItem *cur = lvCharts->currentItem();
+        const int remembered = cur && cur->isSelected() ? lvCharts->indexOfTopLevelItem(cur) : -1;
+        lvCharts->clear();
+        for (int i = 0; i < FSheet->ChartCount(); ++i) {
+            const TChart *ch = FSheet->GetChart(i);
+            auto *row = new QTreeWidgetItem(lvCharts, {ch->ChartDesc(), ObjectCountText(ch->ItemCount())});
+            row->setIcon(0, StateIcon(ItemStateImage(ch->Visible(), ch->Deleted())));
+        }
+        int sel = ChartIndex >= 0 ? ChartIndex : remembered;
+        if (sel < 0 || sel >= lvCharts->topLevelItemCount())
+            sel = lvCharts->topLevelItemCount() > 0 ? 0 : -1;
+        if (sel >= 0) {
+            QTreeWidgetItem *row = lvCharts->topLevelItem(sel);
+            lvCharts->setCurrentItem(row);
+            lvCharts->scrollToItem(row);
+        }
+    }
+    ShowChartItems(ObjectIndex);
+    AdjustColumns();
+    if (FView)
+        FView->InitView();
+}
+
+void TfrmSheet::ShowChartItems(int ObjectIndex)
+{
+    const QSignalBlocker block(lvItems);
+    lvItems->clear();
+    lbItems->setText(ItemsCaption());
+    QTreeWidgetItem *cur = lvCharts->currentItem();
+    if (!cur || !cur->isSelected()) {
+        FSelChart = -1;
+        return;
+    }
+    FSelChart = lvCharts->indexOfTopLevelItem(cur);
+    TChart *ch = FSheet->GetChart(FSelChart);
+    if (!ch)
+        return;
+    for (int i = 0; i < ch->ItemCount(); ++i) {
+        TChartItem *it = ch->GetChartItem(i);
+        auto *row = new QTreeWidgetItem(lvItems, {it->Description(), it->TypeName()});
+        row->setIcon(0, StateIcon(ItemStateImage(it->Visible(), it->Deleted())));
+    }
+    if (ObjectIndex >= 0 && ObjectIndex < ch->ItemCount()) {
+        QTreeWidgetItem *row = lvItems->topLevelItem(ObjectIndex);
+        lvItems->setCurrentItem(row);
+        lvItems->scrollToItem(row);
+    }
+}
+
+void TfrmSheet::ChartRowChanged()
+{
+    ShowChartItems(0);
+}
+
+void TfrmSheet::ItemRowChanged()
+{
+    QTreeWidgetItem *cur = lvItems->currentItem();
+    if (!cur || !cur->isSelected())
+        return;
+    if (FSelChart < 0) {
+        ErrorBox(_("No chart selected!"), MousePos());
+        return;
+    }
+    if (FView) {
+        FView->ShowOutline(-1, -1);
+        FView->ShowOutline(FSelChart, lvItems->indexOfTopLevelItem(cur));
+    }
+}
+
+void TfrmSheet::SelectItem(TChartItemIndex AItemIndex)
+{
+    if (AItemIndex.ChartNr < 0 || AItemIndex.ChartNr >= lvCharts->topLevelItemCount())
+        return;
+    {
+        const QSignalBlocker block(lvCharts);
+        QTreeWidgetItem *row = lvCharts->topLevelItem(AItemIndex.ChartNr);
+        lvCharts->setCurrentItem(row);
+        lvCharts->scrollToItem(row);
+    }
+    ShowChartItems(AItemIndex.ItemNr >= 0 ? AItemIndex.ItemNr : -1);
+}
+
+QString TfrmSheet::GetItemName(TChartItemIndex AItemIndex)
+{
+    if (AItemIndex.ChartNr < 0)
+        return QString();
+    TChart *ch = FSheet->GetChart(AItemIndex.ChartNr);
+    if (!ch)
+        return QString();
+    TChartItem *it = AItemIndex.ItemNr >= 0 ? ch->GetChartItem(AItemIndex.ItemNr) : nullptr;
+    if (!it)
+        return ch->ChartDesc();
+    return ch->ChartDesc() + QStringLiteral(" - ") + it->Description();
+}
+
+bool TfrmSheet::EditItem(int)
+{
+    return false;
+}
+
+void TfrmSheet::EditChart() {}
+
+void TfrmSheet::SetChangeStatus(bool Status)
+{
+    FChanged = Status;
+    acSaveButton->setEnabled(Status);
+}
+
+void TfrmSheet::DescriptionEdited(const QString &AText)
+{
+    FSheet->SetSheetDesc(AText);
+    SetChangeStatus(true);
+}
+
+void TfrmSheet::SetTitle(const QString &AName)
+{
+    FTitleName = AName;
+    const QString title =
+        TvName + QStringLiteral(" [") + (AName.isEmpty() ? _("New sheet") : AName) + QLatin1Char(']');
+    setWindowTitle(title);
+    if (FView)
+        FView->setWindowTitle(title);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sheet files
+
+QString TfrmSheet::SheetFileFilter() const
+{
+    return _("Tavex sheet") + QStringLiteral("|*.") + sheetExt + QLatin1Char('|') + _("all") +
+           QStringLiteral("|*.*");
+}
+
+QString TfrmSheet::InitialSheetFolder() const
+{
+    const QString last = FStart.Global.LastSheet;
+    if (last.isEmpty())
+        return AppPaths().UserDataPath;
+    return QFileInfo(last).absolutePath();
+}
+
+QString TfrmSheet::RunFileDialog(const TFileDialogRequest &ARequest)
+{
+    if (FileDialog)
+        return FileDialog(ARequest);
+    QFileDialog dlg(this, ARequest.Title, ARequest.Folder, QtFilter(ARequest.Filter));
+    dlg.setAcceptMode(ARequest.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dlg.setFileMode(ARequest.Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dlg.setDefaultSuffix(ARequest.DefaultExt);
+    if (!ARequest.FileName.isEmpty())
+        dlg.selectFile(ARequest.FileName);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return QString();
+    return dlg.selectedFiles().constFirst();
+}
+
+bool TfrmSheet::QuerySave()
+{
+    if (!HasUnsavedChanges())
+        return true;
+    const QString question =
+        FSheet->Filename().isEmpty()
+            ? _("Save new sheet?")
+            : SafeFormat(_("Save changed sheet to %1?"), {QFileInfo(FSheet->Filename()).fileName()});
+    switch (ConfirmCancelBox(question, MousePos())) {
+    case maCancel:
+        return false;
+    case maYes:
+        // A cancelled or failed save keeps the sheet and its changes; the command must stop.
+        if (!SaveSheet())
+            return false;
+        break;
+    default:
+        break;
+    }
+    SetChangeStatus(false);
+    DelCount = 0;
+    return true;
+}
+
+void TfrmSheet::NewSheet()
+{
+    if (!QuerySave())
+        return;
+    // The sheet starts from the preferred properties of the unit; the properties dialog is not
+    // part of the program yet, so it is not asked.
+    FSheet = std::make_unique<TSheet>(FStart.Global.Unit);
+    SetTitle(QString());
+    UpdateSheet(-1, 0);
+    if (FView)
+        FView->InitView();
+    SetChangeStatus(false);
+    DelCount = 0;
+}
+
+void TfrmSheet::LoadSheet()
+{
+    if (!QuerySave())
+        return;
+    TFileDialogRequest r;
+    r.Title = _("Load Tavex sheet");
+    r.Folder = InitialSheetFolder();
+    r.FileName = QStringLiteral("*.") + sheetExt;
+    r.Filter = SheetFileFilter();
+    r.DefaultExt = sheetExt;
+    const QString name = RunFileDialog(r);
+    if (!name.isEmpty())
+        LoadSheetFile(name);
+}
+
+bool TfrmSheet::LoadSheetFile(const QString &APath, bool AddToHistory)
+{
+    const QFileInfo fi(APath);
+    if (!fi.isFile()) {
+        ErrorBox(_("File not found:") + QLatin1Char('\n') + APath, MousePos());
+        return false;
+    }
+    const QString path = fi.absoluteFilePath();
+    FStart.Global.LastSheet = path;
+    if (AddToHistory)
+        FSheetList->AddString(HistoryShortName(path, AppPaths().UserDataPath));
+    FSheet->LoadFromFile(path);
+    // A sheet that could not be read keeps (or loses) its name; the title shows the file that a
+    // plain Save would write.
+    SetTitle(FSheet->Filename().isEmpty() ? QString() : QFileInfo(FSheet->Filename()).fileName());
+    UpdateSheet(0, 0);
+    SetChangeStatus(false);
+    DelCount = 0;
+    if (FView) {
+        FView->InitView();
+        FView->ZoomView(zmOrg);
+    }
+    return true;
+}
+
+QString TfrmSheet::AbsoluteHistoryName(const QString &AEntry) const
+{
+    return HistoryLongName(AEntry, AppPaths().UserDataPath);
+}
+
+void TfrmSheet::LoadFromListClick(const QString &AFileName)
+{
+    const QString path = AbsoluteHistoryName(AFileName);
+    if (QFileInfo(path).isFile()) {
+        if (QuerySave())
+            LoadSheetFile(path);
+        return;
+    }
+    ErrorBox(_("File not found:") + QLatin1Char('\n') + path, MousePos());
+    FSheetList->RemString(AFileName);
+}
+
+bool TfrmSheet::SaveSheet()
+{
+    if (FSheet->Filename().isEmpty())
+        return SaveSheetAs();
+    if (!FSheet->SaveToFile(QString()))
+        return false;
+    SetChangeStatus(false);
+    DelCount = 0;
+    return true;
+}
+
+bool TfrmSheet::SaveSheetAs()
+{
+    TFileDialogRequest r;
+    r.Save = true;
+    r.Title = _("Save Tavex sheet");
+    r.Folder = InitialSheetFolder();
+    r.Filter = SheetFileFilter();
+    r.DefaultExt = sheetExt;
+    QString name = RunFileDialog(r);
+    if (name.isEmpty())
+        return false;
+    if (QFileInfo(name).suffix().isEmpty())
+        name += QLatin1Char('.') + sheetExt;
+    const QString path = QFileInfo(name).absoluteFilePath();
+    if (!FSheet->SaveToFile(path))
+        return false;
+    FStart.Global.LastSheet = path;
+    FSheetList->AddString(HistoryShortName(path, AppPaths().UserDataPath));
+    SetTitle(QFileInfo(path).fileName());
+    SetChangeStatus(false);
+    DelCount = 0;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Output
+
+void TfrmSheet::PrintSheet()
+{
+    bool accepted;
+    if (PrintDialog) {
+        accepted = PrintDialog(*FPrinter);
+    } else {
+        QPrintDialog dlg(FPrinter.get(), this);
+        accepted = dlg.exec() == QDialog::Accepted;
+    }
+    if (!accepted)
+        return;
+    UpdatePrinterStatus();
+    QString error;
+    if (!::PrintSheet(*FPrinter, *FSheet, PrintJobTitle(FSheet->SheetDesc()), error))
+        ErrorBox(error, MousePos());
+}
+
+bool TfrmSheet::ExportEps()
+{
+    const QString last = FStart.Global.LastSheet;
+    TFileDialogRequest r;
+    r.Save = true;
+    r.Title = _("Export sheet to EPS");
+    if (!FStart.Global.EpsDirectory.isEmpty() && QFileInfo(FStart.Global.EpsDirectory).isDir())
+        r.Folder = FStart.Global.EpsDirectory;
+    else
+        r.Folder = InitialSheetFolder();
+    r.FileName = last.isEmpty() ? QString() : ChangeExtension(last, epsExt);
+    r.Filter = _("EPS files") + QStringLiteral("|*.") + epsExt + QLatin1Char('|') + _("all") +
+               QStringLiteral("|*.*");
+    r.DefaultExt = epsExt;
+    QString name = RunFileDialog(r);
+    if (name.isEmpty())
+        return false;
+    if (QFileInfo(name).suffix().isEmpty())
+        name += QLatin1Char('.') + epsExt;
+    FStart.Global.EpsDirectory = QFileInfo(name).absolutePath();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    bool ok;
+    QString error;
+    {
+        TSheetToPs ps(name, true);
+        ps.InitSheet(FSheet.get());
+        ps.InitPrint(true);
+        ps.PlotSheet(false);
+        ok = ps.Finish();
+        error = ps.ErrorString();
+    }
+    QApplication::restoreOverrideCursor();
+    if (!ok)
+        ErrorBox(error, MousePos());
+    return ok;
+}
+
+void TfrmSheet::CopyToClipboard()
+{
+    const TRect clip = FView ? FView->GetClipWindow() : TRect{};
+    QString error;
+    if (!CopySheetToClipboard(*FSheet, clip, error))
+        ErrorBox(error, MousePos());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Help, languages
+
+void TfrmSheet::Help()
+{
+    const QString file = ProgramDataFolder() + QStringLiteral("help/") + _("tv-help-en.html");
+    if (!QFileInfo(file).isFile()) {
+        ErrorBox(_("Help file not found!"), MousePos());
+        return;
+    }
+    const QUrl url = QUrl::fromLocalFile(file);
+    const bool ok = OpenUrl ? OpenUrl(url) : QDesktopServices::openUrl(url);
+    if (!ok)
+        ErrorBox(_("Help not available on this system!"), MousePos());
+}
+
+void TfrmSheet::About()
+{
+    InfoBox(ProgVersName() + QStringLiteral(" - ") + ProgVersDate() + QLatin1Char('\n') +
+                _("Made by the Tavex developers, 2026") + QLatin1Char('\n') +
+                _("Questions and reports: see the project's homepage"),
+            MousePos());
+}
+
+void TfrmSheet::References()
+{
+    InfoBox(_("Data editor: QScintilla, Riverbank Computing\n"
+              "Formula parser: the Tavex developers\n"
+              "Translations: GNU gettext catalogues\n"
+              "Build and installation: CMake, Kitware"),
+            MousePos());
+}
+
+void TfrmSheet::Homepage()
+{
+    const QUrl url(_("https://tavex.example.org/"));
+    if (!(OpenUrl ? OpenUrl(url) : QDesktopServices::openUrl(url)))
+        ErrorBox(_("No web browser could be started."), MousePos());
+}
+
+void TfrmSheet::Changelog()
+{
+    const QString file = ProgramDataFolder() + _("changelog-e.txt");
+    if (!QFileInfo(file).isFile()) {
+        ErrorBox(_("File not found:") + QLatin1Char('\n') + file, MousePos());
+        return;
+    }
+    const QString title = _("Changelog");
+    if (ShowTextFile)
+        ShowTextFile(title, file);
+    else
+        ShowTextFileDialog(this, title, file);
+}
+
+void TfrmSheet::ChangeLanguage(const QString &ACode)
+{
+    if (!ChangeLanguageFromMenu(*FLanguages, ACode))
+        return;
+    UpdateSheet(-1, 0);
+    UpdatePrinterStatus();
+}

@@ -1,0 +1,183 @@
+// The main sheet window: owns the current sheet for the whole run and carries the program's
+// commands (sheet files, printing and export, view commands, recent files, languages, help). It
+// shows the sheet's description, the usable page area, the chart list and the item list of the
+// selected chart; the sheet itself is drawn by the view window, which calls back through IViewHost.
+#pragma once
+
+#include "app/settings.h"
+#include "app/viewwindow.h"
+#include "model/types.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPrinter;
+class QToolButton;
+class QTreeWidget;
+class THistoryList;
+class TLanguageList;
+class TSheet;
+struct TCommandLine;
+
+// What a file dialog is asked for; tests answer it instead of a user.
+struct TFileDialogRequest
+{
+    bool Save = false; // a save dialog asks before overwriting
+    QString Title;
+    QString Folder;   // initial folder
+    QString FileName; // proposed name, may be empty
+    QString Filter;   // "Name|*.ext|Name|*.*"
+    QString DefaultExt;
+};
+
+class TfrmSheet : public QMainWindow, public IViewHost
+{
+    Q_OBJECT
+
+public:
+    // Reads the settings (file chosen by the command line), the preferred sheet properties and the
+    // recent-files list, creates an empty sheet and selects the printer. InitLanguage must have run.
+    explicit TfrmSheet(const TCommandLine &ACmd, QWidget *AParent = nullptr);
+    // Writes the settings file: preferences, [Global], [History].
+    ~TfrmSheet() override;
+
+    // The view window; set once, before the window is shown.
+    void SetViewWindow(TfrmView *AView) { FView = AView; }
+    TfrmView *ViewWindow() const { return FView; }
+
+    // ---- IViewHost
+    TSheet *Sheet() override { return FSheet.get(); }
+    void SelectItem(TChartItemIndex AItemIndex) override;
+    QString GetItemName(TChartItemIndex AItemIndex) override;
+    // The object dialogs are not part of the program yet: nothing is edited.
+    bool EditItem(int AIndex) override;
+    void EditChart() override;
+    void SetChangeStatus(bool Status) override;
+    void UpdateSheet(int ChartIndex, int ObjectIndex) override;
+    void ReleaseColorPicker() override;
+    void BringToFront() override;
+
+    // ---- Commands (public for the menus, the view window and tests)
+    void NewSheet();
+    void LoadSheet();
+    // Loads a file: the title, the lists and the view follow; with AddToHistory the file goes to the
+    // top of the recent-files list. False when the file does not exist.
+    bool LoadSheetFile(const QString &APath, bool AddToHistory = true);
+    // The handler of a recent-files entry (short or long form).
+    void LoadFromListClick(const QString &AFileName);
+    // Both return whether the sheet was written.
+    bool SaveSheet();
+    bool SaveSheetAs();
+    // Whether the caller may go on: the sheet is saved, or its changes may be dropped.
+    bool QuerySave();
+    void PrintSheet();
+    bool ExportEps();
+    void CopyToClipboard();
+    void Help();
+    void About();
+    void References();
+    void Homepage();
+    void Changelog();
+    void ChangeLanguage(const QString &ACode);
+
+    // ---- State, for the view window and tests
+    bool Changed() const { return FChanged; }
+    bool HasUnsavedChanges() const { return FChanged || DelCount > 0; }
+    int SelChart() const { return FSelChart; }
+    QString LastSheet() const { return FStart.Global.LastSheet; }
+    QString LastEps() const { return FStart.Global.EpsDirectory; }
+    QString IniName() const { return FStart.IniName; }
+    QString PrinterStatusText();
+    QString ProvidedAreaText() const;
+    QString ItemsCaption() const;
+    QTreeWidget *ChartList() const { return lvCharts; }
+    QTreeWidget *ItemList() const { return lvItems; }
+    QLineEdit *DescriptionEdit() const { return edDesc; }
+    THistoryList *SheetList() const { return FSheetList.get(); }
+    TLanguageList *Languages() const { return FLanguages.get(); }
+    QMenu *RecentMenu() const { return miRecent; }
+    QMenu *RecentPopup() const { return pmRecent; }
+    // The window's actions by their untranslated caption or hint ("&Save", "Zoom in"), for tests.
+    QAction *FindAction(const QString &AName) const;
+
+    // Hooks for the platform services; tests replace them.
+    // Returns the chosen file, empty when cancelled.
+    std::function<QString(const TFileDialogRequest &)> FileDialog;
+    // Shows the printer dialog for APrinter; false when cancelled.
+    std::function<bool(QPrinter &APrinter)> PrintDialog;
+    // Opens a document or web page in the desktop's program for it.
+    std::function<bool(const QUrl &AUrl)> OpenUrl;
+    // Shows a text file modally from its first line.
+    std::function<void(const QString &ATitle, const QString &AFileName)> ShowTextFile;
+
+    // The object-count text of the chart list.
+    static QString ObjectCountText(int ACount);
+
+protected:
+    void showEvent(QShowEvent *AEvent) override;
+    void closeEvent(QCloseEvent *AEvent) override;
+    void changeEvent(QEvent *AEvent) override;
+    void resizeEvent(QResizeEvent *AEvent) override;
+    bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
+
+private:
+    void CreateActions();
+    void CreateMenus();
+    void CreateToolBar();
+    void CreatePanel();
+    // Every caption, hint and title anew in the current language.
+    void Retranslate();
+    void SetTitle(const QString &AName);
+    void ShowChartItems(int ObjectIndex);
+    void ChartRowChanged();
+    void ItemRowChanged();
+    void DescriptionEdited(const QString &AText);
+    void FirstShow();
+    void SelectPrinter(const QString &AName);
+    void UpdatePrinterStatus();
+    void AdjustColumns();
+    QString SheetFileFilter() const;
+    QString InitialSheetFolder() const;
+    QString RunFileDialog(const TFileDialogRequest &ARequest);
+    QString AbsoluteHistoryName(const QString &AEntry) const;
+
+    QPointer<TfrmView> FView;
+    std::unique_ptr<TSheet> FSheet;
+    TStartup FStart; // settings file, [Global] values, preferred properties, command-line sheet
+    QString TvName;
+    std::unique_ptr<THistoryList> FSheetList;
+    std::unique_ptr<TLanguageList> FLanguages;
+    std::unique_ptr<QPrinter> FPrinter;
+    bool FHasPrinter = false;
+    int FSelChart = -1;
+    int DelCount = 0;
+    bool FChanged = false;
+    bool FShown = false;
+    QString FTitleName; // file-name part shown in the title, empty for a new sheet
+
+    // Widgets and actions (children of the window).
+    QLineEdit *edDesc = nullptr;
+    QLabel *lbDesc = nullptr, *lbArea = nullptr, *lbCharts = nullptr, *lbItems = nullptr;
+    QTreeWidget *lvCharts = nullptr, *lvItems = nullptr;
+    QToolButton *sbRecent = nullptr, *sbColor = nullptr;
+    QWidget *gbAdd = nullptr;
+    QMenu *mnSheet = nullptr, *mnExport = nullptr, *mnChart = nullptr, *mnObject = nullptr, *mnAdd = nullptr,
+          *mnAddAxis = nullptr, *mnAddGraph = nullptr, *mnAddText = nullptr, *mnAddOther = nullptr,
+          *mnPrefs = nullptr, *mnLanguage = nullptr, *mnHelp = nullptr;
+    QMenu *miRecent = nullptr, *pmRecent = nullptr;
+    QMenu *pmAxis = nullptr, *pmGraph = nullptr, *pmText = nullptr, *pmLine = nullptr;
+    QList<QAction *> FActions; // every action with its source text in data()
+    QAction *acSave = nullptr, *acSaveButton = nullptr, *acPrint = nullptr, *acPrintButton = nullptr;
+    QAction *acColor = nullptr;
+    QList<QToolButton *> FButtons; // buttons of the panel, with their source hint in a property
+    QList<QMenu *> FMenus;         // menus with their source title in a property
+};
