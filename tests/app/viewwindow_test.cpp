@@ -203,6 +203,22 @@ TEST_F(ViewWindow, ASecondButtonDuringADragNeitherEditsNorEndsIt)
     EXPECT_NEAR(Text->FPosition.X, 3 + Unit(p2).X - Unit(p1).X, 1e-9);
 }
 
+TEST_F(ViewWindow, APressFindsItsOwnObjectAndAReleaseElsewhereCountsAsAChange)
+{
+    // The last hover was over empty space; the press lands on the line's end.
+    Hover(At({12, 15}));
+    const QPoint p1 = At({8, 8});
+    Press(p1);
+    EXPECT_EQ(View->CurrentAction(), caLine);
+    EXPECT_EQ(View->SelIndex(), (TChartItemIndex{0, 1}));
+    // Released away from the press with no move event in between.
+    const QPoint p2 = p1 + QPoint(20, 0);
+    Release(p2);
+    EXPECT_NEAR(Line->FEndPt.X, 8 + Unit(p2).X - Unit(p1).X, 1e-9);
+    EXPECT_EQ(Line->FStartPt, (TFPoint{2, 4}));
+    EXPECT_EQ(Host.Changes, std::vector<bool>{true});
+}
+
 TEST_F(ViewWindow, EndsAndCornersOfDrawingsMoveAlone)
 {
     struct TRow
