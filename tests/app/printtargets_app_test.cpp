@@ -1,12 +1,14 @@
 // The clipboard pictures of the plot field (size, placement, the three formats on the clipboard),
 // printing to a PDF file at true size, and print job titles.
 #include "app/printtargets_app.h"
+#include "model/items.h"
 #include "model/messages.h"
 #include "model/sheet.h"
 #include "shelltest.h"
 
 #include <QClipboard>
 #include <QFile>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPrinter>
@@ -88,6 +90,27 @@ TEST_F(ClipTarget, PictureIsThePlotFieldAtTrueSize)
     QString error;
     EXPECT_FALSE(CopySheetToClipboard(S, TRect{}, error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(ClipTarget, TextsNameTheFamilyThatDrewThemAlsoWhenTurned)
+{
+    TChart *c = S.GetChart(0);
+    for (int angle : {0, 90}) {
+        TTextItem *t = c->AddText(ttText);
+        t->Text = QStringLiteral("Turned%1").arg(angle);
+        t->Properties.Font.FontName = QStringLiteral("Arial");
+        t->Properties.Font.FontSize = 0.5;
+        t->Properties.Font.FontAngle = angle;
+        t->FPosition = {1, 1};
+    }
+    TFont f;
+    f.Name = QStringLiteral("Arial");
+    const QString real = QFontInfo(ToQFont(f)).family();
+    const QString svg = QString::fromUtf8(ClipboardSvg(S, ClipOf(S)));
+    EXPECT_TRUE(svg.contains(QStringLiteral(">Turned0<")));
+    EXPECT_TRUE(svg.contains(QStringLiteral(">Turned90<")));
+    EXPECT_TRUE(svg.contains(QStringLiteral("font-family=\"%1\"").arg(real))) << real.toStdString();
+    EXPECT_FALSE(svg.contains(QStringLiteral("font-family=\"Arial\"")) && real != QStringLiteral("Arial"));
 }
 
 TEST_F(ClipTarget, ClipboardHoldsSvgPdfAndImage)
