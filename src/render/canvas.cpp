@@ -171,6 +171,11 @@ void TCanvas::UpdateView()
     QPaintDevice *d = Device();
     if (!d || d->width() <= 0 || d->height() <= 0)
         return;
+    // Only raster devices show exactly their pixel rectangle; a vector device may have a view box of
+    // its own, and there nothing is left out.
+    const int type = d->devType();
+    if (type != QInternal::Image && type != QInternal::Pixmap && type != QInternal::Widget)
+        return;
     bool invertible = false;
     const QTransform inv = (FMapping * FBase).inverted(&invertible);
     if (invertible)
