@@ -368,7 +368,8 @@ void TCanvas::Flush()
         // A wide pen strokes a polyline into one outline whose every scanline crosses all of its
         // edges, so a long dense zigzag costs far more than the same segments drawn one by one, which
         // look the same with round caps.
-        if (FPolyline.size() <= 64 || FPainter->pen().isCosmetic() || FPolyPen.Style != psSolid) {
+        if (FPolyline.size() <= 64 || FPainter->pen().isCosmetic() || FPolyPen.Style != psSolid ||
+            FPolyPen.Mode != pmCopy) {
             FPainter->drawPolyline(FPolyline);
         } else {
             QList<QLineF> lines;
