@@ -488,7 +488,7 @@ void TAxisPainter::LogTicks()
     const double ratio = A.MaxVal / A.MinVal;
     const int N = int(std::trunc(std::log10(ratio) - 0.01)) + 1;
     const int E0 = int(std::nearbyint(std::floor(std::log10(A.MinVal) + 0.001)));
-    if (N < 0 || N > 400)
+    if (N < 0 || N > 2000)
         return;
     const TFRect &cf = P.ChartField;
     const double L = Vert ? cf.Top - cf.Bottom : cf.Right - cf.Left;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 
 namespace {
@@ -271,6 +272,39 @@ TEST_F(Axis, InverseRuns)
     // Labels at the first four tenths, the even tenths after them, the first four fifths and at 3.
     EXPECT_EQ(Texts(), QStringList({"1.0", "1.1", "1.2", "1.3", "1.4", "1.6", "1.8", "2.0", "2.2", "2.4",
                                     "2.6", "3.0", "Caption"}));
+}
+
+TEST_F(Axis, UnusableRangesDrawLineAndCaptionOnly)
+{
+    struct
+    {
+        const char *Name;
+        TScaleType Scale;
+        double Min, Max, Grid;
+    } cases[] = {
+        {"reversed", stLin, 10, 0, 2},
+        {"empty", stLin, 5, 5, 1},
+        {"too many ticks", stLin, 0, 1e12, 1e-3},
+        {"not finite", stLin, 0, std::numeric_limits<double>::infinity(), 1},
+        {"time of ages", stTime, -1e9, 1e9, 1},
+    };
+    for (const auto &c : cases) {
+        Ax->ScaleType = c.Scale;
+        Ax->MinVal = c.Min;
+        Ax->MaxVal = c.Max;
+        Ax->GridWidth = c.Grid;
+        Ax->GridTicks = 2;
+        Draw();
+        EXPECT_TRUE(Lines(CoarseW).empty()) << c.Name;
+        EXPECT_EQ(Lines(LineW).size(), 1u) << c.Name;
+        EXPECT_TRUE(Texts().contains("Caption")) << c.Name;
+    }
+    // A logarithmic axis over the whole range of numbers keeps to a few ticks a decade.
+    Ax->ScaleType = stLog;
+    Ax->MinVal = 1e-300;
+    Ax->MaxVal = 1e300;
+    Draw();
+    EXPECT_LE(Lines(CoarseW).size(), 3u * 601u);
 }
 
 TEST_F(Axis, GridSparesTheBordersAndHiddenAxesKeepTheirCaption)
