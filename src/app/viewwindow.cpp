@@ -562,8 +562,14 @@ void TfrmView::GraphAreaMouseDown(Qt::MouseButton AButton, QPoint APos)
         SetStatus(1, QString());
         FHost->ReleaseColorPicker();
         FHost->BringToFront();
+        // The dialog's own event loop usually takes the release: picking ends here, and a release
+        // that still comes is not taken for the end of another action.
+        FCurrentAction = caNone;
+        FGraphArea->unsetCursor();
+        FSwallowRelease = true;
         return;
     }
+    FSwallowRelease = false;
     if (!PrepareView())
         return;
     FCurrentAction = caNone;
@@ -617,6 +623,10 @@ void TfrmView::GraphAreaMouseDown(Qt::MouseButton AButton, QPoint APos)
 
 void TfrmView::GraphAreaMouseUp(QPoint APos)
 {
+    if (FSwallowRelease) {
+        FSwallowRelease = false;
+        return;
+    }
     FinishMouse(APos);
 }
 

@@ -160,6 +160,7 @@ private:
     bool FSheetValid = false;
     bool FPanCursor = false;
     bool FPainting = false;
+    bool FSwallowRelease = false;
 
     QWidget *FGraphArea = nullptr;
     QScrollBar *sbHorz = nullptr;

@@ -434,8 +434,11 @@ TEST_F(ViewWindow, PipettePicksTheColourUnderTheMouse)
     EXPECT_EQ(Host.PickerReleases, 1);
     EXPECT_EQ(View->StatusText(1), "");
     EXPECT_TRUE(Host.Selected.empty());
-    Release(p);
+    // Picking ends with the press: the dialog's event loop may take the release.
     EXPECT_EQ(View->CurrentAction(), caNone);
+    View->ShowOutline(0, 0);
+    Release(p);
+    EXPECT_EQ(View->ChartIndex(), 0);
 
     // Cancelled: the list stays; the right button picks nothing.
     View->AddColorDialog = [&](TColor, QString &) { return false; };
