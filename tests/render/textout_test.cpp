@@ -73,6 +73,32 @@ TEST(Markup, SplitsRuns)
     EXPECT_EQ(kind, 0);
 }
 
+TEST_F(Text, AnyMixOfMarkersEndsAndDraws)
+{
+    // Every call takes at least one character off the text, whatever the mix of markers.
+    const QString alphabet = QStringLiteral("*\\^_!ab");
+    uint32_t seed = 12345;
+    for (int n = 0; n < 3000; ++n) {
+        QString text;
+        const int len = n % 13;
+        for (int i = 0; i < len; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            text += alphabet[int((seed >> 16) % uint32_t(alphabet.size()))];
+        }
+        QString rest = text, run;
+        int32_t kind = 0;
+        while (!rest.isEmpty()) {
+            const qsizetype before = rest.size();
+            TSheetPlot::NextTextRun(rest, run, kind);
+            ASSERT_LT(rest.size(), before) << text.toStdString();
+            ASSERT_LE(run.size(), before) << text.toStdString();
+        }
+        P.PlotText(1, 1, text, alCenterAll);
+        EXPECT_GE(P.MarkupWidth(text), 0);
+    }
+    EXPECT_EQ(P.TextFont(), Arial(0.4));
+}
+
 TEST_F(Text, SubscriptRunIsSmallerAndLowered)
 {
     const TFPoint end = P.PlotText(5, 5, "a_0_ =", alLeftBottom);
