@@ -34,7 +34,7 @@ const std::vector<TFPoint> &NoisyLine()
 
 // An A4 page (2100 × 2970 device units) on an image of 794 × 1123 pixels, zoomed and scrolled like
 // the view window: zoom 1 shows the whole page.
-enum TWhat { wPolyline, wPointByPoint, wMarks };
+enum TWhat { wPolyline, wPointByPoint, wMarks, wMarkRun };
 
 void DrawPage(benchmark::State &state, double zoom, TWhat what)
 {
@@ -56,6 +56,8 @@ void DrawPage(benchmark::State &state, double zoom, TWhat what)
         } else if (what == wMarks) {
             for (const TFPoint &p : pts)
                 plot.PlotMark(p, stCircle, 0.1, 0.01, 0, clNone);
+        } else if (what == wMarkRun) {
+            plot.PlotMarks(pts, stCircle, 0.1, 0.01, 0, clNone);
         } else {
             plot.PlotLineTo(pts[0], psMove);
             for (size_t i = 1; i < pts.size(); ++i)
@@ -84,6 +86,11 @@ void BM_NoisyMarksZoom4(benchmark::State &state)
 {
     DrawPage(state, 4, wMarks);
 }
+// The same marks as one run, of which only the last mark on each device point is drawn.
+void BM_NoisyMarkRunZoom1(benchmark::State &state)
+{
+    DrawPage(state, 1, wMarkRun);
+}
 // The same line point by point, without the reduction of device columns.
 void BM_NoisyLinePointByPoint(benchmark::State &state)
 {
@@ -95,6 +102,7 @@ BENCHMARK(BM_NoisyLineZoom4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NoisyLinePointByPoint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NoisyMarksZoom1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NoisyMarksZoom4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NoisyMarkRunZoom1)->Unit(benchmark::kMillisecond);
 
 // A whole A4 sheet with one chart, two axes and a curve through the same million points (in axis
 // values x 0 … 20, y around 0), drawn by the view's target into a window-sized image.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -479,6 +481,30 @@ void TSheetPlot::PlotMark(double x, double y, TSymbolType Mark, double MarkSz, d
         break;
     }
     DevMoveTo(P);
+}
+
+void TSheetPlot::PlotMarks(std::span<const TFPoint> points, TSymbolType Mark, double MarkSz, double LnWidth,
+                           TColor AColor, TColor BColor)
+{
+    // Only marks that PlotMark would draw take part, so that a hidden mark never hides a visible one.
+    const auto drawn = [&](const TFPoint &p) {
+        if (!Finite(p.X, p.Y) || std::fabs(p.X) > SafeLimit || std::fabs(p.Y) > SafeLimit)
+            return false;
+        return !(FClip && (p.X < FClipWin.Left || p.X > FClipWin.Right || p.Y < FClipWin.Bottom ||
+                           p.Y > FClipWin.Top));
+    };
+    std::vector<bool> keep(points.size(), false);
+    std::unordered_set<uint64_t> later;
+    later.reserve(points.size());
+    for (size_t i = points.size(); i-- > 0;) {
+        if (!drawn(points[i]))
+            continue;
+        const TPoint d = DevPoint(points[i]);
+        keep[i] = later.insert((uint64_t(uint32_t(d.X)) << 32) | uint32_t(d.Y)).second;
+    }
+    for (size_t i = 0; i < points.size(); ++i)
+        if (keep[i])
+            PlotMark(points[i], Mark, MarkSz, LnWidth, AColor, BColor);
 }
 
 void TSheetPlot::PlotDot(double x, double y, TColor AColor)

@@ -125,6 +125,10 @@ public:
     {
         PlotMark(pt.X, pt.Y, Mark, MarkSz, LnWidth, AColor, BColor);
     }
+    // The same mark at every point, in order. Of marks that fall on one device point only the last is
+    // drawn: it covers the earlier ones whole, so the picture stays the same with less to draw.
+    void PlotMarks(std::span<const TFPoint> points, TSymbolType Mark, double MarkSz, double LnWidth,
+                   TColor AColor, TColor BColor);
     void PlotDot(double x, double y, TColor AColor);
     void PlotErrorBar(TErrBarDirection Dir, double Position, double PError, double MError, double Size);
     void PlotErrorBar(TErrBarDirection Dir, double Position, double PError, double MError, double Size,

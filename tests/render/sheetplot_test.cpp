@@ -266,6 +266,17 @@ TEST_F(Primitives, MarkColoursAndClipping)
     EXPECT_EQ(P.Log, L({"C 1000 500 36 F", "C 1000 500 30 F", "M 1000 500"}));
 }
 
+TEST_F(Primitives, MarksOnOneDevicePointAreDrawnOnce)
+{
+    // 1.001 and 1.004 round to the same device point as 1.0; 10.004 lies outside the window on the
+    // device point of 10.0 and must not hide the mark at 9.996.
+    const std::vector<TFPoint> pts = {{1.0, 1.0}, {5, 5},      {1.004, 1.001},
+                                      {9.996, 2}, {10.004, 2}, {1.001, 1}};
+    P.PlotMarks(pts, stNone, 0.2, 0.02, 0, 0);
+    EXPECT_EQ(P.Log, L({"C 500 500 12 F", "M 500 500", "C 1000 200 12 F", "M 1000 200", "C 100 100 12 F",
+                        "M 100 100"}));
+}
+
 TEST_F(Primitives, ErrorBarsAndDots)
 {
     P.NoClipWin();

@@ -11,7 +11,9 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -162,4 +164,35 @@ TEST(Snapshot, Axes)
         canvas.End();
     }
     CompareWithGolden(img, "axes");
+}
+
+TEST(Snapshot, MarkRunLooksLikeEveryMarkDrawn)
+{
+    // Dense marks, many on the same device points: leaving out the covered ones changes no pixel
+    // beyond the faint edges that antialiasing would have darkened a little more.
+    std::vector<TFPoint> pts;
+    uint32_t seed = 7;
+    for (int i = 0; i < 20000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const double noise = double((seed >> 16) % 200) / 1000.0;
+        pts.push_back({0.5 + 5.0 * i / 20000, 2 + std::sin(i / 2000.0) + noise});
+    }
+    QImage images[2];
+    for (int k = 0; k < 2; ++k) {
+        QImage &img = images[k];
+        img = QImage(300, 200, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        TCanvas canvas(&img);
+        canvas.SetMapModeIsotropic({0, 400}, {600, -400}, {0, 0}, {300, 200});
+        TSheetPlot P(&canvas);
+        P.InitGeometry(puMetric, {6, 4}, FRect(0.2, 0.2, 0.2, 0.2));
+        if (k == 0) {
+            for (const TFPoint &p : pts)
+                P.PlotMark(p, stOTriangle, 0.12, 0.02, 0xC00000, 0xFFFFFF);
+        } else {
+            P.PlotMarks(pts, stOTriangle, 0.12, 0.02, 0xC00000, 0xFFFFFF);
+        }
+        canvas.End();
+    }
+    EXPECT_LT(DiffShare(images[0], images[1]), 0.002);
 }
