@@ -435,7 +435,7 @@ void TfrmSheet::CreateToolBar()
     bar->setOrientation(Qt::Vertical);
     bar->setMovable(false);
     bar->setFloatable(false);
-    bar->setIconSize(QSize(24, 24));
+    bar->setIconSize(QSize(20, 20));
     addToolBar(Qt::LeftToolBarArea, bar);
     QStyle *st = style();
     auto button = [&](const char *hint, const QIcon &icon) {
@@ -455,12 +455,10 @@ void TfrmSheet::CreateToolBar()
     FButtons << sbRecent;
     button("Save sheet", st->standardIcon(QStyle::SP_DialogSaveButton));
     button("Save sheet as ..", TextIcon(QStringLiteral("as")));
-    bar->addSeparator();
     button("Align size", TextIcon(QStringLiteral("1:1")));
     button("Zoom in", TextIcon(QStringLiteral("+")));
     button("Zoom out", TextIcon(QStringLiteral("\u2212")));
     button("Refresh graphic", st->standardIcon(QStyle::SP_BrowserReload));
-    bar->addSeparator();
     button("Print sheet", TextIcon(QStringLiteral("P")));
     button("Export as EPS", TextIcon(QStringLiteral("EPS")));
     button("Copy to clipboard", TextIcon(QStringLiteral("C")));
@@ -764,8 +762,10 @@ void TfrmSheet::UpdateSheet(int ChartIndex, int ObjectIndex)
 {
     {
         const QSignalBlocker blockDesc(edDesc);
-        if (edDesc->text() != FSheet->SheetDesc())
+        if (edDesc->text() != FSheet->SheetDesc()) {
             edDesc->setText(FSheet->SheetDesc());
+            edDesc->setCursorPosition(0); // the start of a long description, not its end
+        }
     }
     if (ChartIndex < 0)
         lbArea->setText(ProvidedAreaText());

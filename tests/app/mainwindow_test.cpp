@@ -1,0 +1,571 @@
+// The main sheet window with its view window, started as the program starts them, with the settings,
+// documents and configuration in a temporary folder. File dialogs, message boxes, the printer dialog
+// and the desktop's browser are answered by the test.
+#include "app/apppaths.h"
+#include "app/cmdline.h"
+#include "app/historylist.h"
+#include "app/inifile.h"
+#include "app/langutils.h"
+#include "app/mainwindow.h"
+#include "app/msgbox.h"
+#include "app/viewwindow.h"
+#include "model/messages.h"
+#include "model/sheet.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "shelltest.h"
+
+namespace {
+
+const QString progData = QStringLiteral(TAVEX_PROGDATA) + QLatin1Char('/');
+const QString fixtures = QStringLiteral(TAVEX_FIXTURES) + QLatin1Char('/');
+
+QByteArray ReadAll(const QString &name)
+{
+    QFile f(name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList Texts(const QTreeWidget *list, int column)
+{
+    QStringList out;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        out << list->topLevelItem(i)->text(column);
+    return out;
+}
+
+int SelectedRow(const QTreeWidget *list)
+{
+    QTreeWidgetItem *cur = list->currentItem();
+    return cur && cur->isSelected() ? list->indexOfTopLevelItem(cur) : -1;
+}
+
+class MainWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(FTmp.isValid());
+        Root = FTmp.path() + QLatin1Char('/');
+        TAppPaths p;
+        p.ProgramFolder = p.DataFolder = progData;
+        p.AppPath = Root + QStringLiteral("config/");
+        p.UserPath = Root + QStringLiteral("docs/");
+        p.ProgPath = Root;
+        p.TmpPath = Root + QStringLiteral("tmp/");
+        p.UserDataPath = p.UserPath + QStringLiteral("Tavex/");
+        p.TemplatePath = p.UserDataPath + QStringLiteral("Templates");
+        p.ImagePath = p.UserDataPath + QStringLiteral("Images");
+        for (const QString &dir : {p.AppPath, p.UserDataPath, p.TmpPath, Root + QStringLiteral("elsewhere")})
+            QDir().mkpath(dir);
+        SetAppPaths(p);
+        SetProgramDataFolder(progData);
+        IniName = p.AppPath + QStringLiteral("test.ini");
+        FPrevMessages = SetMessages(&Recorder);
+        FPrevHandler =
+            SetMessageBoxHandler([this](TMsgKind kind, const QString &, const QString &text, QPoint) {
+                Boxes << text;
+                if (!Answers.isEmpty())
+                    return Answers.takeFirst();
+                return kind == mkConfirmCancel ? maCancel : (kind == mkConfirm ? maNo : maOk);
+            });
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        // The sample sheet, holding every item kind in one chart.
+        TSheet s;
+        ASSERT_TRUE(s.LoadFromSourceFile(fixtures + QStringLiteral("sheets/allitems.xml")));
+        Sample = Root + QStringLiteral("elsewhere/all.xtv");
+        ASSERT_TRUE(s.SaveToFile(Sample));
+    }
+
+    void TearDown() override
+    {
+        Stop();
+        SetMessageBoxHandler(FPrevHandler);
+        SetMessages(FPrevMessages);
+        SetProgramDataFolder(QString());
+        SelectTranslation(QString());
+        QLocale::setDefault(QLocale::c());
+    }
+
+    void Start(QStringList args = {})
+    {
+        args.prepend(QStringLiteral("-ini:") + IniName);
+        const TCommandLine cmd = ParseCommandLine(args);
+        InitLanguage(cmd, AppPaths());
+        Win = std::make_unique<TfrmSheet>(cmd);
+        View = std::make_unique<TfrmView>(Win.get());
+        Win->SetViewWindow(View.get());
+        Win->FileDialog = [this](const TFileDialogRequest &r) {
+            Requests.push_back(r);
+            return FileAnswers.isEmpty() ? QString() : FileAnswers.takeFirst();
+        };
+        Win->OpenUrl = [this](const QUrl &url) {
+            Urls << url;
+            return true;
+        };
+        Win->show();
+        QApplication::processEvents();
+    }
+
+    // As the program ends: the view first, then the main window, which writes the settings.
+    void Stop()
+    {
+        View.reset();
+        Win.reset();
+    }
+
+    // A copy of the sample sheet under another name.
+    QString CopySample(const QString &relative)
+    {
+        const QString name = Root + relative;
+        QDir().mkpath(QFileInfo(name).absolutePath());
+        QFile::remove(name);
+        EXPECT_TRUE(QFile::copy(Sample, name));
+        return name;
+    }
+
+    void TypeDescription(const QString &text)
+    {
+        Win->DescriptionEdit()->setFocus();
+        Win->DescriptionEdit()->selectAll();
+        // Typed, so that the edit reports a change by the user.
+        for (const QChar ch : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(Win->DescriptionEdit(), &press);
+        }
+    }
+
+    QTemporaryDir FTmp;
+    QString Root, IniName, Sample;
+    TMessageRecorder Recorder;
+    QStringList Boxes;
+    QList<TMsgAnswer> Answers;
+    std::vector<TFileDialogRequest> Requests;
+    QStringList FileAnswers;
+    QList<QUrl> Urls;
+    std::unique_ptr<TfrmSheet> Win;
+    std::unique_ptr<TfrmView> View;
+
+private:
+    IMessages *FPrevMessages = nullptr;
+    TMsgBoxHandler FPrevHandler;
+};
+
+TEST_F(MainWindow, StartsWithAnEmptyNewSheet)
+{
+    Start();
+    EXPECT_TRUE(Win->isVisible());
+    EXPECT_TRUE(View->isVisible());
+    EXPECT_EQ(Win->IniName(), IniName);
+    EXPECT_TRUE(Win->windowTitle().endsWith(QStringLiteral(" [New sheet]")))
+        << qPrintable(Win->windowTitle());
+    EXPECT_EQ(View->windowTitle(), Win->windowTitle());
+    // No charts: nothing selected, and the item list says so.
+    EXPECT_EQ(Win->ChartList()->topLevelItemCount(), 0);
+    EXPECT_EQ(Win->SelChart(), -1);
+    EXPECT_EQ(Win->ItemsCaption(), QStringLiteral("No chart selected!"));
+    EXPECT_EQ(Win->ProvidedAreaText(), QStringLiteral("Provided area: 10.0 cm x 10.0 cm (Width x Height)"));
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(Win->ProvidedAreaText(), QStringLiteral("Provided area: 10,0 cm x 10,0 cm (Width x Height)"));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_FALSE(Win->Changed());
+    EXPECT_FALSE(Win->FindAction(QStringLiteral("Save sheet"))->isEnabled());
+    EXPECT_TRUE(Win->FindAction(QStringLiteral("&Save"))->isEnabled());
+    // Commands whose dialogs the program does not have yet are visibly off.
+    for (const char *name : {"&Properties ..", "Chart:&New ..", "&Curve ..", "Object:&Edit ..", "X axis .."})
+        EXPECT_FALSE(Win->FindAction(QString::fromUtf8(name))->isEnabled()) << name;
+    // The printer line of the view's status bar (the test machine has no printer).
+    EXPECT_EQ(View->StatusText(0), Win->PrinterStatusText());
+
+    // New sheets take the unit of the settings; inch sheets show two decimals.
+    Stop();
+    TIniFile ini(IniName);
+    ini.WriteInteger(QStringLiteral("Global"), QStringLiteral("Unit"), 1);
+    ASSERT_TRUE(ini.UpdateFile());
+    Start();
+    EXPECT_EQ(Win->Sheet()->PlotUnit(), puInch);
+    EXPECT_EQ(Win->ProvidedAreaText(),
+              QStringLiteral("Provided area: 4.00 inch x 4.00 inch (Width x Height)"));
+}
+
+TEST_F(MainWindow, LoadedSheetFillsListsAndSelectsInTheView)
+{
+    Start();
+    ASSERT_TRUE(Win->LoadSheetFile(Sample));
+    EXPECT_TRUE(Win->windowTitle().endsWith(QStringLiteral(" [all.xtv]")));
+    EXPECT_EQ(Win->DescriptionEdit()->text(), QStringLiteral("Every item kind: café €"));
+    EXPECT_EQ(Win->ProvidedAreaText(), QStringLiteral("Provided area: 18.5 cm x 27.7 cm (Width x Height)"));
+    EXPECT_EQ(Texts(Win->ChartList(), 0), QStringList{QStringLiteral("Main chart")});
+    EXPECT_EQ(Texts(Win->ChartList(), 1), QStringList{QStringLiteral("9 objects")});
+    EXPECT_EQ(SelectedRow(Win->ChartList()), 0);
+    EXPECT_EQ(Win->SelChart(), 0);
+    EXPECT_EQ(Win->ItemsCaption(), QStringLiteral("Objects of Main chart"));
+    const QStringList names = Texts(Win->ItemList(), 0);
+    ASSERT_EQ(names.size(), 9);
+    EXPECT_EQ(names[0], QStringLiteral("Time axis"));
+    EXPECT_EQ(names[2], QStringLiteral("Measured"));
+    EXPECT_EQ(Texts(Win->ItemList(), 1)[2], Win->Sheet()->GetChart(0)->GetChartItem(2)->TypeName());
+    EXPECT_EQ(SelectedRow(Win->ItemList()), 0);
+    EXPECT_FALSE(Win->Changed());
+
+    // A row chosen in the list is marked in the view.
+    Win->ItemList()->setCurrentItem(Win->ItemList()->topLevelItem(2));
+    EXPECT_EQ(View->ChartIndex(), 0);
+    EXPECT_EQ(View->ItemIndex(), 2);
+
+    // The view selects in the lists; a chart alone leaves no item row selected.
+    Win->SelectItem({0, 4});
+    EXPECT_EQ(SelectedRow(Win->ItemList()), 4);
+    Win->SelectItem({0, -1});
+    EXPECT_EQ(SelectedRow(Win->ItemList()), -1);
+    EXPECT_EQ(SelectedRow(Win->ChartList()), 0);
+    Win->SelectItem({-1, 3}); // no chart: nothing happens
+    EXPECT_EQ(SelectedRow(Win->ChartList()), 0);
+
+    EXPECT_EQ(Win->GetItemName({0, 2}), QStringLiteral("Main chart - Measured"));
+    EXPECT_EQ(Win->GetItemName({-1, 2}), QString());
+    EXPECT_EQ(Win->GetItemName({0, -1}), QStringLiteral("Main chart"));
+
+    // UpdateSheet with a chart and object index selects those rows.
+    Win->UpdateSheet(0, 5);
+    EXPECT_EQ(SelectedRow(Win->ItemList()), 5);
+    Win->UpdateSheet(7, 0); // a chart that does not exist: the first row
+    EXPECT_EQ(SelectedRow(Win->ChartList()), 0);
+}
+
+TEST(MainWindowTexts, ObjectCount)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const struct
+    {
+        int n;
+        const char *text;
+    } cases[] = {{0, "no object"},       {1, "1 object"},           {2, "2 objects"},
+                 {9999, "9999 objects"}, {10000, "10,000 objects"}, {1234567, "1,234,567 objects"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(TfrmSheet::ObjectCountText(c.n), QString::fromUtf8(c.text)) << c.n;
+    QLocale::setDefault(QLocale::c());
+}
+
+TEST_F(MainWindow, DescriptionEditMarksChangesAndSaveAndReloadKeepThem)
+{
+    Start();
+    ASSERT_TRUE(Win->LoadSheetFile(Sample));
+    TypeDescription(QStringLiteral("Renamed"));
+    EXPECT_EQ(Win->Sheet()->SheetDesc(), QStringLiteral("Renamed"));
+    EXPECT_TRUE(Win->Changed());
+    EXPECT_TRUE(Win->FindAction(QStringLiteral("Save sheet"))->isEnabled());
+    ASSERT_TRUE(Win->SaveSheet());
+    EXPECT_TRUE(Requests.empty()); // a sheet with a file is saved without a dialog
+    EXPECT_FALSE(Win->Changed());
+    EXPECT_FALSE(Win->FindAction(QStringLiteral("Save sheet"))->isEnabled());
+
+    // Save as: a new file, which becomes the sheet's file, the title and the top recent entry.
+    const QString copy = Root + QStringLiteral("elsewhere/copy");
+    FileAnswers << copy;
+    ASSERT_TRUE(Win->SaveSheetAs());
+    ASSERT_EQ(Requests.size(), 1u);
+    EXPECT_TRUE(Requests[0].Save);
+    EXPECT_EQ(Requests[0].DefaultExt, QStringLiteral("xtv"));
+    EXPECT_EQ(Requests[0].Folder, Root + QStringLiteral("elsewhere"));
+    EXPECT_EQ(Requests[0].Filter, QStringLiteral("Tavex sheet|*.xtv|all|*.*"));
+    EXPECT_TRUE(QFileInfo::exists(copy + QStringLiteral(".xtv")));
+    EXPECT_TRUE(Win->windowTitle().endsWith(QStringLiteral(" [copy.xtv]")));
+    EXPECT_EQ(Win->LastSheet(), copy + QStringLiteral(".xtv"));
+
+    Win->NewSheet();
+    EXPECT_EQ(Win->ChartList()->topLevelItemCount(), 0);
+    EXPECT_TRUE(Win->DescriptionEdit()->text().isEmpty());
+    ASSERT_TRUE(Win->LoadSheetFile(copy + QStringLiteral(".xtv")));
+    EXPECT_EQ(Win->DescriptionEdit()->text(), QStringLiteral("Renamed"));
+    EXPECT_EQ(Texts(Win->ItemList(), 0).size(), 9);
+}
+
+TEST_F(MainWindow, QuerySaveAnswers)
+{
+    Start();
+    // Unchanged: no question.
+    EXPECT_TRUE(Win->QuerySave());
+    EXPECT_TRUE(Boxes.isEmpty());
+
+    ASSERT_TRUE(Win->LoadSheetFile(Sample));
+    const QByteArray original = ReadAll(Sample);
+
+    TypeDescription(QStringLiteral("Cancelled"));
+    Answers << maCancel;
+    EXPECT_FALSE(Win->QuerySave());
+    EXPECT_EQ(Boxes.takeLast(), QStringLiteral("Save changed sheet to all.xtv?"));
+    EXPECT_TRUE(Win->Changed());
+
+    Answers << maNo;
+    EXPECT_TRUE(Win->QuerySave());
+    EXPECT_FALSE(Win->Changed());
+    EXPECT_EQ(ReadAll(Sample), original);
+
+    TypeDescription(QStringLiteral("Saved"));
+    Answers << maYes;
+    EXPECT_TRUE(Win->QuerySave());
+    EXPECT_FALSE(Win->Changed());
+    TSheet reread;
+    reread.LoadFromFile(Sample);
+    EXPECT_EQ(reread.SheetDesc(), QStringLiteral("Saved"));
+
+    // A new sheet: Yes opens the save-as dialog; cancelling it keeps the sheet and stops the command.
+    Win->NewSheet();
+    TypeDescription(QStringLiteral("Fresh"));
+    Answers << maYes;
+    EXPECT_FALSE(Win->QuerySave());
+    EXPECT_EQ(Boxes.takeLast(), QStringLiteral("Save new sheet?"));
+    EXPECT_EQ(Requests.size(), 1u);
+    EXPECT_TRUE(Win->Changed());
+    // ... and so does the command that asked: Load shows no open dialog, New keeps the sheet.
+    Answers << maYes;
+    Win->LoadSheet();
+    EXPECT_EQ(Requests.size(), 2u);
+    EXPECT_TRUE(Requests.back().Save);
+    EXPECT_EQ(Win->Sheet()->SheetDesc(), QStringLiteral("Fresh"));
+
+    // Yes with a name: saved, and the command goes on.
+    FileAnswers << Root + QStringLiteral("elsewhere/fresh.xtv");
+    Answers << maYes;
+    EXPECT_TRUE(Win->QuerySave());
+    EXPECT_TRUE(QFileInfo::exists(Root + QStringLiteral("elsewhere/fresh.xtv")));
+    EXPECT_FALSE(Win->Changed());
+
+    // Closing the window asks too; Cancel keeps it open.
+    TypeDescription(QStringLiteral("Again"));
+    Answers << maCancel;
+    EXPECT_FALSE(Win->close());
+    EXPECT_TRUE(Win->isVisible());
+    Answers << maNo;
+    EXPECT_TRUE(Win->close());
+    EXPECT_FALSE(View->isVisible());
+}
+
+TEST_F(MainWindow, SheetThatFailedToLoadIsNotSavedOverItsFile)
+{
+    Start();
+    const QString broken = CopySample(QStringLiteral("elsewhere/missing-item.xtv"));
+    QFile::remove(broken);
+    ASSERT_TRUE(QFile::copy(fixtures + QStringLiteral("sheets/broken/missing-item.xtv"), broken));
+    const QByteArray original = ReadAll(broken);
+    ASSERT_TRUE(Win->LoadSheetFile(broken));
+    EXPECT_FALSE(Recorder.Errors.isEmpty()); // the sheet reported the read error
+    EXPECT_TRUE(Win->Sheet()->LoadFailed());
+    TypeDescription(QStringLiteral("Rescued"));
+    // A plain Save asks for a name; cancelling it writes nothing.
+    EXPECT_FALSE(Win->SaveSheet());
+    ASSERT_EQ(Requests.size(), 1u);
+    EXPECT_TRUE(Requests[0].Save);
+    EXPECT_EQ(ReadAll(broken), original);
+    EXPECT_TRUE(Win->Changed());
+}
+
+TEST_F(MainWindow, RecentFilesOrderNumberingAndMissingEntries)
+{
+    Start();
+    const QString a = CopySample(QStringLiteral("elsewhere/a.xtv"));
+    const QString b = CopySample(QStringLiteral("docs/Tavex/sub/b.xtv"));
+    const QString c = CopySample(QStringLiteral("docs/Tavex/c.xtv"));
+    for (const QString &f : {a, b, c})
+        ASSERT_TRUE(Win->LoadSheetFile(f));
+    // Inside the user data folder entries are relative; the newest comes first.
+    EXPECT_EQ(Win->SheetList()->Items(),
+              (QStringList{QStringLiteral("c.xtv"), QStringLiteral("sub/b.xtv"), a}));
+    // Loading a listed file again moves it to the top, also in other letter case.
+    FileAnswers << a;
+    Win->LoadSheet();
+    EXPECT_EQ(Win->SheetList()->Items(),
+              (QStringList{a, QStringLiteral("c.xtv"), QStringLiteral("sub/b.xtv")}));
+    // Both menus show the numbered entries.
+    QStringList captions;
+    for (QAction *act : Win->RecentMenu()->actions())
+        if (!act->isSeparator())
+            captions << act->text();
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("1 ") + a, QStringLiteral("2 c.xtv"),
+                                     QStringLiteral("3 sub/b.xtv")}));
+    EXPECT_EQ(Win->RecentPopup()->actions().size(), Win->RecentMenu()->actions().size());
+
+    // A relative entry opens from the user data folder.
+    Win->LoadFromListClick(QStringLiteral("sub/b.xtv"));
+    EXPECT_EQ(Win->LastSheet(), b);
+    EXPECT_EQ(Win->SheetList()->Strings(0), QStringLiteral("sub/b.xtv"));
+    // Clicking the menu item does the same.
+    Win->RecentMenu()->actions().at(1)->trigger();
+    EXPECT_EQ(Win->LastSheet(), a);
+
+    // A file that is gone: an error, and the entry leaves the list.
+    QFile::remove(c);
+    Win->LoadFromListClick(QStringLiteral("c.xtv"));
+    EXPECT_EQ(Boxes.takeLast(), QStringLiteral("File not found:\n") + c);
+    EXPECT_EQ(Win->SheetList()->IndexOf(QStringLiteral("c.xtv")), -1);
+    EXPECT_EQ(Win->LastSheet(), a);
+}
+
+TEST_F(MainWindow, SettingsAreWrittenAtTheEndAndReadAtTheNextStart)
+{
+    Start();
+    ASSERT_TRUE(Win->LoadSheetFile(Sample));
+    const QString epsDir = Root + QStringLiteral("eps");
+    QDir().mkpath(epsDir);
+    FileAnswers << epsDir + QStringLiteral("/sheet.eps");
+    ASSERT_TRUE(Win->ExportEps());
+    Win->resize(520, 480);
+    Stop();
+
+    const TIniFile ini(IniName);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Global"), QStringLiteral("Program"), QString()),
+              QStringLiteral("Tavex"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Global"), QStringLiteral("LastSheet"), QString()), Sample);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Global"), QStringLiteral("EpsDirectory"), QString()), epsDir);
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("Global"), QStringLiteral("Width"), 0), 520);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("History"), QStringLiteral("History0"), QString()), Sample);
+    EXPECT_TRUE(ini.SectionExists(QStringLiteral("View")));
+    EXPECT_TRUE(ini.SectionExists(QStringLiteral("MetricPreferences")));
+
+    // The next start opens the last sheet (without adding it to the list again) and remembers the
+    // EPS folder.
+    Start();
+    EXPECT_EQ(Win->Sheet()->Filename(), Sample);
+    EXPECT_TRUE(Win->windowTitle().endsWith(QStringLiteral(" [all.xtv]")));
+    EXPECT_EQ(Win->ChartList()->topLevelItemCount(), 1);
+    EXPECT_FALSE(Win->Changed());
+    EXPECT_EQ(Win->SheetList()->Items(), QStringList{Sample});
+    EXPECT_EQ(Win->width(), 520);
+    EXPECT_EQ(Win->LastEps(), epsDir);
+
+    // A sheet named on the command line wins over the last one.
+    Stop();
+    const QString other = CopySample(QStringLiteral("elsewhere/other.xtv"));
+    Start({other});
+    EXPECT_EQ(Win->Sheet()->Filename(), other);
+}
+
+TEST_F(MainWindow, EpsExportProposesTheSheetsNameAndRemembersTheFolder)
+{
+    Start();
+    // Without a sheet file: no name, the user data folder.
+    EXPECT_FALSE(Win->ExportEps());
+    ASSERT_EQ(Requests.size(), 1u);
+    EXPECT_TRUE(Requests[0].FileName.isEmpty());
+    EXPECT_EQ(Requests[0].Folder, AppPaths().UserDataPath);
+
+    ASSERT_TRUE(Win->LoadSheetFile(Sample));
+    const QString out = Root + QStringLiteral("tmp/picture");
+    FileAnswers << out;
+    ASSERT_TRUE(Win->ExportEps());
+    EXPECT_EQ(Requests[1].FileName, QStringLiteral("all.eps"));
+    EXPECT_EQ(Requests[1].Folder, Root + QStringLiteral("elsewhere"));
+    EXPECT_EQ(Requests[1].DefaultExt, QStringLiteral("eps"));
+    EXPECT_EQ(Requests[1].Filter, QStringLiteral("EPS files|*.eps|all|*.*"));
+    EXPECT_TRUE(ReadAll(out + QStringLiteral(".eps")).startsWith("%!PS-Adobe-3.0 EPSF-3.0"));
+    EXPECT_EQ(Win->LastEps(), Root + QStringLiteral("tmp"));
+    Win->ExportEps();
+    EXPECT_EQ(Requests[2].Folder, Root + QStringLiteral("tmp"));
+    // A folder that has gone falls back to the sheet's folder.
+    QDir(Root + QStringLiteral("tmp")).removeRecursively();
+    Win->ExportEps();
+    EXPECT_EQ(Requests[3].Folder, Root + QStringLiteral("elsewhere"));
+}
+
+TEST_F(MainWindow, PrintsThroughThePrinterDialog)
+{
+    Start();
+    ASSERT_TRUE(Win->LoadSheetFile(Sample));
+    const QString pdf = Root + QStringLiteral("printed.pdf");
+    int dialogs = 0;
+    Win->PrintDialog = [&](QPrinter &printer) {
+        ++dialogs;
+        if (dialogs == 1)
+            return false; // cancelled: nothing printed
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    };
+    Win->PrintSheet();
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+    Win->PrintSheet();
+    EXPECT_TRUE(ReadAll(pdf).startsWith("%PDF"));
+    EXPECT_TRUE(Win->FindAction(QStringLiteral("Print sheet"))->isEnabled());
+}
+
+TEST_F(MainWindow, HelpAndChangelogFiles)
+{
+    Start();
+    QString shown;
+    Win->ShowTextFile = [&](const QString &, const QString &file) { shown = file; };
+    Win->Help();
+    ASSERT_EQ(Urls.size(), 1);
+    EXPECT_EQ(Urls[0], QUrl::fromLocalFile(progData + QStringLiteral("help/tv-help-en.html")));
+    EXPECT_TRUE(QFileInfo(Urls[0].toLocalFile()).isFile());
+    Win->Changelog();
+    EXPECT_EQ(shown, progData + QStringLiteral("changelog-e.txt"));
+    Win->OpenUrl = [](const QUrl &) { return false; };
+    Win->Help();
+    EXPECT_EQ(Boxes.takeLast(), QStringLiteral("Help not available on this system!"));
+
+    // A program without its data files.
+    SetProgramDataFolder(Root + QStringLiteral("tmp/"));
+    Win->Help();
+    EXPECT_EQ(Boxes.takeLast(), QStringLiteral("Help file not found!"));
+    shown.clear();
+    Win->Changelog();
+    EXPECT_EQ(Boxes.takeLast(),
+              QStringLiteral("File not found:\n") + Root + QStringLiteral("tmp/changelog-e.txt"));
+    EXPECT_TRUE(shown.isEmpty());
+}
+
+TEST_F(MainWindow, LanguageFromTheCommandLineAndFromTheMenu)
+{
+    Start({QStringLiteral("-lang:de")});
+    EXPECT_FALSE(LanguageState().Store);
+    const QMenu *sheetMenu = Win->menuBar()->actions().at(0)->menu();
+    EXPECT_EQ(sheetMenu->title(), QStringLiteral("&Blatt"));
+    EXPECT_EQ(Win->ItemsCaption(), QStringLiteral("Kein Diagramm gewählt!"));
+    EXPECT_TRUE(Win->windowTitle().endsWith(QStringLiteral(" [Neues Blatt]")))
+        << qPrintable(Win->windowTitle());
+    EXPECT_TRUE(Win->ProvidedAreaText().startsWith(QStringLiteral("Nutzbare Fläche:")));
+
+    ASSERT_TRUE(Win->LoadSheetFile(Sample));
+    Win->ChangeLanguage(QStringLiteral("en"));
+    EXPECT_EQ(sheetMenu->title(), QStringLiteral("&Sheet"));
+    EXPECT_EQ(Win->ItemsCaption(), QStringLiteral("Objects of Main chart"));
+    EXPECT_EQ(Texts(Win->ChartList(), 1), QStringList{QStringLiteral("9 objects")});
+    EXPECT_EQ(Win->FindAction(QStringLiteral("Zoom in"))->toolTip(), QStringLiteral("Zoom in"));
+    EXPECT_TRUE(Win->windowTitle().endsWith(QStringLiteral(" [all.xtv]")));
+
+    Win->ChangeLanguage(QStringLiteral("de"));
+    EXPECT_EQ(Texts(Win->ChartList(), 1), QStringList{QStringLiteral("9 Objekte")});
+    EXPECT_EQ(Win->FindAction(QStringLiteral("Zoom in"))->toolTip(), QStringLiteral("Vergrößern"));
+    // A language given on the command line is not remembered.
+    EXPECT_FALSE(QFileInfo::exists(LanguageState().ConfigFile));
+}
+
+TEST_F(MainWindow, IniOptionNamesTheSettingsFileInTheSettingsFolder)
+{
+    const TCommandLine cmd = ParseCommandLine({QStringLiteral("-INI:work")});
+    InitLanguage(cmd, AppPaths());
+    {
+        TfrmSheet win(cmd);
+        EXPECT_EQ(win.IniName(), AppPaths().AppPath + QStringLiteral("work.ini"));
+    }
+    EXPECT_TRUE(QFileInfo::exists(AppPaths().AppPath + QStringLiteral("work.ini")));
+}
+
+} // namespace
