@@ -509,3 +509,18 @@ TEST(ViewWindowSettings, PlaceZoomAndScrollPositionsRoundTrip)
     view.LoadFromIni(ini);
     EXPECT_EQ(view.Zoom(), 1);
 }
+
+TEST_F(ViewWindow, UpdateViewBringsBackAClosedWindowAndTheMainWindowComesAlong)
+{
+    const int fronts = Host.FrontCalls;
+    EXPECT_GE(fronts, 1);
+    View->close();
+    EXPECT_FALSE(View->isVisible());
+    View->UpdateView();
+    EXPECT_TRUE(View->isVisible());
+    EXPECT_EQ(Host.FrontCalls, fronts + 1);
+    // The clip window is the plot field of the bound sheet: 17 × 25.7 cm in 0.1 mm.
+    const TRect clip = View->GetClipWindow();
+    EXPECT_EQ(clip.Right - clip.Left, 1700);
+    EXPECT_EQ(clip.Top - clip.Bottom, 2570);
+}
