@@ -168,6 +168,7 @@ TfrmSheet::TfrmSheet(const TCommandLine &ACmd, QWidget *AParent) : QMainWindow(A
         ChangeLanguage(code);
     };
     RegisterCustomCursors();
+    qApp->installEventFilter(this);
 
     FSheetList->SetMenu2(miRecent);
     FSheetList->SetMenu(pmRecent);
@@ -317,17 +318,6 @@ void TfrmSheet::CreateActions()
             FView->SelectColor(on);
     });
     make("Quit program", [this] { close(); });
-
-    // Escape anywhere in the window ends colour picking.
-    auto *esc = new QAction(this);
-    esc->setShortcut(Qt::Key_Escape);
-    esc->setShortcutContext(Qt::WindowShortcut);
-    connect(esc, &QAction::triggered, this, [this] {
-        acColor->setChecked(false);
-        if (FView)
-            FView->SelectColor(false);
-    });
-    addAction(esc);
 }
 
 QAction *TfrmSheet::FindAction(const QString &AName) const
@@ -489,7 +479,6 @@ void TfrmSheet::CreatePanel()
     auto *row = new QHBoxLayout;
     lbDesc = new QLabel(panel);
     edDesc = new QLineEdit(panel);
-    edDesc->installEventFilter(this);
     connect(edDesc, &QLineEdit::textEdited, this, &TfrmSheet::DescriptionEdited);
     lbDesc->setBuddy(edDesc);
     row->addWidget(lbDesc);
@@ -643,6 +632,15 @@ void TfrmSheet::AdjustColumns()
 
 bool TfrmSheet::eventFilter(QObject *AWatched, QEvent *AEvent)
 {
+    // The window sees Escape before its controls do: it ends colour picking wherever the focus is.
+    if (AEvent->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(AEvent)->key() == Qt::Key_Escape &&
+        AWatched->isWidgetType() && static_cast<QWidget *>(AWatched)->window() == this) {
+        if (acColor->isChecked() || (FView && FView->CurrentAction() == caColor)) {
+            ReleaseColorPicker();
+            if (FView)
+                FView->SelectColor(false);
+        }
+    }
     // The edit field would take Ctrl+C and the other editing keys for itself; the window's enabled
     // menu shortcuts come first.
     if (AWatched == edDesc && AEvent->type() == QEvent::ShortcutOverride) {

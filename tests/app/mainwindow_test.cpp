@@ -447,6 +447,9 @@ TEST_F(MainWindow, SettingsAreWrittenAtTheEndAndReadAtTheNextStart)
     EXPECT_EQ(Win->ChartList()->topLevelItemCount(), 1);
     EXPECT_FALSE(Win->Changed());
     EXPECT_EQ(Win->SheetList()->Items(), QStringList{Sample});
+    ASSERT_FALSE(Win->RecentPopup()->actions().isEmpty());
+    EXPECT_EQ(Win->RecentPopup()->actions().last()->text(), QStringLiteral("1 ") + Sample);
+    EXPECT_EQ(Win->RecentMenu()->actions().size(), Win->RecentPopup()->actions().size());
     EXPECT_EQ(Win->width(), 520);
     EXPECT_EQ(Win->LastEps(), epsDir);
 
@@ -555,6 +558,33 @@ TEST_F(MainWindow, LanguageFromTheCommandLineAndFromTheMenu)
     EXPECT_EQ(Win->FindAction(QStringLiteral("Zoom in"))->toolTip(), QStringLiteral("Vergrößern"));
     // A language given on the command line is not remembered.
     EXPECT_FALSE(QFileInfo::exists(LanguageState().ConfigFile));
+}
+
+TEST_F(MainWindow, KeysOfTheWindowComeBeforeTheEditField)
+{
+    Start();
+    QAction *pick = Win->FindAction(QStringLiteral("Pick up color from sheet"));
+    pick->trigger();
+    EXPECT_TRUE(pick->isChecked());
+    EXPECT_EQ(View->CurrentAction(), caColor);
+    // Escape in any control of the window ends colour picking and releases the button.
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(Win->DescriptionEdit(), &esc);
+    EXPECT_FALSE(pick->isChecked());
+    EXPECT_NE(View->CurrentAction(), caColor);
+
+    // Ctrl+C belongs to the edit field only while no enabled command of the window claims it.
+    auto overridden = [&] {
+        QKeyEvent e(QEvent::ShortcutOverride, Qt::Key_C, Qt::ControlModifier, QStringLiteral("c"));
+        e.ignore();
+        QApplication::sendEvent(Win->DescriptionEdit(), &e);
+        return e.isAccepted();
+    };
+    EXPECT_TRUE(overridden());
+    QAction *addCurve = Win->FindAction(QStringLiteral("&Curve .."));
+    addCurve->setEnabled(true);
+    EXPECT_FALSE(overridden());
+    addCurve->setEnabled(false);
 }
 
 TEST_F(MainWindow, IniOptionNamesTheSettingsFileInTheSettingsFolder)
