@@ -1,5 +1,6 @@
 // tavex-cli: batch work on sheet files without a window: export, convert and describe sheets.
 // Exit codes: 0 done, 1 the work failed (the reason is on stderr), 2 the command line is wrong.
+#include "cli/plotcommand.h"
 #include "model/items.h"
 #include "model/messages.h"
 #include "model/sheet.h"
@@ -41,6 +42,7 @@ const char *const UsageText =
 void PrintUsage(FILE *out)
 {
     std::fputs(UsageText, out);
+    std::fputs(PlotUsageText, out);
 }
 
 int UsageError(const QString &text)
@@ -271,8 +273,12 @@ int main(int argc, char **argv)
     TStderrMessages msgs;
     TScopedMessages scoped(&msgs);
 
+    const QStringList words = app.arguments().mid(1);
+    // plot has options of its own.
+    if (!words.isEmpty() && words[0] == QLatin1String("plot"))
+        return RunPlotCommand(words.mid(1));
     TArgs args;
-    if (const QString e = ParseArgs(app.arguments().mid(1), args); !e.isEmpty())
+    if (const QString e = ParseArgs(words, args); !e.isEmpty())
         return UsageError(e);
     if (args.Command.isEmpty())
         return UsageError(QStringLiteral("no command given"));

@@ -1,0 +1,436 @@
+#include "cli/plotcommand.h"
+
+#include "dataio/csvimport.h"
+#include "model/alignrange.h"
+#include "model/items.h"
+#include "model/messages.h"
+#include "model/sheet.h"
+#include "model/translate.h"
+#include "render/printtargets.h"
+#include "render/pstarget.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <optional>
+#include <utility>
+
+const char *const PlotUsageText =
+    "  tavex-cli plot DATA.csv [-o OUT.eps|.pdf|.svg|.png] [--save SHEET.xtv]\n"
+    "      [--sep ';'|tab|space|comma|semicolon|slash|CHAR] [--quote '\"'|none|CHAR] [--dec point|comma]\n"
+    "      [--first-line N] [--reduce N] [--x N] [--y N] [--xerr N[,M]] [--yerr N[,M]] [--time]\n"
+    "      [--unit cm|inch] [--page A4|A3|A5|A6|Letter|Legal] [--landscape]\n"
+    "      [--join none|line|spline] [--symbol dot|circle|square|...|none] [--on-error skip|abort]\n"
+    "      one chart with an X and a Y axis fitted to the data and one curve; at least one of -o, --save\n";
+
+namespace {
+
+enum { exOk = 0, exFailed = 1, exUsage = 2 };
+
+void Print(const QString &text)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(text));
+}
+
+int UsageError(const QString &text)
+{
+    Print(QStringLiteral("tavex-cli: ") + text);
+    std::fputs("Usage:\n", stderr);
+    std::fputs(PlotUsageText, stderr);
+    return exUsage;
+}
+
+struct TPlotArgs
+{
+    QString Data, Output, Save;
+    TCsvFormatSettings Format = DefaultCsvFormatSettings();
+    TImportSettings Import;
+    bool Time = false;
+    bool ErrorsX = false, ErrorsY = false;
+    TPlotUnit Unit = puMetric;
+    std::optional<TPageFormat> Page;
+    bool Landscape = false;
+    std::optional<TJoinMode> Join;
+    std::optional<TSymbolType> Symbol;
+    bool Abort = false;
+};
+
+template<class T>
+struct TName
+{
+    const char *Name;
+    T Value;
+};
+
+template<class T, size_t N>
+std::optional<T> Lookup(const std::array<TName<T>, N> &names, const QString &text)
+{
+    for (const TName<T> &n : names)
+        if (text.compare(QLatin1String(n.Name), Qt::CaseInsensitive) == 0)
+            return n.Value;
+    return std::nullopt;
+}
+
+template<class T, size_t N>
+QString Choices(const std::array<TName<T>, N> &names)
+{
+    QStringList list;
+    for (const TName<T> &n : names)
+        list << QLatin1String(n.Name);
+    return list.join(QStringLiteral(", "));
+}
+
+constexpr std::array<TName<TPageFormat>, 6> PageNames = {
+    {{"A3", pfA3}, {"A4", pfA4}, {"A5", pfA5}, {"A6", pfA6}, {"Letter", pfLetter}, {"Legal", pfLegal}}};
+constexpr std::array<TName<TJoinMode>, 3> JoinNames = {
+    {{"none", jmNone}, {"line", jmLine}, {"spline", jmSpline}}};
+// In the order of the curve dialog's symbol buttons.
+constexpr std::array<TName<TSymbolType>, 13> SymbolNames = {{{"dot", stDot},
+                                                             {"diamond", stDiamond},
+                                                             {"triangle", stTriangle},
+                                                             {"square", stSquare},
+                                                             {"delta", stDelta},
+                                                             {"circle", stCircle},
+                                                             {"open-diamond", stODiamond},
+                                                             {"open-triangle", stOTriangle},
+                                                             {"open-square", stOSquare},
+                                                             {"open-delta", stODelta},
+                                                             {"plus", stPlus},
+                                                             {"cross", stCross},
+                                                             {"none", stNone}}};
+
+// A whole number within the range the import dialog's fields allow.
+QString ReadCount(const QString &name, const QString &text, int low, int high, int &out)
+{
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    if (!ok || v < low || v > high)
+        return QStringLiteral("%1 takes a whole number from %2 to %3").arg(name).arg(low).arg(high);
+    out = v;
+    return {};
+}
+
+// "N" (symmetric errors) or "N,M" (plus and minus errors).
+QString ReadErrorColumns(const QString &name, const QString &text, TImportCols &cols)
+{
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() > 2)
+        return QStringLiteral("%1 takes one column or two separated by a comma").arg(name);
+    if (QString e = ReadCount(name, parts[0], 1, 99, cols.icP); !e.isEmpty())
+        return e;
+    cols.icM = 0;
+    if (parts.size() == 2)
+        return ReadCount(name, parts[1], 1, 99, cols.icM);
+    return {};
+}
+
+QString ReadChar(const QString &name, const QString &text, QChar &out)
+{
+    if (text.size() != 1)
+        return QStringLiteral("%1 takes a name or a single character").arg(name);
+    out = text[0];
+    return {};
+}
+
+QString ParsePlotArgs(const QStringList &words, TPlotArgs &a)
+{
+    a.Import.FirstLine = 1;
+    a.Import.Reduce = 1;
+    a.Import.XCols = {1, 0, 0};
+    a.Import.YCols = {2, 0, 0};
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        QString w = words[i];
+        QString v;
+        bool inlineValue = false;
+        if (w.startsWith(QLatin1String("--")) && w.contains(u'=')) {
+            const qsizetype eq = w.indexOf(u'=');
+            v = w.mid(eq + 1);
+            w = w.left(eq);
+            inlineValue = true;
+        }
+        static const QStringList flags = {QStringLiteral("--time"), QStringLiteral("--landscape")};
+        if (flags.contains(w)) {
+            if (inlineValue)
+                return QStringLiteral("%1 takes no value").arg(w);
+            (w == flags[0] ? a.Time : a.Landscape) = true;
+            continue;
+        }
+        if (!w.startsWith(u'-') || w.size() == 1) {
+            if (!a.Data.isEmpty())
+                return QStringLiteral("plot reads one data file");
+            a.Data = w;
+            continue;
+        }
+        if (!inlineValue) {
+            if (i + 1 >= words.size())
+                return QStringLiteral("%1 needs a value").arg(w);
+            v = words[++i];
+        }
+        QString e;
+        if (w == QLatin1String("-o") || w == QLatin1String("--output")) {
+            if (!a.Output.isEmpty())
+                return QStringLiteral("only one output file");
+            a.Output = v;
+        } else if (w == QLatin1String("--save")) {
+            if (!a.Save.isEmpty())
+                return QStringLiteral("only one sheet file");
+            a.Save = v;
+        } else if (w == QLatin1String("--sep")) {
+            static const std::array<TName<char>, 5> seps = {
+                {{"tab", '\t'}, {"space", ' '}, {"comma", ','}, {"semicolon", ';'}, {"slash", '/'}}};
+            if (const auto s = Lookup(seps, v))
+                a.Format.ColSeparator = QLatin1Char(*s);
+            else
+                e = ReadChar(w, v, a.Format.ColSeparator);
+        } else if (w == QLatin1String("--quote")) {
+            if (v.compare(QLatin1String("none"), Qt::CaseInsensitive) == 0)
+                a.Format.QuoteChar = QChar();
+            else
+                e = ReadChar(w, v, a.Format.QuoteChar);
+        } else if (w == QLatin1String("--dec")) {
+            if (v == QLatin1String("point") || v == QLatin1String("."))
+                a.Format.DecSeparator = QLatin1Char('.');
+            else if (v == QLatin1String("comma") || v == QLatin1String(","))
+                a.Format.DecSeparator = QLatin1Char(',');
+            else
+                e = QStringLiteral("--dec takes point or comma");
+        } else if (w == QLatin1String("--first-line")) {
+            e = ReadCount(w, v, 1, 99999, a.Import.FirstLine);
+        } else if (w == QLatin1String("--reduce")) {
+            e = ReadCount(w, v, 1, 1000, a.Import.Reduce);
+        } else if (w == QLatin1String("--x")) {
+            e = ReadCount(w, v, 1, 99, a.Import.XCols.icV);
+        } else if (w == QLatin1String("--y")) {
+            e = ReadCount(w, v, 1, 99, a.Import.YCols.icV);
+        } else if (w == QLatin1String("--xerr")) {
+            e = ReadErrorColumns(w, v, a.Import.XCols);
+            a.ErrorsX = true;
+        } else if (w == QLatin1String("--yerr")) {
+            e = ReadErrorColumns(w, v, a.Import.YCols);
+            a.ErrorsY = true;
+        } else if (w == QLatin1String("--unit")) {
+            if (v == QLatin1String("cm"))
+                a.Unit = puMetric;
+            else if (v == QLatin1String("inch") || v == QLatin1String("in"))
+                a.Unit = puInch;
+            else
+                e = QStringLiteral("--unit takes cm or inch");
+        } else if (w == QLatin1String("--page")) {
+            a.Page = Lookup(PageNames, v);
+            if (!a.Page)
+                e = QStringLiteral("--page takes one of %1").arg(Choices(PageNames));
+        } else if (w == QLatin1String("--join")) {
+            a.Join = Lookup(JoinNames, v);
+            if (!a.Join)
+                e = QStringLiteral("--join takes one of %1").arg(Choices(JoinNames));
+        } else if (w == QLatin1String("--symbol")) {
+            a.Symbol = Lookup(SymbolNames, v);
+            if (!a.Symbol)
+                e = QStringLiteral("--symbol takes one of %1").arg(Choices(SymbolNames));
+        } else if (w == QLatin1String("--on-error")) {
+            if (v == QLatin1String("skip") || v == QLatin1String("abort"))
+                a.Abort = v == QLatin1String("abort");
+            else
+                e = QStringLiteral("--on-error takes skip or abort");
+        } else {
+            return QStringLiteral("unknown option %1").arg(w);
+        }
+        if (!e.isEmpty())
+            return e;
+    }
+    if (a.Data.isEmpty())
+        return QStringLiteral("plot needs a data file");
+    if (a.Output.isEmpty() && a.Save.isEmpty())
+        return QStringLiteral("plot needs -o OUT and/or --save SHEET.xtv");
+    static const QStringList pictures = {QStringLiteral("eps"), QStringLiteral("pdf"), QStringLiteral("svg"),
+                                         QStringLiteral("png")};
+    if (!a.Output.isEmpty() && !pictures.contains(QFileInfo(a.Output).suffix().toLower()))
+        return QStringLiteral("the output file must end in .eps, .pdf, .svg or .png");
+    if (!a.Save.isEmpty()) {
+        const QString kind = QFileInfo(a.Save).suffix().toLower();
+        if (kind != QLatin1String("xtv") && kind != QLatin1String("xml"))
+            return QStringLiteral("the sheet file must end in .xtv or .xml");
+    }
+    // The time scale has no room for X errors: the program neither edits nor draws them there.
+    if (a.Time && a.ErrorsX)
+        return QStringLiteral("--xerr cannot be used with --time");
+    if (!a.Format.QuoteChar.isNull() && a.Format.QuoteChar == a.Format.ColSeparator)
+        return QStringLiteral("the quote character must differ from the separator");
+    return {};
+}
+
+TDataCols TableColumns(const TPlotArgs &a)
+{
+    TDataCols cols{a.Time ? dcTime : dcValX, dcValY};
+    if (a.ErrorsX)
+        cols.include(a.Import.XCols.icM > 0 ? dcErrAX : dcErrSX);
+    if (a.ErrorsY)
+        cols.include(a.Import.YCols.icM > 0 ? dcErrAY : dcErrSY);
+    return cols;
+}
+
+// The sheet a user builds for the data: page, one chart, the X and Y axes the curve command adds,
+// the curve with the sheet's defaults and the curve dialog's range alignment.
+void BuildSheet(TSheet &sheet, const TPlotArgs &a, TDataArray &&data)
+{
+    if (a.Page) {
+        const TPapFormat &paper = PaperFormat(*a.Page);
+        TFloatSize size = a.Unit == puInch ? paper.ISize : paper.MSize;
+        if (a.Landscape)
+            std::swap(size.Width, size.Height);
+        sheet.FProperties.FPageFormat = *a.Page;
+        sheet.SetSize(size);
+        sheet.SetMargin(DefaultMargin(*a.Page, a.Unit, a.Landscape));
+    } else if (a.Landscape) {
+        TFloatSize size = sheet.Size();
+        std::swap(size.Width, size.Height);
+        sheet.SetSize(size);
+    }
+    TChart *chart = sheet.AddChart();
+    TAxisItem *x = chart->AddAxis(atHorz);
+    x->SetDescription(_("X axis"));
+    TAxisItem *y = chart->AddAxis(atVert);
+    y->SetDescription(_("Y axis"));
+    if (a.Time) {
+        x->ScaleType = stTime;
+        // Short series would otherwise show times of day only.
+        x->Properties.AxStyles.include(asDate);
+    }
+    chart->SetInnerArea();
+
+    TCurveItem *curve = chart->AddCurve();
+    curve->SetDescription(QFileInfo(a.Data).completeBaseName());
+    curve->XAxID = x->ItemID();
+    curve->YAxID = y->ItemID();
+    if (a.Join)
+        curve->Properties.JoinMode = *a.Join;
+    if (a.Symbol)
+        curve->Properties.SymType = *a.Symbol;
+    if (a.ErrorsX)
+        curve->Properties.ErrorBars.include(ebShowX);
+    if (a.ErrorsY)
+        curve->Properties.ErrorBars.include(ebShowY);
+    const TDataCols cols = TableColumns(a);
+    // A symmetric error is one value for both sides, as a loaded sheet holds it.
+    if (cols.contains(dcErrSX) || cols.contains(dcErrSY))
+        for (TData &d : data) {
+            if (cols.contains(dcErrSX))
+                d.MErr.X = d.PErr.X;
+            if (cols.contains(dcErrSY))
+                d.MErr.Y = d.PErr.Y;
+        }
+    curve->DataTable.DataCols = cols;
+    curve->DataTable.Count = int32_t(data.size());
+    curve->DataTable.Data = std::move(data);
+
+    const TDataRange range = GetDataRange(curve->DataTable.Data);
+    if (range.X.Valid)
+        AlignAxisRange(*x, range.X.Min, range.X.Max, CurveAlignMargin);
+    if (range.Y.Valid)
+        AlignAxisRange(*y, range.Y.Min, range.Y.Max, CurveAlignMargin);
+}
+
+// Prints the model's messages and counts the errors: a computation that fails on the way (a spline)
+// leaves its item out of the picture, which the exit code must tell.
+class TCountingMessages final : public IMessages
+{
+public:
+    void Error(const QString &text) override
+    {
+        Print(text);
+        ++Errors;
+    }
+    void Information(const QString &text) override { Print(text); }
+    bool Confirm(const QString &text) override
+    {
+        Print(text);
+        return false;
+    }
+    int Errors = 0;
+};
+
+bool WritePicture(TSheet &sheet, const QString &out)
+{
+    const QString kind = QFileInfo(out).suffix().toLower();
+    QString error;
+    bool ok;
+    if (kind == QLatin1String("eps"))
+        ok = ExportSheetEps(sheet, out, error);
+    else if (kind == QLatin1String("pdf"))
+        ok = ExportSheetPdf(sheet, out, error);
+    else if (kind == QLatin1String("svg"))
+        ok = ExportSheetSvg(sheet, out, error);
+    else
+        ok = ExportSheetPng(sheet, out, 150, error);
+    if (!ok)
+        Messages().Error(error);
+    return ok;
+}
+
+} // namespace
+
+int RunPlotCommand(const QStringList &words)
+{
+    TPlotArgs a;
+    if (const QString e = ParsePlotArgs(words, a); !e.isEmpty())
+        return UsageError(e);
+
+    TCountingMessages msgs;
+    TScopedMessages scoped(&msgs);
+    TColumnImport import;
+    import.Format = a.Format;
+    import.Settings = a.Import;
+    import.TimeSeries = a.Time;
+    import.OnLineError = [&](int lineNr) {
+        // One line per message, so that scripts can count and filter them.
+        Print(ImportLineErrorText(a.Data, lineNr).replace(u'\n', u' '));
+    return a.Abort;
+};
+TDataArray data;
+TImportStats stats;
+switch (import.Import(a.Data, data, &stats)) {
+case irOk:
+    break;
+case irCancelled:
+    Print(QStringLiteral("tavex-cli: import stopped at the first unreadable line; nothing written"));
+    return exFailed;
+case irFileError:
+    return exFailed;
+}
+int maxCol = 0;
+for (int g = 0; g < ImportGroupCount; ++g)
+    maxCol = std::max(maxCol, ImportGroupColumn(a.Import, g));
+if (stats.Records > 0 && stats.ShortLines == stats.Records) {
+    Print(QStringLiteral("tavex-cli: no line of %1 reaches column %2; nothing written")
+              .arg(a.Data)
+              .arg(maxCol));
+    return exFailed;
+}
+if (data.empty()) {
+    Print(stats.Records > 0
+              ? QStringLiteral("tavex-cli: fewer records in %1 than --reduce %2; nothing written")
+                    .arg(a.Data)
+                    .arg(a.Import.Reduce)
+              : QStringLiteral("tavex-cli: no data read from %1; nothing written").arg(a.Data));
+    return exFailed;
+}
+if (stats.ShortLines > 0)
+    Print(QStringLiteral(
+              "tavex-cli: warning: %1 lines of %2 end before column %3; their missing values read as 0")
+              .arg(stats.ShortLines)
+              .arg(a.Data)
+              .arg(maxCol));
+
+TSheet sheet(a.Unit);
+BuildSheet(sheet, a, std::move(data));
+bool ok = true;
+if (!a.Output.isEmpty())
+    ok = WritePicture(sheet, a.Output);
+if (!a.Save.isEmpty()) {
+    const bool xml = QFileInfo(a.Save).suffix().toLower() == QLatin1String("xml");
+    ok = (xml ? sheet.SaveToSourceFile(a.Save) : sheet.SaveToFile(a.Save)) && ok;
+}
+return ok && msgs.Errors == 0 ? exOk : exFailed;
+}
