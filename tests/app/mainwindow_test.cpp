@@ -8,12 +8,14 @@
 #include "app/langutils.h"
 #include "app/mainwindow.h"
 #include "app/msgbox.h"
+#include "app/progversion.h"
 #include "app/viewwindow.h"
 #include "model/messages.h"
 #include "model/sheet.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
@@ -22,6 +24,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -585,6 +588,39 @@ TEST_F(MainWindow, KeysOfTheWindowComeBeforeTheEditField)
     addCurve->setEnabled(true);
     EXPECT_FALSE(overridden());
     addCurve->setEnabled(false);
+}
+
+TEST_F(MainWindow, MovesBesideAViewThatCoversItsStoredPlace)
+{
+    TIniFile ini(IniName);
+    for (auto [key, value] : {std::pair{"Left", 50}, {"Top", 40}, {"Width", 600}, {"Height", 700}})
+        ini.WriteInteger(QStringLiteral("View"), QString::fromUtf8(key), value);
+    ini.WriteInteger(QStringLiteral("Global"), QStringLiteral("Left"), 100);
+    ini.WriteInteger(QStringLiteral("Global"), QStringLiteral("Top"), 100);
+    ASSERT_TRUE(ini.UpdateFile());
+    Start();
+    // 10 pixels right of the view's stored place, top-aligned with it.
+    EXPECT_EQ(Win->x(), 50 + 600 + 10);
+    EXPECT_EQ(Win->y(), 40);
+}
+
+TEST_F(MainWindow, ClipboardAboutAndReferences)
+{
+    Start();
+    ASSERT_TRUE(Win->LoadSheetFile(Sample));
+    QApplication::clipboard()->clear();
+    Win->CopyToClipboard();
+    const QMimeData *data = QApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(data->hasFormat(QStringLiteral("image/svg+xml")));
+    EXPECT_TRUE(data->hasImage());
+
+    Win->About();
+    ASSERT_FALSE(Boxes.isEmpty());
+    EXPECT_TRUE(Boxes.takeLast().startsWith(ProgVersName() + QStringLiteral(" - ") + ProgVersDate() +
+                                            QLatin1Char('\n')));
+    Win->References();
+    EXPECT_EQ(Boxes.takeLast().count(QLatin1Char('\n')), 3);
 }
 
 TEST_F(MainWindow, IniOptionNamesTheSettingsFileInTheSettingsFolder)
