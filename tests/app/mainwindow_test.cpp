@@ -364,20 +364,31 @@ TEST_F(MainWindow, QuerySaveAnswers)
 TEST_F(MainWindow, SheetThatFailedToLoadIsNotSavedOverItsFile)
 {
     Start();
-    const QString broken = CopySample(QStringLiteral("elsewhere/missing-item.xtv"));
-    QFile::remove(broken);
-    ASSERT_TRUE(QFile::copy(fixtures + QStringLiteral("sheets/broken/missing-item.xtv"), broken));
-    const QByteArray original = ReadAll(broken);
-    ASSERT_TRUE(Win->LoadSheetFile(broken));
-    EXPECT_FALSE(Recorder.Errors.isEmpty()); // the sheet reported the read error
-    EXPECT_TRUE(Win->Sheet()->LoadFailed());
-    TypeDescription(QStringLiteral("Rescued"));
-    // A plain Save asks for a name; cancelling it writes nothing.
-    EXPECT_FALSE(Win->SaveSheet());
-    ASSERT_EQ(Requests.size(), 1u);
-    EXPECT_TRUE(Requests[0].Save);
-    EXPECT_EQ(ReadAll(broken), original);
-    EXPECT_TRUE(Win->Changed());
+    // Read part-way (the rest stays for rescue), and not read at all (the new sheet stays).
+    for (const char *name : {"missing-item.xtv", "not-a-zip.xtv"}) {
+        SCOPED_TRACE(name);
+        const QString broken = Root + QStringLiteral("elsewhere/") + QString::fromUtf8(name);
+        QFile::remove(broken);
+        ASSERT_TRUE(
+            QFile::copy(fixtures + QStringLiteral("sheets/broken/") + QString::fromUtf8(name), broken));
+        const QByteArray original = ReadAll(broken);
+        Recorder.Errors.clear();
+        Requests.clear();
+        ASSERT_TRUE(Win->LoadSheetFile(broken));
+        EXPECT_FALSE(Recorder.Errors.isEmpty()); // the sheet reported the read error
+        EXPECT_TRUE(Win->Sheet()->LoadFailed());
+        EXPECT_TRUE(Win->windowTitle().endsWith(QStringLiteral(" [New sheet]")));
+        TypeDescription(QStringLiteral("Rescued"));
+        // A plain Save asks for a name; cancelling it writes nothing.
+        EXPECT_FALSE(Win->SaveSheet());
+        ASSERT_EQ(Requests.size(), 1u);
+        EXPECT_TRUE(Requests[0].Save);
+        EXPECT_EQ(ReadAll(broken), original);
+        EXPECT_TRUE(Win->Changed());
+        Answers << maNo;
+        Win->NewSheet();
+        EXPECT_FALSE(Win->Changed());
+    }
 }
 
 TEST_F(MainWindow, RecentFilesOrderNumberingAndMissingEntries)
