@@ -379,58 +379,58 @@ int RunPlotCommand(const QStringList &words)
 
     TCountingMessages msgs;
     TScopedMessages scoped(&msgs);
-    TColumnImport import;
-    import.Format = a.Format;
-    import.Settings = a.Import;
-    import.TimeSeries = a.Time;
-    import.OnLineError = [&](int lineNr) {
+    TColumnImport importer;
+    importer.Format = a.Format;
+    importer.Settings = a.Import;
+    importer.TimeSeries = a.Time;
+    importer.OnLineError = [&](int lineNr) {
         // One line per message, so that scripts can count and filter them.
         Print(ImportLineErrorText(a.Data, lineNr).replace(u'\n', u' '));
-    return a.Abort;
-};
-TDataArray data;
-TImportStats stats;
-switch (import.Import(a.Data, data, &stats)) {
-case irOk:
-    break;
-case irCancelled:
-    Print(QStringLiteral("tavex-cli: import stopped at the first unreadable line; nothing written"));
-    return exFailed;
-case irFileError:
-    return exFailed;
-}
-int maxCol = 0;
-for (int g = 0; g < ImportGroupCount; ++g)
-    maxCol = std::max(maxCol, ImportGroupColumn(a.Import, g));
-if (stats.Records > 0 && stats.ShortLines == stats.Records) {
-    Print(QStringLiteral("tavex-cli: no line of %1 reaches column %2; nothing written")
-              .arg(a.Data)
-              .arg(maxCol));
-    return exFailed;
-}
-if (data.empty()) {
-    Print(stats.Records > 0
-              ? QStringLiteral("tavex-cli: fewer records in %1 than --reduce %2; nothing written")
-                    .arg(a.Data)
-                    .arg(a.Import.Reduce)
-              : QStringLiteral("tavex-cli: no data read from %1; nothing written").arg(a.Data));
-    return exFailed;
-}
-if (stats.ShortLines > 0)
-    Print(QStringLiteral(
-              "tavex-cli: warning: %1 lines of %2 end before column %3; their missing values read as 0")
-              .arg(stats.ShortLines)
-              .arg(a.Data)
-              .arg(maxCol));
+        return a.Abort;
+    };
+    TDataArray data;
+    TImportStats stats;
+    switch (importer.Import(a.Data, data, &stats)) {
+    case irOk:
+        break;
+    case irCancelled:
+        Print(QStringLiteral("tavex-cli: import stopped at the first unreadable line; nothing written"));
+        return exFailed;
+    case irFileError:
+        return exFailed;
+    }
+    int maxCol = 0;
+    for (int g = 0; g < ImportGroupCount; ++g)
+        maxCol = std::max(maxCol, ImportGroupColumn(a.Import, g));
+    if (stats.Records > 0 && stats.ShortLines == stats.Records) {
+        Print(QStringLiteral("tavex-cli: no line of %1 reaches column %2; nothing written")
+                  .arg(a.Data)
+                  .arg(maxCol));
+        return exFailed;
+    }
+    if (data.empty()) {
+        Print(stats.Records > 0
+                  ? QStringLiteral("tavex-cli: fewer records in %1 than --reduce %2; nothing written")
+                        .arg(a.Data)
+                        .arg(a.Import.Reduce)
+                  : QStringLiteral("tavex-cli: no data read from %1; nothing written").arg(a.Data));
+        return exFailed;
+    }
+    if (stats.ShortLines > 0)
+        Print(QStringLiteral("tavex-cli: warning: in %1, %2 line(s) end before column %3; their missing "
+                             "values read as 0")
+                  .arg(a.Data)
+                  .arg(stats.ShortLines)
+                  .arg(maxCol));
 
-TSheet sheet(a.Unit);
-BuildSheet(sheet, a, std::move(data));
-bool ok = true;
-if (!a.Output.isEmpty())
-    ok = WritePicture(sheet, a.Output);
-if (!a.Save.isEmpty()) {
-    const bool xml = QFileInfo(a.Save).suffix().toLower() == QLatin1String("xml");
-    ok = (xml ? sheet.SaveToSourceFile(a.Save) : sheet.SaveToFile(a.Save)) && ok;
-}
-return ok && msgs.Errors == 0 ? exOk : exFailed;
+    TSheet sheet(a.Unit);
+    BuildSheet(sheet, a, std::move(data));
+    bool ok = true;
+    if (!a.Output.isEmpty())
+        ok = WritePicture(sheet, a.Output);
+    if (!a.Save.isEmpty()) {
+        const bool xml = QFileInfo(a.Save).suffix().toLower() == QLatin1String("xml");
+        ok = (xml ? sheet.SaveToSourceFile(a.Save) : sheet.SaveToFile(a.Save)) && ok;
+    }
+    return ok && msgs.Errors == 0 ? exOk : exFailed;
 }

@@ -1,0 +1,391 @@
+// tavex-cli plot run as a process on small column files: the sheet it builds (checked by loading the
+// saved sheet), the import options, unreadable lines, bad input and wrong command lines.
+#include "model/items.h"
+#include "model/sheet.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <ostream>
+
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+struct TRun
+{
+    int Code = -1;
+    QString Out, Err;
+};
+
+// The C locale pins the system decimal separator, which the import takes by default, to a point.
+TRun Cli(const QStringList &args)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    env.insert(QStringLiteral("SOURCE_DATE_EPOCH"), QStringLiteral("0"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(TAVEX_CLI), QStringList{QStringLiteral("plot")} + args);
+    TRun r;
+    if (!p.waitForFinished(120000))
+        return r;
+    r.Code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.Out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    r.Err = QString::fromLocal8Bit(p.readAllStandardError());
+    return r;
+}
+
+QString Fixture(const char *name)
+{
+    return QStringLiteral(TAVEX_FIXTURES "/plot/") + QLatin1String(name);
+}
+
+class PlotCommand : public ::testing::Test
+{
+protected:
+    QString Path(const char *name) const { return Dir.filePath(QString::fromLatin1(name)); }
+    QString Sheet() const { return Path("s.xtv"); }
+
+    // Plots a fixture into the sheet file and loads it; null (with the failure noted) when that fails.
+    std::unique_ptr<TSheet> Plot(const char *fixture, QStringList options, TRun *run = nullptr)
+    {
+        QFile::remove(Sheet());
+        const TRun r = Cli(QStringList{Fixture(fixture), QStringLiteral("--save"), Sheet()} + options);
+        if (run)
+            *run = r;
+        EXPECT_EQ(r.Code, 0) << fixture << " " << options.join(' ').toStdString() << ": "
+                             << r.Err.toStdString();
+        if (r.Code != 0)
+            return nullptr;
+        auto s = std::make_unique<TSheet>();
+        EXPECT_TRUE(s->LoadFromFile(Sheet()));
+        EXPECT_FALSE(s->LoadFailed());
+        return s;
+    }
+
+    QTemporaryDir Dir;
+};
+
+// The chart the command builds: X axis, Y axis, curve, in that order.
+struct TPlotted
+{
+    TAxisItem *X = nullptr, *Y = nullptr;
+    TCurveItem *Curve = nullptr;
+};
+
+TPlotted Items(const TSheet &s)
+{
+    TPlotted p;
+    if (s.ChartCount() != 1 || s.GetChart(0)->ItemCount() != 3)
+        return p;
+    TChart *c = s.GetChart(0);
+    p.X = dynamic_cast<TAxisItem *>(c->GetChartItem(0));
+    p.Y = dynamic_cast<TAxisItem *>(c->GetChartItem(1));
+    p.Curve = dynamic_cast<TCurveItem *>(c->GetChartItem(2));
+    return p;
+}
+
+TEST_F(PlotCommand, DefaultsGiveOneChartWithAxesFittedToTheData)
+{
+    const auto s = Plot("defaults.csv", {});
+    ASSERT_TRUE(s);
+    const TPlotted p = Items(*s);
+    ASSERT_TRUE(p.X && p.Y && p.Curve);
+    // The sheet's own page: 10 x 10 cm without margins.
+    EXPECT_EQ(s->Size(), (TFloatSize{10, 10}));
+    EXPECT_EQ(p.X->AxType, atHorz);
+    EXPECT_EQ(p.Y->AxType, atVert);
+    EXPECT_EQ(p.X->Description(), "X axis");
+    EXPECT_EQ(p.Curve->XAxID, p.X->ItemID());
+    EXPECT_EQ(p.Curve->YAxID, p.Y->ItemID());
+    EXPECT_EQ(p.Curve->Description(), "defaults");
+    EXPECT_EQ(p.Curve->Properties, s->DefObjProps.CurveProps);
+
+    const TDataTable &t = p.Curve->DataTable;
+    EXPECT_EQ(t.DataCols, (TDataCols{dcValX, dcValY}));
+    ASSERT_EQ(t.Count, 3);
+    EXPECT_EQ(t.Data[1].Val, (TFPoint{2, 4}));
+
+    // x 1 … 3 widened by 5 % to 0.9 … 3.1, then interval 1 with 10 steps aligns to 0.9 … 3.2.
+    EXPECT_EQ(p.X->ScaleType, stLin);
+    EXPECT_DOUBLE_EQ(p.X->GridWidth, 1);
+    EXPECT_EQ(p.X->GridTicks, 10);
+    EXPECT_NEAR(p.X->MinVal, 0.9, 1e-9);
+    EXPECT_NEAR(p.X->MaxVal, 3.2, 1e-9);
+    // y 1.9 … 4.1 sits on whole steps, which the division in the rounding may move by one step.
+    EXPECT_NEAR(p.Y->MinVal, 1.85, 0.05 + 1e-9);
+    EXPECT_NEAR(p.Y->MaxVal, 4.15, 0.05 + 1e-9);
+}
+
+TEST_F(PlotCommand, DecimalCommaHeaderAndErrorColumns)
+{
+    const QStringList comma = {QStringLiteral("--dec"), QStringLiteral("comma"),
+                               QStringLiteral("--first-line"), QStringLiteral("2")};
+    struct TCase
+    {
+        const char *Name;
+        QStringList Options;
+        TDataCols Cols;
+        TErrorBars Bars;
+        TData Second; // the second record as the sheet holds it
+    };
+    const TCase cases[] = {
+        {"no errors", {}, {dcValX, dcValY}, {}, {{2.5, 3.25}, {}, {}}},
+        {"symmetric Y",
+         {"--yerr", "3"},
+         {dcValX, dcValY, dcErrSY},
+         {ebShowY},
+         {{2.5, 3.25}, {0, 0.1}, {0, 0.1}}},
+        {"asymmetric Y",
+         {"--yerr=3,4"},
+         {dcValX, dcValY, dcErrAY},
+         {ebShowY},
+         {{2.5, 3.25}, {0, 0.1}, {0, 0.3}}},
+        {"symmetric X",
+         {"--xerr", "4"},
+         {dcValX, dcValY, dcErrSX},
+         {ebShowX},
+         {{2.5, 3.25}, {0.3, 0}, {0.3, 0}}},
+        {"both",
+         {"--xerr", "3,4", "--yerr", "4"},
+         {dcValX, dcValY, dcErrAX, dcErrSY},
+         {ebShowX, ebShowY},
+         {{2.5, 3.25}, {0.1, 0.3}, {0.3, 0.3}}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRun run;
+        const auto s = Plot("header_decimal_comma.csv", comma + c.Options, &run);
+        ASSERT_TRUE(s);
+        EXPECT_TRUE(run.Err.isEmpty()) << run.Err.toStdString();
+        const TPlotted p = Items(*s);
+        ASSERT_TRUE(p.Curve);
+        EXPECT_EQ(p.Curve->DataTable.DataCols, c.Cols);
+        EXPECT_EQ(p.Curve->Properties.ErrorBars, c.Bars);
+        ASSERT_EQ(p.Curve->DataTable.Count, 3);
+        const TData &d = p.Curve->DataTable.Data[1];
+        EXPECT_DOUBLE_EQ(d.Val.X, c.Second.Val.X);
+        EXPECT_DOUBLE_EQ(d.Val.Y, c.Second.Val.Y);
+        EXPECT_DOUBLE_EQ(d.PErr.X, c.Second.PErr.X);
+        EXPECT_DOUBLE_EQ(d.MErr.X, c.Second.MErr.X);
+        EXPECT_DOUBLE_EQ(d.PErr.Y, c.Second.PErr.Y);
+        EXPECT_DOUBLE_EQ(d.MErr.Y, c.Second.MErr.Y);
+    }
+}
+
+TEST_F(PlotCommand, UnreadableLinesAreSkippedOrStopTheCommand)
+{
+    // The header of a decimal-comma file read from line 1, and a point separator on commas.
+    TRun run;
+    auto s = Plot("header_decimal_comma.csv", {QStringLiteral("--dec"), QStringLiteral("comma")}, &run);
+    ASSERT_TRUE(s);
+    // The file name shortened to 30 characters, on one line.
+    EXPECT_EQ(run.Err, "Error in /.../header_decimal_comma.csv - Line:1\n");
+    EXPECT_EQ(Items(*s).Curve->DataTable.Count, 3);
+
+    s = Plot("unreadable_lines.csv", {}, &run);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(run.Err.count(QLatin1String("Error in")), 2) << run.Err.toStdString();
+    EXPECT_TRUE(run.Err.contains(QLatin1String(" - Line:2\n")));
+    EXPECT_TRUE(run.Err.contains(QLatin1String(" - Line:4\n")));
+    EXPECT_EQ(Items(*s).Curve->DataTable.Count, 3);
+
+    for (const char *fixture : {"unreadable_lines.csv", "header_decimal_comma.csv"}) {
+        const TRun r = Cli({Fixture(fixture), QStringLiteral("--on-error"), QStringLiteral("abort"),
+                            QStringLiteral("-o"), Path("a.eps"), QStringLiteral("--save"), Path("a.xtv")});
+        EXPECT_EQ(r.Code, 1) << fixture;
+        EXPECT_EQ(r.Err.count(QLatin1String("Error in")), 1) << r.Err.toStdString();
+        EXPECT_TRUE(r.Err.contains(QLatin1String("nothing written"))) << r.Err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(Path("a.eps")));
+    EXPECT_FALSE(QFile::exists(Path("a.xtv")));
+}
+
+TEST_F(PlotCommand, TimeSeriesGetsATimeAxis)
+{
+    const auto s = Plot("time_series.csv", {QStringLiteral("--time"), QStringLiteral("--dec=comma")});
+    ASSERT_TRUE(s);
+    const TPlotted p = Items(*s);
+    ASSERT_TRUE(p.Curve);
+    const TDataTable &t = p.Curve->DataTable;
+    EXPECT_EQ(t.DataCols, (TDataCols{dcTime, dcValY}));
+    ASSERT_EQ(t.Count, 3);
+    EXPECT_NEAR(t.Data[1].Val.X - t.Data[0].Val.X, 1, 1e-9);
+    EXPECT_NEAR(t.Data[0].Val.X - std::floor(t.Data[0].Val.X), 10.5 / 24, 1e-6);
+    EXPECT_DOUBLE_EQ(t.Data[2].Val.Y, 1.5);
+    EXPECT_EQ(p.X->ScaleType, stTime);
+    EXPECT_TRUE(p.X->Properties.AxStyles.contains(asDate));
+    // Two days widened by 5 % on each side; a time axis keeps its limits unaligned. The sheet file
+    // holds axis limits with six significant digits, a tenth of a day at these dates.
+    EXPECT_NEAR(p.X->MinVal, t.Data[0].Val.X - 0.1, 0.05);
+    EXPECT_NEAR(p.X->MaxVal, t.Data[2].Val.X + 0.1, 0.05);
+}
+
+TEST_F(PlotCommand, PageUnitJoinSymbolAndReduction)
+{
+    auto s = Plot("defaults.csv",
+                  {QStringLiteral("--unit"), QStringLiteral("inch"), QStringLiteral("--page"),
+                   QStringLiteral("letter"), QStringLiteral("--landscape"), QStringLiteral("--join"),
+                   QStringLiteral("spline"), QStringLiteral("--symbol"), QStringLiteral("open-square")});
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->PlotUnit(), puInch);
+    EXPECT_EQ(s->Size(), (TFloatSize{11, 8.5}));
+    EXPECT_EQ(s->Margin(), DefaultMargin(pfLetter, puInch, true));
+    EXPECT_EQ(Items(*s).Curve->Properties.JoinMode, jmSpline);
+    EXPECT_EQ(Items(*s).Curve->Properties.SymType, stOSquare);
+
+    s = Plot("unreadable_lines.csv", {QStringLiteral("--reduce"), QStringLiteral("2"),
+                                      QStringLiteral("--page"), QStringLiteral("A4")});
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->Size(), (TFloatSize{21, 29.7}));
+    EXPECT_EQ(s->Margin(), DefaultMargin(pfA4, puMetric, false));
+    // Records 1, 3, 5: one pair averaged, the last one dropped.
+    const TDataTable &t = Items(*s).Curve->DataTable;
+    ASSERT_EQ(t.Count, 1);
+    EXPECT_EQ(t.Data[0].Val, (TFPoint{2, 2}));
+}
+
+TEST_F(PlotCommand, ExportsPicturesThatGhostscriptReads)
+{
+    for (const char *name : {"o.eps", "o.pdf", "o.svg", "o.png"}) {
+        const TRun r = Cli({Fixture("header_decimal_comma.csv"), QStringLiteral("--dec=comma"),
+                            QStringLiteral("--first-line=2"), QStringLiteral("--yerr=3,4"),
+                            QStringLiteral("-o"), Path(name)});
+        EXPECT_EQ(r.Code, 0) << name << ": " << r.Err.toStdString();
+        EXPECT_TRUE(QFileInfo(Path(name)).size() > 0) << name;
+    }
+    // 10 cm at 150 dpi.
+    EXPECT_EQ(QImage(Path("o.png")).size(), QSize(591, 591));
+
+    const QString gs = QStandardPaths::findExecutable(QStringLiteral("gs"));
+    ASSERT_FALSE(gs.isEmpty()) << "ghostscript (gs) is not installed";
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(gs, {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dBATCH"),
+                 QStringLiteral("-dSAFER"), QStringLiteral("-sDEVICE=nullpage"), Path("o.eps")});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
+    EXPECT_TRUE(p.readAll().isEmpty());
+
+    const TRun r = Cli({Fixture("defaults.csv"), QStringLiteral("-o"), Path("no/dir/o.eps")});
+    EXPECT_EQ(r.Code, 1);
+    EXPECT_TRUE(r.Err.contains(QLatin1String("Error writing file: "))) << r.Err.toStdString();
+}
+
+TEST_F(PlotCommand, BadInputNeverCrashesAndWritesNothingWithoutData)
+{
+    // A line of megabytes, binary garbage (zero bytes, control characters, high bytes).
+    {
+        QFile f(Path("long_line.csv"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("1;2\n");
+        f.write(QByteArray(3 << 20, '7') + ";1\n");
+        f.write("3;4\n");
+    }
+    {
+        QFile f(Path("binary.dat"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        QByteArray bytes(200000, 0);
+        uint32_t v = 12345;
+        for (char &b : bytes) {
+            v = v * 1103515245u + 12345u;
+            b = char(v >> 24);
+        }
+        f.write(bytes);
+    }
+    TRun run;
+    auto s = Plot("no_line_end.csv", {}, &run);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(Items(*s).Curve->DataTable.Count, 2);
+    s = Plot("utf16_odd_bytes.csv", {}, &run);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(Items(*s).Curve->DataTable.Data.back().Val, (TFPoint{3, 4}));
+
+    // The 3-megabyte number is beyond the double range: its line is unreadable.
+    QFile::remove(Sheet());
+    run = Cli({Path("long_line.csv"), QStringLiteral("--save"), Sheet()});
+    EXPECT_EQ(run.Code, 0) << run.Err.toStdString();
+    EXPECT_TRUE(run.Err.contains(QLatin1String(" - Line:2\n"))) << run.Err.left(300).toStdString();
+
+    run = Cli({Path("binary.dat"), QStringLiteral("-o"), Path("b.eps")});
+    EXPECT_TRUE(run.Code == 0 || run.Code == 1) << run.Code;
+    EXPECT_FALSE(run.Err.isEmpty());
+
+    struct TFail
+    {
+        QString File;
+        QStringList Options;
+        const char *Message;
+    };
+    const TFail fails[] = {
+        {Fixture("empty.csv"), {}, "no data read from"},
+        {Fixture("short_line.csv"), {QStringLiteral("--y"), QStringLiteral("3")}, "no line of"},
+        {Fixture("defaults.csv"), {QStringLiteral("--reduce"), QStringLiteral("4")}, "fewer records"},
+        {Path("missing.csv"), {}, "missing.csv"},
+    };
+    for (const TFail &f : fails) {
+        const TRun r = Cli(QStringList{f.File, QStringLiteral("-o"), Path("f.eps")} + f.Options);
+        EXPECT_EQ(r.Code, 1) << f.File.toStdString();
+        EXPECT_TRUE(r.Err.contains(QLatin1String(f.Message))) << r.Err.toStdString();
+        EXPECT_FALSE(QFile::exists(Path("f.eps")));
+    }
+    // Some short lines: their missing values read as 0, which the user is told.
+    run = Cli({Fixture("short_line.csv"), QStringLiteral("-o"), Path("w.eps")});
+    EXPECT_EQ(run.Code, 0);
+    EXPECT_TRUE(run.Err.contains(QLatin1String("warning: in "))) << run.Err.toStdString();
+}
+
+TEST_F(PlotCommand, WrongCommandLinesExitWithTwo)
+{
+    const QString data = Fixture("defaults.csv");
+    const QString eps = Path("o.eps");
+    const QList<QStringList> cases = {
+        {},
+        {data},
+        {QStringLiteral("-o"), eps},
+        {data, data, QStringLiteral("-o"), eps},
+        {data, QStringLiteral("-o"), Path("o.txt")},
+        {data, QStringLiteral("--save"), Path("o.eps")},
+        {data, QStringLiteral("-o"), eps, QStringLiteral("--sep")},
+        {data, QStringLiteral("-o"), eps, QStringLiteral("--sep"), QStringLiteral("ab")},
+        {data, QStringLiteral("-o"), eps, QStringLiteral("--quote=;")},
+        {data, QStringLiteral("-o"), eps, QStringLiteral("--dec"), QStringLiteral("dot")},
+        {data, QStringLiteral("-o"), eps, QStringLiteral("--x"), QStringLiteral("0")},
+        {data, QStringLiteral("-o"), eps, QStringLiteral("--y=100")},
+        {data, QStringLiteral("-o"), eps, QStringLiteral("--yerr"), QStringLiteral("1,2,3")},
+        {data, QStringLiteral("-o"), eps, QStringLiteral("--first-line"), QStringLiteral("x")},
+        {data, QStringLiteral("-o"), eps, QStringLiteral("--reduce=0")},
+        {data, QStringLiteral("-o"), eps, QStringLiteral("--page"), QStringLiteral("B5")},
+        {data, QStringLiteral("-o"), eps, QStringLiteral("--unit"), QStringLiteral("mm")},
+        {data, QStringLiteral("-o"), eps, QStringLiteral("--join"), QStringLiteral("curvy")},
+        {data, QStringLiteral("-o"), eps, QStringLiteral("--symbol"), QStringLiteral("star")},
+        {data, QStringLiteral("-o"), eps, QStringLiteral("--on-error"), QStringLiteral("ask")},
+        {data, QStringLiteral("-o"), eps, QStringLiteral("--time"), QStringLiteral("--xerr"),
+         QStringLiteral("3")},
+        {data, QStringLiteral("-o"), eps, QStringLiteral("--time=yes")},
+        {data, QStringLiteral("-o"), eps, QStringLiteral("--dpi"), QStringLiteral("300")},
+    };
+    for (const QStringList &args : cases) {
+        const TRun r = Cli(args);
+        EXPECT_EQ(r.Code, 2) << args.join(' ').toStdString() << ": " << r.Err.toStdString();
+        EXPECT_TRUE(r.Err.contains(QLatin1String("Usage:"))) << args.join(' ').toStdString();
+    }
+    EXPECT_TRUE(QDir(Dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+} // namespace
