@@ -1,4 +1,4 @@
-// tavex-cli: batch work on sheet files without a window: export, convert and describe sheets.
+// tavex-cli: batch work without a window: export, convert and describe sheets, plot column data.
 // Exit codes: 0 done, 1 the work failed (the reason is on stderr), 2 the command line is wrong.
 #include "cli/plotcommand.h"
 #include "model/items.h"
@@ -36,13 +36,13 @@ const char *const UsageText =
     "  tavex-cli convert IN.xtv|IN.xml -o OUT.xtv|OUT.xml\n"
     "      load a sheet and save it again (.xml is the plain source file without images)\n"
     "  tavex-cli info SHEET.xtv\n"
-    "      list the charts and their items: index, type, ID, description, data count\n"
-    "  tavex-cli --help | --version\n";
+    "      list the charts and their items: index, type, ID, description, data count\n";
 
 void PrintUsage(FILE *out)
 {
     std::fputs(UsageText, out);
     std::fputs(PlotUsageText, out);
+    std::fputs("  tavex-cli --help | --version\n", out);
 }
 
 int UsageError(const QString &text)
