@@ -140,8 +140,20 @@ QString ParsePlotArgs(const QStringList &words, TPlotArgs &a)
     a.Import.Reduce = 1;
     a.Import.XCols = {1, 0, 0};
     a.Import.YCols = {2, 0, 0};
+    bool optionsEnded = false;
     for (qsizetype i = 0; i < words.size(); ++i) {
         QString w = words[i];
+        // After "--" every word is a file name, so that names starting with "-" can be given.
+        if (w == QLatin1String("--") && !optionsEnded) {
+            optionsEnded = true;
+            continue;
+        }
+        if (optionsEnded || !w.startsWith(u'-') || w.size() == 1) {
+            if (!a.Data.isEmpty())
+                return QStringLiteral("plot reads one data file");
+            a.Data = w;
+            continue;
+        }
         QString v;
         bool inlineValue = false;
         if (w.startsWith(QLatin1String("--")) && w.contains(u'=')) {
@@ -155,12 +167,6 @@ QString ParsePlotArgs(const QStringList &words, TPlotArgs &a)
             if (inlineValue)
                 return QStringLiteral("%1 takes no value").arg(w);
             (w == flags[0] ? a.Time : a.Landscape) = true;
-            continue;
-        }
-        if (!w.startsWith(u'-') || w.size() == 1) {
-            if (!a.Data.isEmpty())
-                return QStringLiteral("plot reads one data file");
-            a.Data = w;
             continue;
         }
         if (!inlineValue) {

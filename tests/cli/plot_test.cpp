@@ -30,9 +30,10 @@ struct TRun
 };
 
 // The C locale pins the system decimal separator, which the import takes by default, to a point.
-TRun Cli(const QStringList &args)
+TRun Cli(const QStringList &args, const QString &workDir = QString())
 {
     QProcess p;
+    p.setWorkingDirectory(workDir);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     env.remove(QStringLiteral("DISPLAY"));
@@ -386,6 +387,14 @@ TEST_F(PlotCommand, WrongCommandLinesExitWithTwo)
         EXPECT_TRUE(r.Err.contains(QLatin1String("Usage:"))) << args.join(' ').toStdString();
     }
     EXPECT_TRUE(QDir(Dir.path()).entryList(QDir::Files).isEmpty());
+
+    // A file name that starts with "-" follows "--".
+    ASSERT_TRUE(QFile::copy(data, Path("-d.csv")));
+    const TRun r =
+        Cli({QStringLiteral("-o"), QStringLiteral("d.eps"), QStringLiteral("--"), QStringLiteral("-d.csv")},
+            Dir.path());
+    EXPECT_EQ(r.Code, 0) << r.Err.toStdString();
+    EXPECT_TRUE(QFile::exists(Path("d.eps")));
 }
 
 } // namespace
