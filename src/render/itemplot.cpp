@@ -235,11 +235,10 @@ void TSheetPlot::PlotCurve(TCurveItem *AItem)
     SetClip(true);
     TBounds bounds;
     const TColor back = FChart->ChartColor();
-    for (const TFPoint &p : points) {
+    for (const TFPoint &p : points)
         bounds.Add(p);
-        if (P.SymType != stNone)
-            PlotMark(p, P.SymType, P.SymSize, P.LWidth, P.MColor, back);
-    }
+    if (P.SymType != stNone)
+        PlotMarks(points, P.SymType, P.SymSize, P.LWidth, P.MColor, back);
     if (n > 0 && !bounds.Empty())
         AItem->SetOutLine(bounds.Relative(origin));
 
