@@ -87,7 +87,9 @@ bool ZipReadEntry(zip_t *zip, const QString &name, int64_t maxSize, QByteArray &
     for (;;) {
         zip_int64_t n;
         if (used < data.size()) {
-            n = zip_fread(file, data.data() + used, zip_uint64_t(data.size() - used));
+            // In steps that stay in the cache, so that libzip's CRC runs over bytes just inflated.
+            const zip_uint64_t step = std::min<zip_uint64_t>(zip_uint64_t(data.size() - used), 256 * 1024);
+            n = zip_fread(file, data.data() + used, step);
         } else {
             // Beyond the stated size (or without one): continue in small steps, within the cap.
             char more[65536];

@@ -506,12 +506,57 @@ bool nextToken(const char *&p, const char *&start, const char *&end)
     return end > start;
 }
 
+// The numbers the writer makes: an optional "-", digits, and optionally "." and more digits, with
+// no exponent, ended by a blank or the end of the row. When all digits form an integer M of at most
+// 2^53 and F of them follow the point (F <= 22), M and 10^F are exact doubles and the one rounding
+// of M / 10^F is the correctly rounded value, the same that the general parser gives. Returns the
+// end of the token, or null to leave the token to the general rules.
+const char *plainDecimal(const char *s, double &value)
+{
+    static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr int maxDigits = 19; // an integer of nineteen digits cannot overflow 64 bits
+    const bool negative = *s == '-';
+    const char *p = s + negative;
+    const char *first = p;
+    uint64_t m = 0;
+    for (; unsigned(*p - '0') < 10; ++p)
+        m = m * 10 + unsigned(*p - '0');
+    if (p == first)
+        return nullptr;
+    int digits = int(p - first);
+    int fraction = 0;
+    if (*p == '.') {
+        const char *point = ++p;
+        for (; unsigned(*p - '0') < 10; ++p)
+            m = m * 10 + unsigned(*p - '0');
+        fraction = int(p - point);
+        if (fraction == 0)
+            return nullptr;
+        digits += fraction;
+    }
+    if ((*p != ' ' && *p != '\t' && *p != 0) || digits > maxDigits || fraction > 22 ||
+        m > (uint64_t(1) << 53))
+        return nullptr;
+    const double v = double(m) / powers[fraction];
+    value = negative ? -v : v;
+    return p;
+}
+
 double realToken(const char *&p)
 {
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    double plain;
+    if (const char *end = plainDecimal(p, plain)) {
+        p = end;
+        return plain;
+    }
     const char *s, *e;
     if (!nextToken(p, s, e))
         return 0;
-    // The common case, a plain number as the writer makes it, goes straight to the parser.
+    // Other numbers without the general checks when they start like one.
     if ((*s >= '0' && *s <= '9') || (*s == '-' && e - s > 1 && s[1] >= '0' && s[1] <= '9')) {
         double v;
         const auto res = fast_float::from_chars(s, e, v);

@@ -4,6 +4,10 @@
 
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 bool isBlank(char c)
@@ -299,18 +303,27 @@ bool parseResult(const pugi::xml_parse_result &res, QString *error)
 }
 
 // Pure 7-bit text without zero bytes reads the same in ISO-8859-1 and UTF-8 and cannot be UTF-16 or
-// UTF-32, so it needs no conversion whatever the declaration says.
+// UTF-32, so it needs no conversion whatever the declaration says. The scan runs over every byte of
+// documents of many megabytes, hence sixteen at a time.
 bool isPlainAscii(const QByteArray &data)
 {
-    const auto *p = reinterpret_cast<const unsigned char *>(data.constData());
-    const auto *end = p + data.size();
-    unsigned char high = 0;
-    bool zero = false;
-    for (; p < end; ++p) {
-        high |= *p;
-        zero |= *p == 0;
+    const char *p = data.constData();
+    const char *end = p + data.size();
+#ifdef __SSE2__
+    // Collects the bytes with the high bit set and, as 0x80 markers, the zero bytes.
+    __m128i marks = _mm_setzero_si128();
+    for (; end - p >= 16; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        marks = _mm_or_si128(marks, _mm_or_si128(bytes, _mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
     }
-    return high < 0x80 && !zero;
+    if (_mm_movemask_epi8(marks) != 0)
+        return false;
+#endif
+    for (; p < end; ++p) {
+        if (*p == 0 || static_cast<unsigned char>(*p) >= 0x80)
+            return false;
+    }
+    return true;
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -220,6 +222,52 @@ TEST(FileEncoding, DataRows)
     EXPECT_GE(bad.Val.X, before - 1e-6);
     EXPECT_LE(bad.Val.X, NowDateTime() + 1e-6);
     EXPECT_EQ(bad.Val.Y, 5);
+}
+
+// Data rows take the writer's plain decimals on a quick path; every token must read exactly as the
+// general rules read it, to the last bit and the sign of zero.
+TEST(FileEncoding, DataRowNumbersReadAsTheGeneralRules)
+{
+    auto general = [](const char *text) {
+        double v = 0;
+        return ParseFileReal(text, text + std::strlen(text), v) ? v : 0.0;
+    };
+    auto bits = [](double v) {
+        uint64_t b;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    };
+    const TDataCols x{dcValX};
+    const char *tokens[] = {
+        "0", "-0", "-0.0", "7", "1.5", "-123.456", "0.000012345", "123456", "999999.5",
+        "9007199254740992",       // 2^53, the largest integer taken as it is
+        "9007199254740993",       // beyond: the general parser rounds it
+        "1234567890123456789",    // nineteen digits
+        "12345678901234567890",   // twenty
+        "0.1234567890123456789",  // 19 digits, 19 after the point
+        "0.00000000000000000000001", "0.000000000000000000000001", // 22 and 23 after the point
+        "1.", "-", "-.5", ".5", "+1", "1e400", "1.5E-6", "1E6", "1.2.3", "1,5", "1x", "00012.50",
+        "0.30000000000000004", "2.2250738585072014E-308", "1\n", "\n2"};
+    for (const char *t : tokens) {
+        const double want = general(t);
+        EXPECT_EQ(bits(ParseDataRow(x, t).Val.X), bits(want)) << t;
+        // The same inside a row with blanks and tabs around it.
+        const std::string row = std::string(" \t") + t + "\t 5";
+        const TData d = ParseDataRow(TDataCols{dcValX, dcValY}, row.c_str());
+        EXPECT_EQ(bits(d.Val.X), bits(want)) << row;
+        EXPECT_EQ(d.Val.Y, 5) << row;
+    }
+
+    // Written values of every magnitude come back bit for bit as the general parser reads them.
+    uint64_t seed = 42;
+    for (int i = 0; i < 200000; ++i) {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        const double mantissa = double(seed >> 11) / double(uint64_t(1) << 53);
+        const double v = (i % 2 ? -1 : 1) * mantissa * std::pow(10.0, int(seed % 23) - 8);
+        char buf[FileRealBufferSize + 1];
+        buf[FormatFileReal(v, buf)] = 0;
+        ASSERT_EQ(bits(ParseDataRow(x, buf).Val.X), bits(general(buf))) << buf;
+    }
 }
 
 TEST(FileEncoding, ParseDateTime)

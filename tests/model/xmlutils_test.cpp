@@ -130,6 +130,19 @@ TEST(XmlUtils, ReadsDeclaredEncodings)
     }
 }
 
+// Parsing in place skips the conversion only for pure ASCII; the scan for other bytes goes in blocks,
+// so one Latin-1 byte must be found in every lane of a block and in the tail.
+TEST(XmlUtils, InPlaceParsingFindsALatin1ByteAnywhere)
+{
+    for (int pad = 0; pad < 40; ++pad) {
+        QByteArray text = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r><A>" + QByteArray(pad, 'x') +
+                          "\xE9</A></r>";
+        pugi::xml_document doc;
+        ASSERT_TRUE(XmlParseDocumentInPlace(doc, text)) << pad;
+        EXPECT_EQ(XmlReadString(doc.document_element(), "A", ""), QString(pad, 'x') + QChar(0xE9)) << pad;
+    }
+}
+
 TEST(XmlUtils, NoEntityExpansionAndBrokenInput)
 {
     // Entities declared in a DTD are neither expanded nor fetched.
