@@ -4,6 +4,12 @@
 #include <QSaveFile>
 
 #include <zip.h>
+#include <zlib.h>
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define TAVEX_FOLDED_CRC 1
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -42,6 +48,137 @@ QString zipErrorText(int code)
     return text;
 }
 
+#ifdef TAVEX_FOLDED_CRC
+// CRC-32 of Len bytes (at least 64, a multiple of 16) by folding with carry-less multiplication,
+// on the register value (the caller inverts before and after). The constants are the powers of x
+// modulo the reflected polynomial 0xEDB88320 for folding by 512 and 128 bits, then the Barrett
+// reduction to 32 bits.
+// Multiplies both halves of X by the constants in K and adds (xors) Next.
+__attribute__((target("pclmul,sse4.1"))) inline __m128i fold(__m128i x, __m128i k, __m128i next)
+{
+    return _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(x, k, 0x11), _mm_clmulepi64_si128(x, k, 0x00)),
+                         next);
+}
+
+__attribute__((target("pclmul,sse4.1"))) uint32_t foldedCrc(const unsigned char *buf, size_t len,
+                                                              uint32_t crc)
+{
+    alignas(16) static const uint64_t k1k2[] = {0x0154442bd4, 0x01c6e41596};
+    alignas(16) static const uint64_t k3k4[] = {0x01751997d0, 0x00ccaa009e};
+    alignas(16) static const uint64_t k5k0[] = {0x0163cd6124, 0x0000000000};
+    alignas(16) static const uint64_t poly[] = {0x01db710641, 0x01f7011641};
+    auto load = [](const unsigned char *p) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)); };
+
+    __m128i x1 = _mm_xor_si128(load(buf), _mm_cvtsi32_si128(int(crc)));
+    __m128i x2 = load(buf + 16), x3 = load(buf + 32), x4 = load(buf + 48);
+    buf += 64;
+    len -= 64;
+    __m128i k = _mm_load_si128(reinterpret_cast<const __m128i *>(k1k2));
+    for (; len >= 64; buf += 64, len -= 64) {
+        x1 = fold(x1, k, load(buf));
+        x2 = fold(x2, k, load(buf + 16));
+        x3 = fold(x3, k, load(buf + 32));
+        x4 = fold(x4, k, load(buf + 48));
+    }
+    k = _mm_load_si128(reinterpret_cast<const __m128i *>(k3k4));
+    x1 = fold(x1, k, x2);
+    x1 = fold(x1, k, x3);
+    x1 = fold(x1, k, x4);
+    for (; len >= 16; buf += 16, len -= 16)
+        x1 = fold(x1, k, load(buf));
+
+    // 128 bits to 64, then to 32 by Barrett reduction.
+    const __m128i low32 = _mm_setr_epi32(~0, 0, ~0, 0);
+    x1 = _mm_xor_si128(_mm_srli_si128(x1, 8), _mm_clmulepi64_si128(x1, k, 0x10));
+    k = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(k5k0));
+    x1 = _mm_xor_si128(_mm_srli_si128(x1, 4), _mm_clmulepi64_si128(_mm_and_si128(x1, low32), k, 0x00));
+    k = _mm_load_si128(reinterpret_cast<const __m128i *>(poly));
+    __m128i t = _mm_clmulepi64_si128(_mm_and_si128(x1, low32), k, 0x10);
+    t = _mm_clmulepi64_si128(_mm_and_si128(t, low32), k, 0x00);
+    return uint32_t(_mm_extract_epi32(_mm_xor_si128(x1, t), 1));
+}
+#endif
+
+} // namespace
+
+uint32_t ZipCrc32(uint32_t crc, const void *data, size_t size)
+{
+    auto p = static_cast<const unsigned char *>(data);
+#ifdef TAVEX_FOLDED_CRC
+    static const bool folding = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+    if (folding && size >= 64) {
+        const size_t bulk = size & ~size_t(15);
+        crc = ~foldedCrc(p, bulk, ~crc);
+        p += bulk;
+        size -= bulk;
+    }
+#endif
+    return uint32_t(crc32_z(crc, p, size));
+}
+
+namespace {
+
+// Reads a deflated entry by inflating its stored bytes with zlib straight into Data and checking
+// the CRC with ZipCrc32, which is several times quicker than libzip's own reading. Only a plain
+// entry whose stream ends exactly with its stored bytes, at its stated size and with its stated
+// CRC, is taken; for anything else this returns false without a verdict and the caller reads the
+// entry through libzip, whose checks and messages stand.
+bool inflateEntry(zip_t *zip, zip_uint64_t index, const zip_stat_t &st, QByteArray &data)
+{
+    constexpr zip_uint64_t needed = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC |
+                                    ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
+    if ((st.valid & needed) != needed || st.comp_method != ZIP_CM_DEFLATE ||
+        st.encryption_method != ZIP_EM_NONE || st.size == 0 ||
+        st.size > st.comp_size * 1100 + 65536)
+        return false;
+    zip_file_t *file = zip_fopen_index(zip, index, ZIP_FL_COMPRESSED);
+    if (!file)
+        return false;
+    z_stream z{};
+    if (inflateInit2(&z, -MAX_WBITS) != Z_OK) {
+        zip_fclose(file);
+        return false;
+    }
+    data.resize(qsizetype(st.size));
+    auto *out = reinterpret_cast<Bytef *>(data.data());
+    std::vector<Bytef> in(64 * 1024);
+    uint32_t crc = 0;
+    int status = Z_OK;
+    bool ok = false;
+    for (;;) {
+        if (z.avail_in == 0) {
+            const zip_int64_t n = zip_fread(file, in.data(), in.size());
+            if (n < 0 || (n == 0 && status != Z_STREAM_END))
+                break;
+            if (n == 0) {
+                ok = true; // the stream ended with the stored bytes
+                break;
+            }
+            if (status == Z_STREAM_END)
+                break; // bytes after the end of the stream
+            z.next_in = in.data();
+            z.avail_in = uInt(n);
+        }
+        if (status == Z_STREAM_END)
+            break;
+        // In steps that stay in the cache for the CRC that follows. With the stated size reached
+        // the stream may still have to read its end; wanting more room is a buffer error.
+        Bytef *const from = out + z.total_out;
+        z.next_out = from;
+        z.avail_out = uInt(std::min<zip_uint64_t>(st.size - z.total_out, 256 * 1024));
+        status = inflate(&z, Z_NO_FLUSH);
+        if (status != Z_OK && status != Z_STREAM_END)
+            break;
+        crc = ZipCrc32(crc, from, size_t(z.next_out - from));
+    }
+    ok = ok && z.total_out == st.size && crc == st.crc;
+    inflateEnd(&z);
+    zip_fclose(file);
+    if (!ok)
+        data.clear();
+    return ok;
+}
+
 } // namespace
 
 bool ZipHasEntry(zip_t *zip, const QString &name)
@@ -69,6 +206,8 @@ bool ZipReadEntry(zip_t *zip, const QString &name, int64_t maxSize, QByteArray &
         return fail(zipErrorText(zip_get_error(zip)));
     if ((st.valid & ZIP_STAT_SIZE) && st.size > zip_uint64_t(maxSize))
         return fail(QStringLiteral("entry too large: %1").arg(name));
+    if (inflateEntry(zip, zip_uint64_t(index), st, data))
+        return true;
     zip_file_t *file = zip_fopen_index(zip, zip_uint64_t(index), 0);
     if (!file)
         return fail(zipErrorText(zip_get_error(zip)));

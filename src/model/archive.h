@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -28,6 +29,9 @@ bool ZipHasEntry(zip_t *zip, const QString &name);
 // or larger than MaxSize bytes once inflated.
 bool ZipReadEntry(zip_t *zip, const QString &name, int64_t maxSize, QByteArray &data,
                   QString *error = nullptr);
+// CRC-32 as zlib's crc32 computes it (start with 0), using carry-less multiplication where the
+// processor has it.
+uint32_t ZipCrc32(uint32_t crc, const void *data, size_t size);
 // Adds a deflated entry holding a copy of Data.
 bool ZipAddEntry(zip_t *zip, const QString &name, const QByteArray &data, int level = 6,
                  QString *error = nullptr);

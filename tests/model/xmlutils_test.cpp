@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 pugi::xml_document parse(const QByteArray &text)
@@ -193,6 +195,61 @@ TEST(ZipArchive, WritesDeflatedEntriesAndReadsByName)
     TZipArchive broken;
     EXPECT_FALSE(broken.OpenReadData(bytes.left(bytes.size() / 2)));
     EXPECT_FALSE(broken.OpenReadData("PK\x03\x04 not really"));
+}
+
+TEST(ZipArchive, ChecksEntriesByTheirCrc)
+{
+    // zlib's CRC, bit by bit.
+    auto reference = [](uint32_t crc, const unsigned char *p, size_t n) {
+        crc = ~crc;
+        for (size_t i = 0; i < n; ++i) {
+            crc ^= p[i];
+            for (int k = 0; k < 8; ++k)
+                crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+        return ~crc;
+    };
+    uint32_t seed = 1;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 24;
+    };
+    EXPECT_EQ(ZipCrc32(0, "123456789", 9), 0xCBF43926u);
+    std::vector<unsigned char> bytes(700);
+    for (auto &b : bytes)
+        b = static_cast<unsigned char>(next());
+    // Every alignment, lengths below and above the folded blocks, continuing from a previous value
+    // as the reader does step by step.
+    for (size_t offset = 0; offset < 16; ++offset) {
+        for (size_t n = 0; offset + n <= bytes.size(); n += 13)
+            ASSERT_EQ(ZipCrc32(0x12345678u, bytes.data() + offset, n),
+                      reference(0x12345678u, bytes.data() + offset, n))
+                << offset << " " << n;
+    }
+
+    // An entry that takes several reading steps comes back whole; a wrong stored CRC fails it.
+    QByteArray doc(700000, Qt::Uninitialized);
+    for (char &c : doc)
+        c = char('a' + next() % 4);
+    TZipArchive zip;
+    ASSERT_TRUE(zip.OpenWrite());
+    ASSERT_TRUE(zip.AddEntry("TavexData.xml", doc));
+    QByteArray archive;
+    ASSERT_TRUE(zip.Finish(archive));
+    TZipArchive in;
+    ASSERT_TRUE(in.OpenReadData(archive));
+    QByteArray data;
+    EXPECT_TRUE(in.ReadEntry("TavexData.xml", doc.size(), data));
+    EXPECT_EQ(data, doc);
+
+    // The CRC sits 14 bytes into the local header and 16 into the central directory entry.
+    const qsizetype central = archive.indexOf("PK\x01\x02");
+    ASSERT_TRUE(archive.startsWith("PK\x03\x04") && central > 0);
+    archive[14] = char(archive[14] ^ 1);
+    archive[central + 16] = char(archive[central + 16] ^ 1);
+    ASSERT_TRUE(in.OpenReadData(archive));
+    EXPECT_FALSE(in.ReadEntry("TavexData.xml", doc.size(), data));
+    EXPECT_TRUE(data.isEmpty());
 }
 
 TEST(ZipArchive, CommitReplacesOnlyOnSuccess)
