@@ -18,6 +18,6 @@ for src in "${targets[@]}"; do
   work=$(mktemp -d)
   [ -d "$corpus" ] && cp -r "$corpus/." "$work/"
   echo "fuzzing $name for ${SECONDS_EACH}s"
-  "$FUZZ_DIR/$name" -max_total_time="$SECONDS_EACH" -rss_limit_mb=4096 -print_final_stats=0 "$work" 2>&1 | tail -n 3
+  "$FUZZ_DIR/tests/fuzz/$name" -max_total_time="$SECONDS_EACH" -rss_limit_mb=4096 -print_final_stats=0 "$work" 2>&1 | tail -n 3
   rm -rf "$work"
 done

@@ -198,11 +198,6 @@ QString NextQuotedField(QString &line, QChar separator, QChar quote)
 
 namespace {
 
-inline bool IsBlank(QChar c)
-{
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
-}
-
 // Character classes of number fields below 128: blanks, the characters of a plain number, and
 // everything else.
 enum : uint8_t { ccOther, ccBlank, ccNumber, ccPoint };
