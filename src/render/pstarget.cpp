@@ -9,13 +9,117 @@
 #include <QTimeZone>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 namespace {
 
 // Blocks of this size go to the file at once.
 constexpr size_t DrainSize = size_t(1) << 16;
+// The longest bounded piece a device operation writes in one go (a square: four points and its words).
+constexpr size_t OpRoom = 256;
+
+// A million marks write several million numbers: they are formatted straight into the output buffer,
+// two digits per step, with neither a temporary nor a bounds check per number.
+constexpr char DigitPairs[] = "00010203040506070809"
+                              "10111213141516171819"
+                              "20212223242526272829"
+                              "30313233343536373839"
+                              "40414243444546474849"
+                              "50515253545556575859"
+                              "60616263646566676869"
+                              "70717273747576777879"
+                              "80818283848586878889"
+                              "90919293949596979899";
+
+template<typename U>
+char *FormatUnsigned(char *p, U u)
+{
+    // Coordinates on paper have at most four digits.
+    if (u < 100) {
+        if (u < 10) {
+            *p = char('0' + u);
+            return p + 1;
+        }
+        std::memcpy(p, DigitPairs + 2 * u, 2);
+        return p + 2;
+    }
+    if (u < 10000) {
+        if (u < 1000) {
+            *p = char('0' + u / 100);
+            std::memcpy(p + 1, DigitPairs + 2 * (u % 100), 2);
+            return p + 3;
+        }
+        std::memcpy(p, DigitPairs + 2 * (u / 100), 2);
+        std::memcpy(p + 2, DigitPairs + 2 * (u % 100), 2);
+        return p + 4;
+    }
+    int n = 1;
+    for (U t = u; t >= 10; t /= 10)
+        ++n;
+    char *const end = p + n;
+    char *q = end;
+    while (u >= 100) {
+        q -= 2;
+        std::memcpy(q, DigitPairs + 2 * (u % 100), 2);
+        u /= 100;
+    }
+    if (u >= 10) {
+        q -= 2;
+        std::memcpy(q, DigitPairs + 2 * u, 2);
+    } else {
+        *--q = char('0' + u);
+    }
+    return end;
+}
+
+// At most 20 bytes: plain decimal digits, "-" for negatives.
+char *FormatInt(char *p, int64_t v)
+{
+    uint64_t u = uint64_t(v);
+    if (v < 0) {
+        *p++ = '-';
+        u = 0 - u;
+    }
+    // Device coordinates fit 32 bits, whose division by 100 is the cheaper one.
+    if (u <= UINT32_MAX)
+        return FormatUnsigned(p, uint32_t(u));
+    return FormatUnsigned(p, u);
+}
+
+// At most 41 bytes.
+char *FormatPoint(char *p, TPoint pt)
+{
+    p = FormatInt(p, pt.X);
+    *p++ = ' ';
+    return FormatInt(p, pt.Y);
+}
+
+// At most 25 bytes: three decimals and a point, whatever the locale.
+char *FormatFixed(char *p, double v)
+{
+    if (!std::isfinite(v))
+        v = 0;
+    v = std::clamp(v, -1.0e15, 1.0e15);
+    int64_t m = std::llround(v * 1000);
+    if (m < 0) {
+        *p++ = '-';
+        m = -m;
+    }
+    p = FormatInt(p, m / 1000);
+    *p++ = '.';
+    const int frac = int(m % 1000);
+    *p++ = char('0' + frac / 100);
+    *p++ = char('0' + frac / 10 % 10);
+    *p++ = char('0' + frac % 10);
+    return p;
+}
+
+template<size_t N>
+char *Literal(char *p, const char (&s)[N])
+{
+    std::memcpy(p, s, N - 1);
+    return p + N - 1;
+}
 
 std::string DscText(const QString &s)
 {
@@ -124,7 +228,8 @@ TSheetToPs::TSheetToPs(std::unique_ptr<TCanvasHolder> AHolder, const QString &AF
 {
     if (!FOutFile.open(QIODevice::WriteOnly))
         FError = _("Error writing file: ") + AFilename + QStringLiteral("\n") + FOutFile.errorString();
-    FBuf.reserve(DrainSize + 4096);
+    FCap = DrainSize + MaxRoom;
+    FBuf = std::make_unique_for_overwrite<char[]>(FCap);
     Line("%!PS-Adobe-3.0 EPSF-3.0");
     Put("%%Title: ");
     Put(DscText(QFileInfo(AFilename).fileName()));
@@ -168,7 +273,7 @@ bool TSheetToPs::Finish()
         WriteProlog();
     Flush();
     Line("showpage currentdict /pgsave get restore end");
-    Drain(true);
+    Spill();
     if (!FError.isEmpty()) {
         FOutFile.cancelWriting();
         return false;
@@ -183,61 +288,52 @@ bool TSheetToPs::Finish()
 // ---------------------------------------------------------------------------------------------
 // Output
 
-void TSheetToPs::Drain(bool force)
+void TSheetToPs::WriteOut(const char *data, size_t n)
 {
-    if (FBuf.size() < DrainSize && !force)
+    if (!FError.isEmpty() || n == 0)
         return;
-    if (FError.isEmpty() && !FBuf.empty()) {
-        const qint64 n = FOutFile.write(FBuf.data(), qint64(FBuf.size()));
-        if (n != qint64(FBuf.size()))
-            FError = _("Error writing file: ") + FFileName + QStringLiteral("\n") + FOutFile.errorString();
-    }
-    FBuf.clear();
+    const qint64 written = FOutFile.write(data, qint64(n));
+    if (written != qint64(n))
+        FError = _("Error writing file: ") + FFileName + QStringLiteral("\n") + FOutFile.errorString();
 }
 
-void TSheetToPs::Put(const char *s)
+void TSheetToPs::Spill()
 {
-    FBuf.append(s);
+    WriteOut(FBuf.get(), FLen);
+    FLen = 0;
 }
 
-// Every integer of the file goes through here: plain decimal digits, "-" for negatives.
+void TSheetToPs::Put(const char *s, size_t n)
+{
+    if (n <= MaxRoom) {
+        std::memcpy(Room(n), s, n);
+        FLen += n;
+        return;
+    }
+    // An embedded image may be larger than the buffer: it goes to the file as it is.
+    Spill();
+    WriteOut(s, n);
+}
+
 void TSheetToPs::PutInt(int64_t v)
 {
-    char tmp[24];
-    const auto r = std::to_chars(tmp, tmp + sizeof tmp, v);
-    FBuf.append(tmp, size_t(r.ptr - tmp));
+    Advance(FormatInt(Room(24), v));
 }
 
-// Every fraction of the file goes through here: three decimals and a point, whatever the locale.
 void TSheetToPs::PutFixed(double v)
 {
-    if (!std::isfinite(v))
-        v = 0;
-    v = std::clamp(v, -1.0e15, 1.0e15);
-    int64_t m = std::llround(v * 1000);
-    if (m < 0) {
-        Put('-');
-        m = -m;
-    }
-    PutInt(m / 1000);
-    Put('.');
-    const int frac = int(m % 1000);
-    Put(char('0' + frac / 100));
-    Put(char('0' + frac / 10 % 10));
-    Put(char('0' + frac % 10));
+    Advance(FormatFixed(Room(32), v));
 }
 
 void TSheetToPs::PutPoint(TPoint p)
 {
-    PutInt(p.X);
-    Put(' ');
-    PutInt(p.Y);
+    Advance(FormatPoint(Room(48), p));
 }
 
 void TSheetToPs::Flush()
 {
     if (FIsPath) {
-        Line("stroke");
+        Put("stroke\r\n", 8);
         FIsPath = false;
         FHasPoint = false;
     }
@@ -249,14 +345,28 @@ void TSheetToPs::UseColor(TColor c)
     if (c == CurCol || c < 0)
         return;
     Flush();
-    PutFixed((c & 0xFF) / 255.0);
-    Put(' ');
-    PutFixed(((c >> 8) & 0xFF) / 255.0);
-    Put(' ');
-    PutFixed(((c >> 16) & 0xFF) / 255.0);
-    Put(" setrgbcolor");
-    EndLine();
     CurCol = c;
+    // Every mark switches between its ground and its own colour: both lines are kept as written.
+    for (const TColorLine &l : FColorLines) {
+        if (l.Color == c) {
+            std::memcpy(Room(sizeof l.Text), l.Text, sizeof l.Text);
+            FLen += l.Len;
+            return;
+        }
+    }
+    TColorLine &l = FColorLines[FColorNext];
+    FColorNext ^= 1;
+    char *p = l.Text;
+    p = FormatFixed(p, (c & 0xFF) / 255.0);
+    *p++ = ' ';
+    p = FormatFixed(p, ((c >> 8) & 0xFF) / 255.0);
+    *p++ = ' ';
+    p = FormatFixed(p, ((c >> 16) & 0xFF) / 255.0);
+    p = Literal(p, " setrgbcolor\r\n");
+    l.Color = c;
+    l.Len = uint8_t(p - l.Text);
+    std::memcpy(Room(sizeof l.Text), l.Text, sizeof l.Text);
+    FLen += l.Len;
 }
 
 void TSheetToPs::WriteProlog()
@@ -414,9 +524,7 @@ void TSheetToPs::DevMoveTo(TPoint p)
 {
     TSheetToPrinter::DevMoveTo(p);
     Flush();
-    PutPoint(p);
-    Put(" move");
-    EndLine();
+    Advance(Literal(FormatPoint(Room(OpRoom), p), " move\r\n"));
     FHasPoint = true;
 }
 
@@ -436,16 +544,11 @@ void TSheetToPs::DevLineTo(TPoint p)
     if (!FHasPoint) {
         // The path was stroked on the way (or never begun): continue where the pen stands.
         Flush();
-        PutPoint(from);
-        Put(" move");
-        EndLine();
+        Advance(Literal(FormatPoint(Room(OpRoom), from), " move\r\n"));
     }
-    PutPoint(p);
-    Put(" plot");
-    EndLine();
+    Advance(Literal(FormatPoint(Room(OpRoom), p), " plot\r\n"));
     FIsPath = true;
     FHasPoint = true;
-    Drain(false);
 }
 
 void TSheetToPs::DevCircle(TPoint centre, int32_t radius, bool filled)
@@ -456,13 +559,11 @@ void TSheetToPs::DevCircle(TPoint centre, int32_t radius, bool filled)
     if (c < 0)
         return;
     UseColor(c);
-    PutPoint(centre);
-    Put(' ');
-    PutInt(radius);
-    Put(filled ? " circle fill" : " circle stroke");
-    EndLine();
+    char *o = FormatPoint(Room(OpRoom), centre);
+    *o++ = ' ';
+    o = FormatInt(o, radius);
+    Advance(filled ? Literal(o, " circle fill\r\n") : Literal(o, " circle stroke\r\n"));
     FHasPoint = false;
-    Drain(false);
 }
 
 void TSheetToPs::DevSquare(TPoint centre, int32_t half, bool filled)
@@ -474,18 +575,13 @@ void TSheetToPs::DevSquare(TPoint centre, int32_t half, bool filled)
         return;
     UseColor(c);
     const int32_t x = centre.X, y = centre.Y;
-    Put("newpath ");
-    PutPoint({x - half, y - half});
-    Put(" move ");
-    PutPoint({x - half, y + half});
-    Put(" plot ");
-    PutPoint({x + half, y + half});
-    Put(" plot ");
-    PutPoint({x + half, y - half});
-    Put(filled ? " plot closepath fill" : " plot closepath stroke");
-    EndLine();
+    char *o = Literal(Room(OpRoom), "newpath ");
+    o = Literal(FormatPoint(o, {x - half, y - half}), " move ");
+    o = Literal(FormatPoint(o, {x - half, y + half}), " plot ");
+    o = Literal(FormatPoint(o, {x + half, y + half}), " plot ");
+    o = FormatPoint(o, {x + half, y - half});
+    Advance(filled ? Literal(o, " plot closepath fill\r\n") : Literal(o, " plot closepath stroke\r\n"));
     FHasPoint = false;
-    Drain(false);
 }
 
 void TSheetToPs::DevPolygon(std::span<const TPoint> points, bool filled)
@@ -496,17 +592,16 @@ void TSheetToPs::DevPolygon(std::span<const TPoint> points, bool filled)
     if (points.empty() || c < 0)
         return;
     UseColor(c);
-    PutPoint(points[0]);
-    Put(" move");
+    // Any number of points on one line: room is asked for point by point.
+    Advance(Literal(FormatPoint(Room(OpRoom), points[0]), " move"));
     for (size_t i = 1; i < points.size(); ++i) {
-        Put(' ');
-        PutPoint(points[i]);
-        Put(" plot");
+        char *o = Room(OpRoom);
+        *o++ = ' ';
+        Advance(Literal(FormatPoint(o, points[i]), " plot"));
     }
-    Put(filled ? " closepath fill" : " closepath stroke");
-    EndLine();
+    char *o = Room(OpRoom);
+    Advance(filled ? Literal(o, " closepath fill\r\n") : Literal(o, " closepath stroke\r\n"));
     FHasPoint = false;
-    Drain(false);
 }
 
 void TSheetToPs::DevFillRect(const TRect &r)
@@ -518,18 +613,13 @@ void TSheetToPs::DevFillRect(const TRect &r)
     if (FPlotCanvas->Brush.Style != bsSolid || c < 0)
         return;
     UseColor(c);
-    Put("newpath ");
-    PutPoint({r.Left, r.Bottom});
-    Put(" move ");
-    PutPoint({r.Left, r.Top});
-    Put(" plot ");
-    PutPoint({r.Right, r.Top});
-    Put(" plot ");
-    PutPoint({r.Right, r.Bottom});
-    Put(" plot closepath fill");
-    EndLine();
+    char *o = Literal(Room(OpRoom), "newpath ");
+    o = Literal(FormatPoint(o, {r.Left, r.Bottom}), " move ");
+    o = Literal(FormatPoint(o, {r.Left, r.Top}), " plot ");
+    o = Literal(FormatPoint(o, {r.Right, r.Top}), " plot ");
+    o = FormatPoint(o, {r.Right, r.Bottom});
+    Advance(Literal(o, " plot closepath fill\r\n"));
     FHasPoint = false;
-    Drain(false);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -575,7 +665,6 @@ void TSheetToPs::DevTextOut(TPoint p, TPoint o, const QString &s)
     Put(" rmove");
     EndLine();
     FHasPoint = true;
-    Drain(false);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -604,11 +693,14 @@ void TSheetToPs::DevDrawBitmap(const TRect &r, const QImage &bitmap)
             Put(" plun scale");
             EndLine();
             // One line end convention for the whole file.
-            for (char ch : doc) {
-                if (ch == '\n')
-                    EndLine();
-                else
-                    Put(ch);
+            const char *q = doc.constData(), *const end = q + doc.size();
+            while (q < end) {
+                const auto *nl = static_cast<const char *>(std::memchr(q, '\n', size_t(end - q)));
+                Put(q, size_t((nl ? nl : end) - q));
+                if (!nl)
+                    break;
+                EndLine();
+                q = nl + 1;
             }
             if (!doc.endsWith('\n'))
                 EndLine();
@@ -616,7 +708,6 @@ void TSheetToPs::DevDrawBitmap(const TRect &r, const QImage &bitmap)
     }
     Line("restore");
     FHasPoint = false;
-    Drain(false);
 }
 
 bool ExportSheetEps(TSheet &ASheet, const QString &AFileName, QString &AError, const QDateTime &ACreated)

@@ -13,6 +13,7 @@
 #include <QSaveFile>
 #include <QString>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -88,20 +89,36 @@ private:
     explicit TSheetToPs(std::unique_ptr<TCanvasHolder> AHolder, const QString &AFilename, bool AOutEps,
                         const QDateTime &ACreated);
 
-    // Output buffer, written out in large blocks.
-    void Put(const char *s);
-    void Put(const std::string &s) { FBuf.append(s); }
-    void Put(char c) { FBuf.push_back(c); }
+    // Output buffer, written out in large blocks. Room(n) returns where the next n bytes (at most
+    // MaxRoom) may go; Advance takes the end of what was written there.
+    static constexpr size_t MaxRoom = 4096;
+    char *Room(size_t n)
+    {
+        if (FCap - FLen < n)
+            Spill();
+        return FBuf.get() + FLen;
+    }
+    void Advance(char *end) { FLen = size_t(end - FBuf.get()); }
+    void Put(const char *s, size_t n);
+    void Put(const char *s) { Put(s, std::strlen(s)); }
+    void Put(const std::string &s) { Put(s.data(), s.size()); }
+    void Put(char c)
+    {
+        *Room(1) = c;
+        ++FLen;
+    }
     void PutInt(int64_t v);
     void PutFixed(double v);
     void PutPoint(TPoint p);
-    void EndLine() { FBuf.append("\r\n", 2); }
+    void EndLine() { Put("\r\n", 2); }
     void Line(const char *s)
     {
         Put(s);
         EndLine();
     }
-    void Drain(bool force);
+    // Writes the buffer to the file and empties it.
+    void Spill();
+    void WriteOut(const char *data, size_t n);
 
     void Flush(); // strokes an open path
     void WriteColor(TColor c);
@@ -115,7 +132,9 @@ private:
     bool FOutEPS;
     QString FFileName;
     QSaveFile FOutFile;
-    std::string FBuf;
+    std::unique_ptr<char[]> FBuf;
+    size_t FLen = 0;
+    size_t FCap = 0;
     QString FError;
     QDateTime FCreated;
     bool FFinished = false;
@@ -124,6 +143,15 @@ private:
     // The file has a current point (a move, a segment or a text); strokes and fills clear it.
     bool FHasPoint = false;
     TColor CurCol = -1;
+    // The last two colour lines written: a component is one byte, so a line is at most 31 bytes.
+    struct TColorLine
+    {
+        TColor Color = -1;
+        uint8_t Len = 0;
+        char Text[40] = {};
+    };
+    TColorLine FColorLines[2];
+    int FColorNext = 0;
     int32_t CurWdt = -1;
     TPsFont CurFont;
     TPsFont NewFont;

@@ -1,8 +1,8 @@
 #include "render/sheetplot.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
-#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -25,6 +25,55 @@ bool Finite(double x, double y)
 {
     return std::isfinite(x) && std::isfinite(y);
 }
+
+// The device points of a million marks: open addressing in one flat table, which a node per point
+// and its allocation would make several times slower. RoundDevice never yields INT32_MIN, so a
+// point of two INT32_MIN marks a free slot.
+class TPointSet
+{
+public:
+    // True when p was not in the set yet.
+    bool Insert(TPoint p)
+    {
+        if (2 * (FCount + 1) > FSlots.size())
+            Grow();
+        const uint64_t key = Key(p);
+        for (size_t i = Slot(key);; i = (i + 1) & FMask) {
+            if (FSlots[i] == Free) {
+                FSlots[i] = key;
+                ++FCount;
+                return true;
+            }
+            if (FSlots[i] == key)
+                return false;
+        }
+    }
+
+private:
+    static constexpr uint64_t Free = 0x8000000080000000u;
+    static uint64_t Key(TPoint p) { return (uint64_t(uint32_t(p.X)) << 32) | uint32_t(p.Y); }
+    size_t Slot(uint64_t key) const { return size_t((key * 0x9E3779B97F4A7C15u) >> FShift) & FMask; }
+    void Grow()
+    {
+        std::vector<uint64_t> old(std::max<size_t>(1024, 2 * FSlots.size()), Free);
+        old.swap(FSlots);
+        FMask = FSlots.size() - 1;
+        FShift = 64 - std::countr_zero(FSlots.size());
+        for (uint64_t key : old) {
+            if (key == Free)
+                continue;
+            size_t i = Slot(key);
+            while (FSlots[i] != Free)
+                i = (i + 1) & FMask;
+            FSlots[i] = key;
+        }
+    }
+
+    std::vector<uint64_t> FSlots;
+    size_t FMask = 0;
+    int FShift = 64;
+    size_t FCount = 0;
+};
 
 // Liang–Barsky: the parameter range [t0, t1] of the segment a + t (b - a), 0 <= t <= 1, that lies in
 // the window (borders count as inside). Returns false when nothing of it does. Which border cut the
@@ -409,6 +458,13 @@ void TSheetPlot::PlotLine(double x1, double y1, double x2, double y2, double LnW
 // ---------------------------------------------------------------------------------------------
 // Marks and error bars
 
+TSheetPlot::TMarkSize TSheetPlot::MarkSize(double MarkSz, double LnWidth) const
+{
+    const double U = UnitToPixel;
+    return {std::max(1, RoundDevice(U * LnWidth)), RoundDevice(U * 0.6 * MarkSz),
+            RoundDevice(U * 0.5 * MarkSz), RoundDevice(U * 0.333 * MarkSz), RoundDevice(U * 0.577 * MarkSz)};
+}
+
 void TSheetPlot::PlotMark(double x, double y, TSymbolType Mark, double MarkSz, double LnWidth, TColor AColor,
                           TColor BColor)
 {
@@ -418,52 +474,50 @@ void TSheetPlot::PlotMark(double x, double y, TSymbolType Mark, double MarkSz, d
         return;
     if (FClip && (x < FClipWin.Left || x > FClipWin.Right || y < FClipWin.Bottom || y > FClipWin.Top))
         return;
-    const double U = UnitToPixel;
-    SetPenWidth(std::max(1, RoundDevice(U * LnWidth)));
-    const TPoint P = DevPoint(x, y);
+    DrawMark(DevPoint(x, y), Mark, MarkSize(MarkSz, LnWidth), AColor,
+             BColor < 0 ? SheetBackground() : BColor);
+}
+
+void TSheetPlot::DrawMark(TPoint P, TSymbolType Mark, const TMarkSize &S, TColor AColor, TColor Ground)
+{
+    SetPenWidth(S.Pen);
     const int32_t X = P.X, Y = P.Y;
-    const TColor k = BColor < 0 ? SheetBackground() : BColor;
-    SetFillColor(k);
-    SetLineColor(k);
-    DevCircle(P, RoundDevice(U * 0.6 * MarkSz), true);
+    SetFillColor(Ground);
+    SetLineColor(Ground);
+    DevCircle(P, S.Ground, true);
     SetFillColor(AColor);
     SetLineColor(AColor);
-    const int32_t c = RoundDevice(U * 0.5 * MarkSz);
-    const int32_t d = RoundDevice(U * 0.333 * MarkSz);
-    const int32_t e = RoundDevice(U * 0.577 * MarkSz);
-    const TPoint diamond[4] = {{X - c, Y}, {X, Y - c}, {X + c, Y}, {X, Y + c}};
-    const TPoint triangle[3] = {{X - e, Y - d}, {X, Y + 2 * d}, {X + e, Y - d}};
-    const TPoint delta[3] = {{X - e, Y + d}, {X, Y - 2 * d}, {X + e, Y + d}};
+    const int32_t c = S.C, d = S.D, e = S.E;
     switch (Mark) {
     case stDot:
         DevCircle(P, c, true);
         break;
     case stDiamond:
-        DevPolygon(diamond, true);
+    case stODiamond: {
+        const TPoint diamond[4] = {{X - c, Y}, {X, Y - c}, {X + c, Y}, {X, Y + c}};
+        DevPolygon(diamond, Mark == stDiamond);
         break;
+    }
     case stTriangle:
-        DevPolygon(triangle, true);
+    case stOTriangle: {
+        const TPoint triangle[3] = {{X - e, Y - d}, {X, Y + 2 * d}, {X + e, Y - d}};
+        DevPolygon(triangle, Mark == stTriangle);
         break;
+    }
     case stSquare:
         DevSquare(P, c, true);
         break;
     case stDelta:
-        DevPolygon(delta, true);
+    case stODelta: {
+        const TPoint delta[3] = {{X - e, Y + d}, {X, Y - 2 * d}, {X + e, Y + d}};
+        DevPolygon(delta, Mark == stDelta);
         break;
+    }
     case stCircle:
         DevCircle(P, c, false);
         break;
-    case stODiamond:
-        DevPolygon(diamond, false);
-        break;
-    case stOTriangle:
-        DevPolygon(triangle, false);
-        break;
     case stOSquare:
         DevSquare(P, c, false);
-        break;
-    case stODelta:
-        DevPolygon(delta, false);
         break;
     case stPlus:
         DevMoveTo({X - c, Y});
@@ -486,6 +540,9 @@ void TSheetPlot::PlotMark(double x, double y, TSymbolType Mark, double MarkSz, d
 void TSheetPlot::PlotMarks(std::span<const TFPoint> points, TSymbolType Mark, double MarkSz, double LnWidth,
                            TColor AColor, TColor BColor)
 {
+    // What PlotMark refuses for every point.
+    if (!std::isfinite(MarkSz) || std::fabs(MarkSz) > SafeLimit)
+        return;
     // Only marks that PlotMark would draw take part, so that a hidden mark never hides a visible one.
     const auto drawn = [&](const TFPoint &p) {
         if (!Finite(p.X, p.Y) || std::fabs(p.X) > SafeLimit || std::fabs(p.Y) > SafeLimit)
@@ -493,18 +550,20 @@ void TSheetPlot::PlotMarks(std::span<const TFPoint> points, TSymbolType Mark, do
         return !(FClip && (p.X < FClipWin.Left || p.X > FClipWin.Right || p.Y < FClipWin.Bottom ||
                            p.Y > FClipWin.Top));
     };
-    std::vector<bool> keep(points.size(), false);
-    std::unordered_set<uint64_t> later;
-    later.reserve(points.size());
+    // From the last point backward: a device point already seen is covered by a later mark.
+    std::vector<TPoint> marks;
+    TPointSet later;
     for (size_t i = points.size(); i-- > 0;) {
         if (!drawn(points[i]))
             continue;
         const TPoint d = DevPoint(points[i]);
-        keep[i] = later.insert((uint64_t(uint32_t(d.X)) << 32) | uint32_t(d.Y)).second;
+        if (later.Insert(d))
+            marks.push_back(d);
     }
-    for (size_t i = 0; i < points.size(); ++i)
-        if (keep[i])
-            PlotMark(points[i], Mark, MarkSz, LnWidth, AColor, BColor);
+    const TMarkSize size = MarkSize(MarkSz, LnWidth);
+    const TColor ground = BColor < 0 ? SheetBackground() : BColor;
+    for (auto it = marks.rbegin(); it != marks.rend(); ++it)
+        DrawMark(*it, Mark, size, AColor, ground);
 }
 
 void TSheetPlot::PlotDot(double x, double y, TColor AColor)

@@ -244,6 +244,16 @@ protected:
     bool FLineBroken = false;
 
 private:
+    // The device sizes of a mark, shared by all marks of one kind and size.
+    struct TMarkSize
+    {
+        int32_t Pen;    // outline width
+        int32_t Ground; // radius of the disc that clears the ground
+        int32_t C, D, E;
+    };
+    TMarkSize MarkSize(double MarkSz, double LnWidth) const;
+    void DrawMark(TPoint P, TSymbolType Mark, const TMarkSize &S, TColor AColor, TColor Ground);
+
     // Column reduction state (see PlotPolyline).
     struct TColumnRun
     {

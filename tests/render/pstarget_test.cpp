@@ -22,7 +22,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -297,6 +299,72 @@ TEST_F(PsTarget, EveryFigureIsDrawnInItsOwnColour)
     ASSERT_GE(blue, 0);
     EXPECT_TRUE(blue < red && red < plot) << b.join('\n').toStdString();
     EXPECT_EQ(CountOf(b, "closepath fill"), 0);
+}
+
+TEST_F(PsTarget, NumbersAreWrittenAsPlainDecimals)
+{
+    // Every digit count and both extremes of 32 bits, as a polygon, a circle and a square; then a
+    // polygon whose one line is several times the size of the output buffer.
+    const int32_t values[] = {0,    7,     9,     10,     99,        100,         999,      1000,
+                              9999, 10000, 99999, 100000, 123456789, 2147483647,  -1,       -9,
+                              -10,  -999,  -1000, -10000, -98765,    -2147483647, INT32_MIN};
+    const auto add = [](std::vector<TPoint> &points, std::string &line, TPoint p) {
+        if (!points.empty())
+            line += ' ';
+        line += std::to_string(p.X);
+        line += ' ';
+        line += std::to_string(p.Y);
+        line += points.empty() ? " move" : " plot";
+        points.push_back(p);
+    };
+    std::vector<TPoint> pts;
+    std::string poly;
+    for (size_t i = 0; i < std::size(values); ++i)
+        add(pts, poly, {values[i], values[std::size(values) - 1 - i]});
+    std::vector<TPoint> longPts;
+    std::string longPoly;
+    for (int32_t i = 0; i < 20000; ++i)
+        add(longPts, longPoly, {i * 37 % 100003, -i});
+    auto ps = A4();
+    ps->SetFillColor(clBlack);
+    ps->SetLineColor(clBlack);
+    ps->DevPolygon(pts, false);
+    ps->DevCircle({-5, 12}, 9999, true);
+    ps->DevSquare({100, -100}, 100, false);
+    ps->DevPolygon(longPts, true);
+    const QStringList b = Body(std::move(ps));
+    EXPECT_TRUE(b.contains(QString::fromStdString(poly + " closepath stroke")));
+    EXPECT_TRUE(b.contains("-5 12 9999 circle fill"));
+    EXPECT_TRUE(b.contains("newpath 0 -200 move 0 0 plot 200 0 plot 200 -200 plot closepath stroke"));
+    EXPECT_TRUE(b.contains(QString::fromStdString(longPoly + " closepath fill")));
+}
+
+TEST_F(PsTarget, EveryColourComponentHasItsThreeDecimals)
+{
+    // Three colours in turn, so that remembered colour lines are both reused and replaced, through all
+    // 256 values of each component.
+    auto ps = A4();
+    QStringList expected;
+    const auto text = [](TColor c) {
+        char s[64];
+        std::snprintf(s, sizeof s, "%.3f %.3f %.3f setrgbcolor", (c & 0xFF) / 255.0,
+                      ((c >> 8) & 0xFF) / 255.0, ((c >> 16) & 0xFF) / 255.0);
+        return QString::fromLatin1(s);
+    };
+    for (TColor b = 0; b < 256; ++b) {
+        const TColor colours[] = {b, (255 - b) << 8, b << 16 | 0x80, b, (255 - b) << 8};
+        for (TColor c : colours) {
+            ps->SetLineColor(c);
+            if (expected.isEmpty() || expected.last() != text(c))
+                expected << text(c);
+        }
+    }
+    const QStringList b = Body(std::move(ps));
+    QStringList written;
+    for (const QString &l : b)
+        if (l.endsWith(QLatin1String(" setrgbcolor")))
+            written << l;
+    EXPECT_EQ(written, expected);
 }
 
 TEST_F(PsTarget, ShapesAndImages)

@@ -2,6 +2,7 @@
 #include "model/sheet.h"
 #include "recorder.h"
 
+#include <QSet>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -275,6 +276,44 @@ TEST_F(Primitives, MarksOnOneDevicePointAreDrawnOnce)
     P.PlotMarks(pts, stNone, 0.2, 0.02, 0, 0);
     EXPECT_EQ(P.Log, L({"C 500 500 12 F", "M 500 500", "C 1000 200 12 F", "M 1000 200", "C 100 100 12 F",
                         "M 100 100"}));
+}
+
+TEST_F(Primitives, ManyMarksLeaveOutExactlyTheCoveredOnes)
+{
+    // Thousands of marks on a grid finer than the device's, some below zero, some beyond the window
+    // and some not numbers: the run draws what PlotMark draws for each point no later point covers.
+    P.SetClipWin(FRect(-1, -1, 1, 1));
+    std::vector<TFPoint> pts;
+    uint32_t seed = 12345;
+    const auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return double((seed >> 8) % 500) / 200.0 - 1.25;
+    };
+    for (int i = 0; i < 6000; ++i)
+        pts.push_back({next(), next()});
+    pts.push_back({std::nan(""), 0.5});
+    TRecordingPlot one;
+    one.InitA4();
+    one.SetClipWin(P.ClipWin());
+    for (double size : {0.2, std::nan("")}) {
+        std::vector<QStringList> drawn; // last point first
+        QSet<QString> later;
+        for (size_t i = pts.size(); i-- > 0;) {
+            one.Clear();
+            one.PlotMark(pts[i], stDot, size, 0.02, 0, 0);
+            if (one.Log.isEmpty() || later.contains(one.Log.last()))
+                continue;
+            later << one.Log.last();
+            drawn.push_back(one.Log);
+        }
+        QStringList expected;
+        for (auto it = drawn.rbegin(); it != drawn.rend(); ++it)
+            expected += *it;
+        P.Clear();
+        P.PlotMarks(pts, stDot, size, 0.02, 0, 0);
+        EXPECT_EQ(P.Log, expected) << size;
+        EXPECT_EQ(std::isnan(size), expected.isEmpty());
+    }
 }
 
 TEST_F(Primitives, ErrorBarsAndDots)
