@@ -28,13 +28,37 @@ bool Finite(double x, double y)
 
 // The device points of a million marks: open addressing in one flat table, which a node per point
 // and its allocation would make several times slower. RoundDevice never yields INT32_MIN, so a
-// point of two INT32_MIN marks a free slot.
+// point of two INT32_MIN marks a free slot. Points inside a window given beforehand take one bit
+// each instead: a curve's points come column by column, and the bits of a column lie together
+// where hashed slots would miss the cache at almost every point.
 class TPointSet
 {
 public:
+    // Corners inclusive; a window larger than AMaxBits is not worth its bits.
+    void SetWindow(TPoint ALow, TPoint AHigh, int64_t AMaxBits)
+    {
+        const int64_t w = int64_t(AHigh.X) - ALow.X + 1, h = int64_t(AHigh.Y) - ALow.Y + 1;
+        if (w <= 0 || h <= 0 || w > AMaxBits / h)
+            return;
+        FLow = ALow;
+        FWidth = uint64_t(w);
+        FHeight = uint64_t(h);
+        FBits.assign(size_t((w * h + 63) / 64), 0);
+    }
+
     // True when p was not in the set yet.
     bool Insert(TPoint p)
     {
+        const uint64_t dx = uint64_t(int64_t(p.X) - FLow.X), dy = uint64_t(int64_t(p.Y) - FLow.Y);
+        if (dx < FWidth && dy < FHeight) {
+            const uint64_t bit = dx * FHeight + dy;
+            uint64_t &word = FBits[size_t(bit / 64)];
+            const uint64_t mask = uint64_t(1) << (bit % 64);
+            if (word & mask)
+                return false;
+            word |= mask;
+            return true;
+        }
         if (2 * (FCount + 1) > FSlots.size())
             Grow();
         const uint64_t key = Key(p);
@@ -73,6 +97,9 @@ private:
     size_t FMask = 0;
     int FShift = 64;
     size_t FCount = 0;
+    TPoint FLow{0, 0};
+    uint64_t FWidth = 0, FHeight = 0;
+    std::vector<uint64_t> FBits;
 };
 
 // Liang–Barsky: the parameter range [t0, t1] of the segment a + t (b - a), 0 <= t <= 1, that lies in
@@ -553,6 +580,12 @@ void TSheetPlot::PlotMarks(std::span<const TFPoint> points, TSymbolType Mark, do
     // From the last point backward: a device point already seen is covered by a later mark.
     std::vector<TPoint> marks;
     TPointSet later;
+    if (FClip) {
+        // Every mark drawn lies in the window; bits up to the size of a table of slots.
+        const TPoint a = DevPoint(FClipWin.Left, FClipWin.Bottom), b = DevPoint(FClipWin.Right, FClipWin.Top);
+        later.SetWindow({std::min(a.X, b.X), std::min(a.Y, b.Y)}, {std::max(a.X, b.X), std::max(a.Y, b.Y)},
+                        64 * int64_t(points.size()));
+    }
     for (size_t i = points.size(); i-- > 0;) {
         if (!drawn(points[i]))
             continue;

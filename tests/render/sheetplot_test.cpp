@@ -281,7 +281,8 @@ TEST_F(Primitives, MarksOnOneDevicePointAreDrawnOnce)
 TEST_F(Primitives, ManyMarksLeaveOutExactlyTheCoveredOnes)
 {
     // Thousands of marks on a grid finer than the device's, some below zero, some beyond the window
-    // and some not numbers: the run draws what PlotMark draws for each point no later point covers.
+    // and some not numbers: the run draws what PlotMark draws for each point no later point covers,
+    // with the window and without.
     P.SetClipWin(FRect(-1, -1, 1, 1));
     std::vector<TFPoint> pts;
     uint32_t seed = 12345;
@@ -295,7 +296,9 @@ TEST_F(Primitives, ManyMarksLeaveOutExactlyTheCoveredOnes)
     TRecordingPlot one;
     one.InitA4();
     one.SetClipWin(P.ClipWin());
-    for (double size : {0.2, std::nan("")}) {
+    for (auto [clip, size] : {std::pair(true, 0.2), std::pair(true, std::nan("")), std::pair(false, 0.2)}) {
+        P.SetClip(clip);
+        one.SetClip(clip);
         std::vector<QStringList> drawn; // last point first
         QSet<QString> later;
         for (size_t i = pts.size(); i-- > 0;) {
@@ -311,7 +314,7 @@ TEST_F(Primitives, ManyMarksLeaveOutExactlyTheCoveredOnes)
             expected += *it;
         P.Clear();
         P.PlotMarks(pts, stDot, size, 0.02, 0, 0);
-        EXPECT_EQ(P.Log, expected) << size;
+        EXPECT_EQ(P.Log, expected) << clip << ' ' << size;
         EXPECT_EQ(std::isnan(size), expected.isEmpty());
     }
 }
