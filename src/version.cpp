@@ -4,4 +4,7 @@
 #define TAVEX_VERSION "0.1.0"
 #endif
 
-QString TavexVersion() { return QStringLiteral(TAVEX_VERSION); }
+QString TavexVersion()
+{
+    return QStringLiteral(TAVEX_VERSION);
+}

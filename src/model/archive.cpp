@@ -61,7 +61,7 @@ __attribute__((target("pclmul,sse4.1"))) inline __m128i fold(__m128i x, __m128i 
 }
 
 __attribute__((target("pclmul,sse4.1"))) uint32_t foldedCrc(const unsigned char *buf, size_t len,
-                                                              uint32_t crc)
+                                                            uint32_t crc)
 {
     alignas(16) static const uint64_t k1k2[] = {0x0154442bd4, 0x01c6e41596};
     alignas(16) static const uint64_t k3k4[] = {0x01751997d0, 0x00ccaa009e};
@@ -125,11 +125,10 @@ namespace {
 // entry through libzip, whose checks and messages stand.
 bool inflateEntry(zip_t *zip, zip_uint64_t index, const zip_stat_t &st, QByteArray &data)
 {
-    constexpr zip_uint64_t needed = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC |
-                                    ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
+    constexpr zip_uint64_t needed =
+        ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
     if ((st.valid & needed) != needed || st.comp_method != ZIP_CM_DEFLATE ||
-        st.encryption_method != ZIP_EM_NONE || st.size == 0 ||
-        st.size > st.comp_size * 1100 + 65536)
+        st.encryption_method != ZIP_EM_NONE || st.size == 0 || st.size > st.comp_size * 1100 + 65536)
         return false;
     zip_file_t *file = zip_fopen_index(zip, index, ZIP_FL_COMPRESSED);
     if (!file)

@@ -19,7 +19,10 @@ TStderrMessages stderrMessages;
 IMessages *current = nullptr;
 } // namespace
 
-IMessages &Messages() { return current ? *current : stderrMessages; }
+IMessages &Messages()
+{
+    return current ? *current : stderrMessages;
+}
 
 IMessages *SetMessages(IMessages *receiver)
 {

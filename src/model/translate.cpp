@@ -11,7 +11,10 @@ TTranslator &translator()
 }
 } // namespace
 
-void SetTranslator(TTranslator t) { translator() = std::move(t); }
+void SetTranslator(TTranslator t)
+{
+    translator() = std::move(t);
+}
 
 QString _(const QString &text)
 {
@@ -19,7 +22,10 @@ QString _(const QString &text)
     return t ? t(text) : text;
 }
 
-QString _(const char *text) { return _(QString::fromUtf8(text)); }
+QString _(const char *text)
+{
+    return _(QString::fromUtf8(text));
+}
 
 QString SafeFormat(const QString &format, const QStringList &args)
 {

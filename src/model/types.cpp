@@ -24,10 +24,15 @@ TPlotFont arial(double size)
 
 const QString &ItemTypeName(TItemType t)
 {
-    static const std::array<QString, 9> names = {
-        QString(),           QStringLiteral("Axis"),     QStringLiteral("Curve"),
-        QStringLiteral("Fit"), QStringLiteral("Graph"), QStringLiteral("Function"),
-        QStringLiteral("Text"), QStringLiteral("Image"), QStringLiteral("Drawing")};
+    static const std::array<QString, 9> names = {QString(),
+                                                 QStringLiteral("Axis"),
+                                                 QStringLiteral("Curve"),
+                                                 QStringLiteral("Fit"),
+                                                 QStringLiteral("Graph"),
+                                                 QStringLiteral("Function"),
+                                                 QStringLiteral("Text"),
+                                                 QStringLiteral("Image"),
+                                                 QStringLiteral("Drawing")};
     return pick(names, t);
 }
 
@@ -141,9 +146,15 @@ TSheetProperties &currentSheetDefaults(TPlotUnit u)
 }
 } // namespace
 
-const TSheetProperties &DefaultSheetProperties(TPlotUnit u) { return currentSheetDefaults(u); }
+const TSheetProperties &DefaultSheetProperties(TPlotUnit u)
+{
+    return currentSheetDefaults(u);
+}
 
-void SetDefaultSheetProperties(TPlotUnit u, const TSheetProperties &p) { currentSheetDefaults(u) = p; }
+void SetDefaultSheetProperties(TPlotUnit u, const TSheetProperties &p)
+{
+    currentSheetDefaults(u) = p;
+}
 
 const TRuler &DefaultRuler(TPlotUnit u)
 {
@@ -224,10 +235,10 @@ const TDrawingProperties &DefaultDrawingProperties(TPlotUnit u)
 
 const TUnitRange &UnitRanges(TPlotUnit u, int index)
 {
-    static const TUnitRange metric[UnitRangeCount] = {
-        {0.01, 0.5, 3}, {0.02, 1, 2}, {-100, 100, 2}, {0.1, 2, 2}, {-100, 100, 2}, {2.5, 100, 2}};
-    static const TUnitRange inch[UnitRangeCount] = {
-        {0.004, 0.2, 3}, {0.008, 0.4, 3}, {-40, 40, 2}, {0.08, 0.8, 2}, {-40, 40, 2}, {1, 400, 2}};
+    static const TUnitRange metric[UnitRangeCount] = {{0.01, 0.5, 3}, {0.02, 1, 2},   {-100, 100, 2},
+                                                      {0.1, 2, 2},    {-100, 100, 2}, {2.5, 100, 2}};
+    static const TUnitRange inch[UnitRangeCount] = {{0.004, 0.2, 3}, {0.008, 0.4, 3}, {-40, 40, 2},
+                                                    {0.08, 0.8, 2},  {-40, 40, 2},    {1, 400, 2}};
     if (index < 0 || index >= UnitRangeCount)
         index = 0;
     return u == puInch ? inch[index] : metric[index];
@@ -235,7 +246,10 @@ const TUnitRange &UnitRanges(TPlotUnit u, int index)
 
 // ---------------------------------------------------------------------------------------------
 
-TFPoint FPoint(double x, double y) { return {x, y}; }
+TFPoint FPoint(double x, double y)
+{
+    return {x, y};
+}
 
 TFRect FRect(double left, double bottom, double right, double top)
 {
@@ -247,27 +261,45 @@ TFRect FRect(double left, double bottom, double right, double top)
     return r;
 }
 
-TFRect FRect(TFPoint p1, TFPoint p2) { return FRect(p1.X, p1.Y, p2.X, p2.Y); }
+TFRect FRect(TFPoint p1, TFPoint p2)
+{
+    return FRect(p1.X, p1.Y, p2.X, p2.Y);
+}
 
 TFloatArea FloatArea(double left, double bottom, double width, double height)
 {
     return {left, bottom, width, height};
 }
 
-TFRect AreaToRect(const TFloatArea &a) { return FRect(a.Left, a.Bottom, a.Left + a.Width, a.Bottom + a.Height); }
+TFRect AreaToRect(const TFloatArea &a)
+{
+    return FRect(a.Left, a.Bottom, a.Left + a.Width, a.Bottom + a.Height);
+}
 
-TFPoint AddPoints(TFPoint p, TFPoint q) { return {p.X + q.X, p.Y + q.Y}; }
+TFPoint AddPoints(TFPoint p, TFPoint q)
+{
+    return {p.X + q.X, p.Y + q.Y};
+}
 
 TFRect OffsetRect(const TFRect &r, TFPoint p)
 {
     return FRect(r.Left + p.X, r.Bottom + p.Y, r.Right + p.X, r.Top + p.Y);
 }
 
-TFloatArea OffsetArea(const TFloatArea &a, TFPoint p) { return {a.Left + p.X, a.Bottom + p.Y, a.Width, a.Height}; }
+TFloatArea OffsetArea(const TFloatArea &a, TFPoint p)
+{
+    return {a.Left + p.X, a.Bottom + p.Y, a.Width, a.Height};
+}
 
-double PointDistance(TFPoint p, TFPoint q) { return std::sqrt((q.X - p.X) * (q.X - p.X) + (q.Y - p.Y) * (q.Y - p.Y)); }
+double PointDistance(TFPoint p, TFPoint q)
+{
+    return std::sqrt((q.X - p.X) * (q.X - p.X) + (q.Y - p.Y) * (q.Y - p.Y));
+}
 
-bool PointNearPoint(TFPoint p, TFPoint q, double d) { return PointDistance(p, q) <= d; }
+bool PointNearPoint(TFPoint p, TFPoint q, double d)
+{
+    return PointDistance(p, q) <= d;
+}
 
 double LineDistance(TFPoint p, TFPoint a, TFPoint b)
 {

@@ -265,7 +265,7 @@ TFRect DefaultMargin(TPageFormat f, TPlotUnit u, bool landscape);
 struct TPlotFont
 {
     QString FontName;
-    double FontSize = 0; // text height as a length
+    double FontSize = 0;   // text height as a length
     int32_t FontAngle = 0; // degrees
     TFontStyles FontStyle;
     TColor FontColor = clBlack;
@@ -454,7 +454,7 @@ const TDrawingProperties &DefaultDrawingProperties(TPlotUnit u);
 
 struct TData
 {
-    TFPoint Val; // value
+    TFPoint Val;  // value
     TFPoint PErr; // plus errors in x and y
     TFPoint MErr; // minus errors in x and y
     bool operator==(const TData &) const = default;

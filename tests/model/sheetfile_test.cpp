@@ -238,16 +238,38 @@ TEST(FileEncoding, DataRowNumbersReadAsTheGeneralRules)
         return b;
     };
     const TDataCols x{dcValX};
-    const char *tokens[] = {
-        "0", "-0", "-0.0", "7", "1.5", "-123.456", "0.000012345", "123456", "999999.5",
-        "9007199254740992",       // 2^53, the largest integer taken as it is
-        "9007199254740993",       // beyond: the general parser rounds it
-        "1234567890123456789",    // nineteen digits
-        "12345678901234567890",   // twenty
-        "0.1234567890123456789",  // 19 digits, 19 after the point
-        "0.00000000000000000000001", "0.000000000000000000000001", // 22 and 23 after the point
-        "1.", "-", "-.5", ".5", "+1", "1e400", "1.5E-6", "1E6", "1.2.3", "1,5", "1x", "00012.50",
-        "0.30000000000000004", "2.2250738585072014E-308", "1\n", "\n2"};
+    const char *tokens[] = {"0",
+                            "-0",
+                            "-0.0",
+                            "7",
+                            "1.5",
+                            "-123.456",
+                            "0.000012345",
+                            "123456",
+                            "999999.5",
+                            "9007199254740992",      // 2^53, the largest integer taken as it is
+                            "9007199254740993",      // beyond: the general parser rounds it
+                            "1234567890123456789",   // nineteen digits
+                            "12345678901234567890",  // twenty
+                            "0.1234567890123456789", // 19 digits, 19 after the point
+                            "0.00000000000000000000001",
+                            "0.000000000000000000000001", // 22 and 23 after the point
+                            "1.",
+                            "-",
+                            "-.5",
+                            ".5",
+                            "+1",
+                            "1e400",
+                            "1.5E-6",
+                            "1E6",
+                            "1.2.3",
+                            "1,5",
+                            "1x",
+                            "00012.50",
+                            "0.30000000000000004",
+                            "2.2250738585072014E-308",
+                            "1\n",
+                            "\n2"};
     for (const char *t : tokens) {
         const double want = general(t);
         EXPECT_EQ(bits(ParseDataRow(x, t).Val.X), bits(want)) << t;

@@ -25,15 +25,15 @@ TEST(Geometry, RecordsAndRectangles)
 
 TEST(Geometry, PointNearLine)
 {
-    struct Case {
+    struct Case
+    {
         TFPoint p, a, b;
         double d;
         bool near;
     };
     const Case cases[] = {
-        {{5, 0.05}, {0, 0}, {10, 0}, 0.1, true},
-        {{5, 0.2}, {0, 0}, {10, 0}, 0.1, false},
-        {{10.05, 0}, {0, 0}, {10, 0}, 0.1, false}, // on the line but beyond the end
+        {{5, 0.05}, {0, 0}, {10, 0}, 0.1, true},        {{5, 0.2}, {0, 0}, {10, 0}, 0.1, false},
+        {{10.05, 0}, {0, 0}, {10, 0}, 0.1, false},  // on the line but beyond the end
         {{0.03, 5}, {0, 0}, {0.05, 10}, 0.1, true}, // steep: the y extent decides
         {{0.03, 10.5}, {0, 0}, {0.05, 10}, 0.1, false},
     };

@@ -137,8 +137,8 @@ TEST(XmlUtils, ReadsDeclaredEncodings)
 TEST(XmlUtils, InPlaceParsingFindsALatin1ByteAnywhere)
 {
     for (int pad = 0; pad < 40; ++pad) {
-        QByteArray text = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r><A>" + QByteArray(pad, 'x') +
-                          "\xE9</A></r>";
+        QByteArray text =
+            "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r><A>" + QByteArray(pad, 'x') + "\xE9</A></r>";
         pugi::xml_document doc;
         ASSERT_TRUE(XmlParseDocumentInPlace(doc, text)) << pad;
         EXPECT_EQ(XmlReadString(doc.document_element(), "A", ""), QString(pad, 'x') + QChar(0xE9)) << pad;
