@@ -117,19 +117,11 @@ QByteArray ClipboardPdf(TSheet &ASheet, const TRect &AClip)
 
 QImage ClipboardImage(TSheet &ASheet, const TRect &AClip, int ADpi)
 {
-    if (!Drawable(AClip) || ADpi <= 0)
+    if (!Drawable(AClip))
         return {};
-    const QSizeF mm = ClipPictureSizeMm(ASheet.PlotUnit(), AClip);
-    const double w = std::round(mm.width() / 25.4 * ADpi), h = std::round(mm.height() / 25.4 * ADpi);
-    if (!(w >= 1 && h >= 1) || w * h > 2.0e8 || w > 50000 || h > 50000)
-        return {};
-    QImage image(int(w), int(h), QImage::Format_RGB32);
+    QImage image = WhitePictureImage(ClipPictureSizeMm(ASheet.PlotUnit(), AClip), ADpi, 2.0e8, 50000);
     if (image.isNull())
         return {};
-    const int dpm = int(std::lround(ADpi / 0.0254));
-    image.setDotsPerMeterX(dpm);
-    image.setDotsPerMeterY(dpm);
-    image.fill(Qt::white);
     TCanvas canvas(&image);
     PlotClip(ASheet, canvas);
     canvas.End();

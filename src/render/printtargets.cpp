@@ -150,12 +150,12 @@ bool ExportSheetSvg(TSheet &ASheet, const QString &AFileName, QString &AError)
     return Commit(file, AFileName, AError);
 }
 
-QImage RenderSheetImage(TSheet &ASheet, int ADpi)
+QImage WhitePictureImage(const QSizeF &AMm, int ADpi, double AMaxPixels, double AMaxSide)
 {
-    const QSizeF mm = SheetPaperMm(ASheet);
-    const double w = std::round(mm.width() / 25.4 * ADpi), h = std::round(mm.height() / 25.4 * ADpi);
-    // Beyond this QImage cannot address the pixels (and the memory would be gigabytes).
-    if (!(w >= 1 && h >= 1) || w * h > 1.0e9 || w > 100000 || h > 100000)
+    if (ADpi <= 0)
+        return {};
+    const double w = std::round(AMm.width() / 25.4 * ADpi), h = std::round(AMm.height() / 25.4 * ADpi);
+    if (!(w >= 1 && h >= 1) || w * h > AMaxPixels || w > AMaxSide || h > AMaxSide)
         return {};
     QImage image(int(w), int(h), QImage::Format_RGB32);
     if (image.isNull())
@@ -163,8 +163,17 @@ QImage RenderSheetImage(TSheet &ASheet, int ADpi)
     const int dpm = int(std::lround(ADpi / 0.0254));
     image.setDotsPerMeterX(dpm);
     image.setDotsPerMeterY(dpm);
-    // The margins lie outside the sheet's background: white paper.
     image.fill(Qt::white);
+    return image;
+}
+
+QImage RenderSheetImage(TSheet &ASheet, int ADpi)
+{
+    // Beyond this QImage cannot address the pixels (and the memory would be gigabytes). The margins
+    // lie outside the sheet's background: white paper.
+    QImage image = WhitePictureImage(SheetPaperMm(ASheet), ADpi, 1.0e9, 100000);
+    if (image.isNull())
+        return {};
     {
         TCanvas canvas(&image);
         TSheetToPrinter plot(&canvas);

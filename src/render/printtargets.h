@@ -33,3 +33,6 @@ bool ExportSheetSvg(TSheet &ASheet, const QString &AFileName, QString &AError);
 bool ExportSheetPng(TSheet &ASheet, const QString &AFileName, int ADpi, QString &AError);
 // The picture of the PNG export; a null image when it would be too large to allocate.
 QImage RenderSheetImage(TSheet &ASheet, int ADpi);
+// A white picture of AMm at ADpi with that resolution stored; a null image when it would have more
+// than AMaxPixels pixels or a side longer than AMaxSide.
+QImage WhitePictureImage(const QSizeF &AMm, int ADpi, double AMaxPixels, double AMaxSide);
