@@ -6,6 +6,7 @@
 //
 // The tool is found next to the build's bench folder (../src/cli/tavex-cli) or through TAVEX_CLI.
 #include "model/types.h"
+#include "sinecsv.h"
 
 #include <benchmark/benchmark.h>
 
@@ -58,26 +59,10 @@ TTempDir &Dir()
 const std::string &CsvFile()
 {
     static std::string name;
-    if (!name.empty())
-        return name;
-    name = (Dir().Path / "sine.csv").string();
-    FILE *f = std::fopen(name.c_str(), "wb");
-    if (!f)
-        return name;
-    std::mt19937 rng(42);
-    std::normal_distribution<double> noise(0.0, 0.05);
-    std::fputs("x;y;dy\n", f);
-    char line[96];
-    for (int i = 0; i < Rows; ++i) {
-        const double x = i * 0.001;
-        const double y = std::sin(x) + noise(rng);
-        const int n = std::snprintf(line, sizeof line, "%.3f;%.6f;%.3f\n", x, y, 0.05);
-        for (int k = 0; k < n; ++k)
-            if (line[k] == '.')
-                line[k] = ',';
-        std::fwrite(line, 1, size_t(n), f);
+    if (name.empty()) {
+        name = (Dir().Path / "sine.csv").string();
+        WriteSineCsv(name, Rows);
     }
-    std::fclose(f);
     return name;
 }
 
@@ -96,36 +81,9 @@ void BM_FromCharsLowerBound(benchmark::State &state)
 {
     const std::string &path = CsvFile();
     for (auto _ : state) {
-        FILE *f = std::fopen(path.c_str(), "rb");
-        if (!f) {
-            state.SkipWithError("no data file");
-            return;
-        }
-        std::fseek(f, 0, SEEK_END);
-        const long size = std::ftell(f);
-        std::fseek(f, 0, SEEK_SET);
-        std::string text(size_t(size), '\0');
-        if (std::fread(text.data(), 1, text.size(), f) != text.size())
-            state.SkipWithError("short read");
-        std::fclose(f);
-        std::vector<double> cols[3];
-        const char *p = text.data();
-        const char *end = p + text.size();
-        p = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p))) + 1; // header
-        char buf[64];
-        while (p < end) {
-            for (int c = 0; c < 3 && p < end; ++c) {
-                size_t n = 0;
-                while (p < end && *p != ';' && *p != '\n' && n < sizeof buf)
-                    buf[n++] = *p == ',' ? '.' : *p, ++p;
-                double v = 0;
-                std::from_chars(buf, buf + n, v);
-                cols[c].push_back(v);
-                ++p;
-            }
-        }
-        benchmark::DoNotOptimize(cols[0].data());
-        if (cols[1].size() != size_t(Rows))
+        const TSineColumns cols = ParseSineCsv(path);
+        benchmark::DoNotOptimize(cols.Cols[0].data());
+        if (cols.Cols[1].size() != size_t(Rows))
             state.SkipWithError("wrong row count");
     }
 }
