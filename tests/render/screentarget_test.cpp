@@ -1,6 +1,7 @@
 // The window target on an image of a window's size: the mapping with zoom and scroll positions, the
 // rulers, hit tests and moves, feedback rectangles, the outline mark, and snapshots of whole sheets.
 // TAVEX_UPDATE_SNAPSHOTS=1 writes the reference pictures anew (look at them before committing).
+#include "imagecompare.h"
 #include "model/messages.h"
 #include "model/sheet.h"
 #include "render/screentarget.h"
@@ -243,43 +244,10 @@ TEST_F(Window, MovesOnlyMovableItems)
 
 namespace {
 
-QString SnapshotPath(const char *name)
-{
-    return QStringLiteral(TAVEX_FIXTURES "/../render/snapshots/%1.png").arg(QLatin1String(name));
-}
-
-// Share of pixels whose colour differs by more than a quarter of the range in any channel: small
-// differences of font rasterisation between machines pass, wrong shapes and places do not.
-double DiffShare(const QImage &a, const QImage &b)
-{
-    if (a.size() != b.size())
-        return 1;
-    int64_t bad = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            if (std::abs(qRed(p) - qRed(q)) > 64 || std::abs(qGreen(p) - qGreen(q)) > 64 ||
-                std::abs(qBlue(p) - qBlue(q)) > 64)
-                ++bad;
-        }
-    return double(bad) / double(a.width() * a.height());
-}
-
 void CompareWithSnapshot(const QImage &img, const char *name)
 {
-    const QString path = SnapshotPath(name);
-    if (qEnvironmentVariableIsSet("TAVEX_UPDATE_SNAPSHOTS")) {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        ASSERT_TRUE(img.save(path));
-        return;
-    }
-    QImage ref(path);
-    ASSERT_FALSE(ref.isNull()) << "missing reference " << path.toStdString();
-    const double share =
-        DiffShare(img.convertToFormat(QImage::Format_RGB32), ref.convertToFormat(QImage::Format_RGB32));
-    if (share > 0.01)
-        img.save(QDir::tempPath() + QStringLiteral("/%1-actual.png").arg(QLatin1String(name)));
-    EXPECT_LE(share, 0.01) << name << ": " << share * 100 << " % of the pixels differ";
+    CompareWithReference(img, QStringLiteral(TAVEX_FIXTURES "/../render/snapshots"), name,
+                         "TAVEX_UPDATE_SNAPSHOTS");
 }
 
 QImage Draw(TSheet &S, TIntSize size, TPoint origin = {0, 0}, double zoom = 1)

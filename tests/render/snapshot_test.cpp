@@ -1,6 +1,7 @@
 // The look of the primitives on an image, compared with a reference picture with a tolerance, so that
 // small differences of font rasterisation between machines pass and wrong shapes do not.
 // TAVEX_UPDATE_GOLDEN=1 writes the references anew.
+#include "imagecompare.h"
 #include "model/fileformat.h"
 #include "model/sheet.h"
 #include "render/canvas.h"
@@ -17,42 +18,10 @@
 
 namespace {
 
-QString GoldenPath(const char *name)
-{
-    return QStringLiteral(TAVEX_FIXTURES "/../render/golden/%1.png").arg(QLatin1String(name));
-}
-
-// Share of pixels whose colour differs by more than a quarter of the range in any channel.
-double DiffShare(const QImage &a, const QImage &b)
-{
-    if (a.size() != b.size())
-        return 1;
-    int64_t bad = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            if (std::abs(qRed(p) - qRed(q)) > 64 || std::abs(qGreen(p) - qGreen(q)) > 64 ||
-                std::abs(qBlue(p) - qBlue(q)) > 64)
-                ++bad;
-        }
-    return double(bad) / double(a.width() * a.height());
-}
-
 void CompareWithGolden(const QImage &img, const char *name)
 {
-    const QString path = GoldenPath(name);
-    if (qEnvironmentVariableIsSet("TAVEX_UPDATE_GOLDEN")) {
-        QDir().mkpath(QStringLiteral(TAVEX_FIXTURES "/../render/golden"));
-        ASSERT_TRUE(img.save(path));
-        return;
-    }
-    QImage ref(path);
-    ASSERT_FALSE(ref.isNull()) << "missing reference " << path.toStdString();
-    ref = ref.convertToFormat(QImage::Format_RGB32);
-    const double share = DiffShare(img.convertToFormat(QImage::Format_RGB32), ref);
-    if (share > 0.01)
-        img.save(QDir::tempPath() + QStringLiteral("/%1-actual.png").arg(QLatin1String(name)));
-    EXPECT_LE(share, 0.01) << name << ": " << share * 100 << " % of the pixels differ";
+    CompareWithReference(img, QStringLiteral(TAVEX_FIXTURES "/../render/golden"), name,
+                         "TAVEX_UPDATE_GOLDEN");
 }
 
 TPlotFont Font(const char *name, double size)
