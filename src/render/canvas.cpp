@@ -7,6 +7,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 QColor ToQColor(TColor c)
@@ -89,6 +90,8 @@ QString SymbolToUnicode(const QString &text)
 namespace {
 
 constexpr int MaxPixelSize = 200000;
+// Larger figures are cheap enough to paint one by one, and a copy of them would cost memory.
+constexpr double MaxStampReach = 64;
 
 // Texts set in the classic symbol face are shown through the Unicode mapping in an ordinary face.
 bool IsSymbolFace(const QString &name)
@@ -495,6 +498,84 @@ void TCanvas::StretchDraw(const TRect &r, const QImage &image)
     FPainter->setWorldTransform(FBase);
     FPainter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     FPainter->drawImage(target, image);
+}
+
+bool TCanvas::DrawStamped(std::span<const TPoint> points, int32_t reach,
+                          const std::function<void(TCanvas &)> &draw)
+{
+    Flush();
+    if (!Active() || reach < 0)
+        return false;
+    QPaintDevice *d = Device();
+    const int type = d->devType();
+    if (type != QInternal::Image && type != QInternal::Pixmap && type != QInternal::Widget)
+        return false;
+    // Other engines (and a scaled device) would resample the copies.
+    if (!FPainter->paintEngine() || FPainter->paintEngine()->type() != QPaintEngine::Raster ||
+        d->devicePixelRatioF() != 1)
+        return false;
+    // An inverting pen undoes where copies overlap, a partly opaque painter would show the figure's
+    // own layers through each other, and without antialiasing the rasteriser snaps edges to whole
+    // pixels, which a copy placed to a quarter pixel does not repeat.
+    if (!FAntialias || Pen.Mode != pmCopy || FPainter->opacity() != 1 ||
+        FPainter->combinedTransform() != FPainter->worldTransform())
+        return false;
+    const QTransform t = FMapping * FBase;
+    if (t.type() > QTransform::TxScale)
+        return false;
+    const double sx = t.m11(), sy = t.m22();
+    // Room for antialiasing and the rounding to a quarter pixel.
+    const double reachPx = std::max(std::fabs(sx), std::fabs(sy)) * reach + 2;
+    if (!(reachPx <= MaxStampReach))
+        return false;
+    const int half = int(std::ceil(reachPx));
+    const int side = 2 * half + 1;
+
+    // The rasteriser is the same for every whole-pixel shift, so a figure drawn at a quarter-pixel
+    // offset differs from one drawn in place by at most an eighth of a pixel at its edges.
+    constexpr int Phases = 4;
+    std::array<QImage, Phases * Phases> stamps;
+    TPen endPen = Pen;
+    TBrush endBrush = Brush;
+    const auto stamp = [&](int fx, int fy) -> const QImage & {
+        QImage &img = stamps[fy * Phases + fx];
+        if (!img.isNull())
+            return img;
+        img = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        TCanvas c(&img);
+        c.Pen = Pen;
+        c.Brush = Brush;
+        c.Font = Font;
+        c.FBkMode = FBkMode;
+        c.SetAntialiasing(FAntialias);
+        c.SetMapping(QTransform(sx, 0, 0, sy, half + double(fx) / Phases, half + double(fy) / Phases));
+        draw(c);
+        c.End();
+        endPen = c.Pen;
+        endBrush = c.Brush;
+        return img;
+    };
+    if (!points.empty())
+        stamp(0, 0);
+
+    FPenValid = false;
+    FPainter->setWorldTransform(QTransform());
+    FPainter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    const double w = d->width(), h = d->height();
+    for (const TPoint &p : points) {
+        const double x = std::round((sx * p.X + t.dx()) * Phases) / Phases;
+        const double y = std::round((sy * p.Y + t.dy()) * Phases) / Phases;
+        // Also drops non-finite places.
+        if (!(x + half >= 0 && x - half < w + 1 && y + half >= 0 && y - half < h + 1))
+            continue;
+        const double ix = std::floor(x), iy = std::floor(y);
+        const QImage &img = stamp(int((x - ix) * Phases), int((y - iy) * Phases));
+        FPainter->drawImage(QPoint(int(ix) - half, int(iy) - half), img);
+    }
+    Pen = endPen;
+    Brush = endBrush;
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------

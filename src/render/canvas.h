@@ -12,6 +12,7 @@
 #include <QString>
 #include <QTransform>
 
+#include <functional>
 #include <memory>
 #include <span>
 
@@ -145,6 +146,14 @@ public:
     void FillRect(const TRect &r);
     // The image upright, stretched to the rectangle.
     void StretchDraw(const TRect &r, const QImage &image);
+    // The figure that draw paints about the logical origin (within reach logical units of it, pen
+    // included), once at every point, in order. On a raster device the figure is painted once for each
+    // quarter-pixel offset into a small picture that is then copied, which is many times faster than
+    // painting it anew for marks by the million. False, with nothing drawn, where a copy would not look
+    // like the figure painted in place: vector devices, turned pictures, inverting pens, large figures.
+    // Afterwards the pen and brush are those that draw left.
+    bool DrawStamped(std::span<const TPoint> points, int32_t reach,
+                     const std::function<void(TCanvas &)> &draw);
 
     // The top-left corner of the text cell lies at (x, y).
     void TextOut(int32_t x, int32_t y, const QString &text);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -593,10 +595,31 @@ void TSheetPlot::PlotMarks(std::span<const TFPoint> points, TSymbolType Mark, do
         if (later.Insert(d))
             marks.push_back(d);
     }
+    std::reverse(marks.begin(), marks.end());
     const TMarkSize size = MarkSize(MarkSz, LnWidth);
     const TColor ground = BColor < 0 ? SheetBackground() : BColor;
-    for (auto it = marks.rbegin(); it != marks.rend(); ++it)
-        DrawMark(*it, Mark, size, AColor, ground);
+    const int64_t reach = std::max({std::abs(int64_t(size.Ground)), std::abs(int64_t(size.C)),
+                                    2 * std::abs(int64_t(size.D)), std::abs(int64_t(size.E))}) +
+                          size.Pen;
+    const auto drawOne = [&](TCanvas &c) {
+        TCanvas *own = std::exchange(FPlotCanvas, &c);
+        DrawMark({0, 0}, Mark, size, AColor, ground);
+        FPlotCanvas = own;
+    };
+    // Lines of the thinnest pen are stepped pixel by pixel, and which pixels a step takes jumps with
+    // the smallest shift, so copies of open outlines made at a rounded offset would not match them.
+    // Fills, curves and wide pens change smoothly with the offset.
+    const QTransform &m = FPlotCanvas->Mapping();
+    const bool thinPen = size.Pen <= 1 || size.Pen * std::sqrt(std::fabs(m.determinant())) < 1;
+    const bool openOutline = Mark == stODiamond || Mark == stOTriangle || Mark == stOSquare ||
+                             Mark == stODelta || Mark == stPlus || Mark == stCross;
+    if (!marks.empty() && reach <= INT32_MAX && !(thinPen && openOutline) &&
+        FPlotCanvas->DrawStamped(marks, int32_t(reach), drawOne)) {
+        DevMoveTo(marks.back());
+        return;
+    }
+    for (const TPoint &p : marks)
+        DrawMark(p, Mark, size, AColor, ground);
 }
 
 void TSheetPlot::PlotDot(double x, double y, TColor AColor)

@@ -4,8 +4,10 @@
 #include <QFontInfo>
 #include <QImage>
 #include <QPainter>
+#include <QPicture>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 
 inline void PrintTo(const QString &s, std::ostream *os)
@@ -254,4 +256,53 @@ TEST(CanvasShapes, FilledPolygonUsesTheBrush)
     c.Ellipse(0, 0, 10, 10);
     c.End();
     EXPECT_EQ(img.pixel(25, 20), qRgb(0, 255, 0));
+}
+
+TEST(CanvasStamps, CopiesOnlyWhereTheyLookLikeTheFigure)
+{
+    const TPoint points[] = {{10, 10}, {30, 12}, {-100, 5}, {45, 40}};
+    const auto disk = [](TCanvas &c) {
+        c.Pen.Color = 255;
+        c.Brush = TBrush{255, bsSolid};
+        c.Ellipse(-4, -4, 4, 4);
+    };
+    struct TCase
+    {
+        const char *Name;
+        bool Stamped;
+        std::function<void(TCanvas &, QPainter &)> Setup;
+    };
+    const TCase cases[] = {
+        {"plain image", true, [](TCanvas &, QPainter &) {}},
+        {"scaled mapping", true,
+         [](TCanvas &c, QPainter &) {
+             c.SetMapModeIsotropic({0, 0}, {200, -200}, {0, 50}, {50, -50});
+         }},
+        {"inverting pen", false, [](TCanvas &c, QPainter &) { c.Pen.Mode = pmNotXor; }},
+        {"no antialiasing", false, [](TCanvas &c, QPainter &) { c.SetAntialiasing(false); }},
+        {"half opaque", false, [](TCanvas &, QPainter &p) { p.setOpacity(0.5); }},
+    };
+    for (const TCase &k : cases) {
+        QImage img = White(50, 50);
+        QPainter painter(&img);
+        TCanvas c(&painter);
+        k.Setup(c, painter);
+        EXPECT_EQ(c.DrawStamped(points, 5, disk), k.Stamped) << k.Name;
+        if (k.Stamped) {
+            EXPECT_EQ(c.Pen.Color, 255) << k.Name << ": the pen the figure left";
+        }
+    }
+    // A turned painter, and figures too large for a copy.
+    QImage img = White(50, 50);
+    QPainter painter(&img);
+    painter.rotate(30);
+    TCanvas turned(&painter);
+    EXPECT_FALSE(turned.DrawStamped(points, 5, disk));
+    painter.resetTransform();
+    TCanvas plain(&painter);
+    EXPECT_FALSE(plain.DrawStamped(points, 1000, disk));
+    EXPECT_EQ(img, White(50, 50));
+    QPicture vector;
+    TCanvas recorded(&vector);
+    EXPECT_FALSE(recorded.DrawStamped(points, 5, disk));
 }

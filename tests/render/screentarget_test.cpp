@@ -449,3 +449,72 @@ TEST(WindowSnapshot, ExampleFileWithEveryItemKind)
               "Linear fit - Insufficient number of points to compute the fit!");
     CompareWithSnapshot(img, "allitems");
 }
+
+namespace {
+
+// Marks on a window of the given zoom, all at once as a run or one by one.
+QImage DrawMarks(const std::vector<TFPoint> &pts, TSymbolType mark, double size, double width, TColor colour,
+                 TColor ground, double zoom, bool asRun)
+{
+    TSheet S(puMetric);
+    MakeA4(S);
+    QImage img(358, 532, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    TCanvas canvas(&img);
+    TSheetToWindow W(&canvas);
+    W.InitSheet(&S);
+    W.InitView({358, 532}, {0, 100}, zoom);
+    if (asRun)
+        W.PlotMarks(pts, mark, size, width, colour, ground);
+    else
+        for (const TFPoint &p : pts)
+            W.PlotMark(p, mark, size, width, colour, ground);
+    canvas.End();
+    return img;
+}
+
+// The part of both pictures where either differs from white.
+QRect InkedRect(const QImage &a, const QImage &b)
+{
+    QRect r;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != qRgb(255, 255, 255) || b.pixel(x, y) != qRgb(255, 255, 255))
+                r |= QRect(x, y, 1, 1);
+    return r;
+}
+
+} // namespace
+
+TEST(WindowMarks, RunOfMarksLooksLikeMarksDrawnOneByOne)
+{
+    struct TStyle
+    {
+        TColor Colour, Ground;
+    };
+    const TStyle styles[] = {{clBlack, -1}, {0x2060E0, 0xC0E0FF}};
+    const double zooms[] = {1, 2.7};
+    for (double zoom : zooms)
+        for (double size : {0.12, 0.4, 1.1})
+            for (double width : {0.01, 0.07})
+                for (int m = stDot; m <= stCross; ++m) {
+                    const TStyle &style = styles[m % 2];
+                    // Overlapping neighbours at uneven places: the order of drawing and every
+                    // sub-pixel offset show.
+                    std::vector<TFPoint> pts;
+                    const double step = (0.9 * size + 0.05) / zoom + 0.013;
+                    for (int i = 0; i < 9; ++i)
+                        for (int j = 0; j < 9; ++j)
+                            pts.push_back({4.03 + i * step + 0.11 * j * step, 5.17 + j * step * 0.93});
+                    const auto mark = TSymbolType(m);
+                    const QImage run =
+                        DrawMarks(pts, mark, size, width, style.Colour, style.Ground, zoom, true);
+                    const QImage each =
+                        DrawMarks(pts, mark, size, width, style.Colour, style.Ground, zoom, false);
+                    const QRect inked = InkedRect(run, each);
+                    EXPECT_GT(inked.width() * inked.height(), 400);
+                    const double share = DiffShare(run.copy(inked), each.copy(inked));
+                    EXPECT_LE(share, 0.01) << "mark " << m << " size " << size << " width " << width
+                                           << " zoom " << zoom << ": " << share * 100 << " %";
+                }
+}
