@@ -21,6 +21,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -77,8 +79,32 @@ void saveDataTable(TXmlNode node, const TDataTable &table)
     XmlWriteSet(node, "Columns", table.DataCols);
 }
 
+// The data rows that the document being loaded left out of its tree, by the name pointer of their
+// "Data" element; set only while loadDocument runs.
+thread_local const TXmlRows *LoadingRows = nullptr;
+
+const TXmlRowRun *rowRunOf(TXmlNode data)
+{
+    if (!LoadingRows)
+        return nullptr;
+    const char *name = data.name();
+    const std::vector<TXmlRowRun> &runs = LoadingRows->Runs;
+    const auto it = std::lower_bound(runs.begin(), runs.end(), name, [](const TXmlRowRun &r, const char *n) {
+        return std::less<>()(r.Name, n);
+    });
+    return it != runs.end() && it->Name == name ? &*it : nullptr;
+}
+
 void loadDataRows(TXmlNode data, TDataTable &table)
 {
+    if (const TXmlRowRun *run = rowRunOf(data)) {
+        table.Data.reserve(run->Count);
+        XmlForEachRow(*run, [&table](const char *text) {
+            table.Data.push_back(ParseDataRow(table.DataCols, text));
+        });
+        table.Count = int32_t(table.Data.size());
+        return;
+    }
     size_t n = 0;
     for (TXmlNode v = data.first_child(); v; v = v.next_sibling())
         n += v.type() == pugi::node_element;
@@ -736,9 +762,15 @@ bool loadDocument(TSheet &sheet, QByteArray &data)
     sheet.Clear();
     bool ok = true;
     pugi::xml_document doc;
-    if (!XmlParseDocumentInPlace(doc, data)) {
+    TXmlRows rows;
+    if (!XmlParseDocumentRows(doc, data, "Data", "V", rows)) {
         ok = false;
     } else if (const TXmlNode node = XmlGetChild(doc.document_element(), "Sheet")) {
+        struct TRowsScope
+        {
+            explicit TRowsScope(const TXmlRows *rows) { LoadingRows = rows; }
+            ~TRowsScope() { LoadingRows = nullptr; }
+        } scope(&rows);
         try {
             loadSheet(sheet, node);
         } catch (const EFileRead &) {

@@ -326,6 +326,167 @@ bool isPlainAscii(const QByteArray &data)
     return true;
 }
 
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+bool isNameStart(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':';
+}
+
+bool isNameChar(char c)
+{
+    return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+}
+
+const char *findText(const char *p, const char *end, const char *text)
+{
+    const size_t n = std::strlen(text);
+    while (end - p >= ptrdiff_t(n)) {
+        const size_t span = size_t(end - p) - n + 1;
+        const char *c = static_cast<const char *>(std::memchr(p, text[0], span));
+        if (!c)
+            return nullptr;
+        if (std::memcmp(c, text, n) == 0)
+            return c;
+        p = c + 1;
+    }
+    return nullptr;
+}
+
+// A start or end tag without attributes at P (just after "<" or "</"): its name and the position
+// after ">". Null for anything else, which ends the scan.
+const char *plainTag(const char *p, const char *end, const char *&name, size_t &length, bool &empty)
+{
+    name = p;
+    if (p == end || !isNameStart(*p))
+        return nullptr;
+    while (p < end && isNameChar(*p))
+        ++p;
+    length = size_t(p - name);
+    while (p < end && isSpace(*p))
+        ++p;
+    empty = p < end && *p == '/';
+    p += empty;
+    if (p == end || *p != '>')
+        return nullptr;
+    return p + 1;
+}
+
+bool startsWith(const char *p, const char *end, const char *text)
+{
+    const size_t n = std::strlen(text);
+    return size_t(end - p) >= n && std::memcmp(p, text, n) == 0;
+}
+
+// The first "<", "&" or carriage return from P on, or End. Row texts are short, but there are
+// millions of them.
+const char *rowTextEnd(const char *p, const char *end)
+{
+#ifdef __SSE2__
+    const __m128i lt = _mm_set1_epi8('<'), amp = _mm_set1_epi8('&'), cr = _mm_set1_epi8('\r');
+    for (; end - p >= 16; p += 16) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const int mask = _mm_movemask_epi8(
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(b, lt), _mm_cmpeq_epi8(b, amp)), _mm_cmpeq_epi8(b, cr)));
+        if (mask != 0)
+            return p + __builtin_ctz(unsigned(mask));
+    }
+#endif
+    while (p < end && *p != '<' && *p != '&' && *p != '\r')
+        ++p;
+    return p;
+}
+
+// The content from P of an element named Element when it is only blanks and at least one row whose
+// text reads the same byte for byte as the tree would give it: no references and no line ends to
+// normalise. Returns the end tag's "<" then, else null.
+const char *takeRows(const char *p, const char *end, const char *element, const char *row, TXmlRowRun &run)
+{
+    const size_t rowLength = std::strlen(row);
+    const char *q = p;
+    size_t count = 0;
+    for (;;) {
+        while (q < end && isSpace(*q))
+            ++q;
+        if (end - q < ptrdiff_t(rowLength) + 3 || *q != '<')
+            return nullptr;
+        if (q[1] == '/')
+            break;
+        if (std::memcmp(q + 1, row, rowLength) != 0 || q[1 + rowLength] != '>')
+            return nullptr;
+        const char *t = rowTextEnd(q + 2 + rowLength, end);
+        if (end - t < ptrdiff_t(rowLength) + 3 || t[0] != '<' || t[1] != '/' ||
+            std::memcmp(t + 2, row, rowLength) != 0 || t[2 + rowLength] != '>')
+            return nullptr;
+        ++count;
+        q = t + 3 + rowLength;
+    }
+    const char *tagName;
+    size_t tagLength;
+    bool empty;
+    if (count == 0 || !plainTag(q + 2, end, tagName, tagLength, empty) || empty ||
+        tagLength != std::strlen(element) || std::memcmp(tagName, element, tagLength) != 0)
+        return nullptr;
+    run.First = const_cast<char *>(p);
+    run.Last = const_cast<char *>(q);
+    run.Count = count;
+    run.RowLength = rowLength;
+    return q;
+}
+
+// Walks the markup the way the parser reads it, for documents of plain ASCII: texts, comments,
+// CDATA sections and processing instructions are stepped over; tags with attributes, DOCTYPEs and
+// anything unknown end the walk, leaving the rest to the parser.
+void scanRows(const char *begin, const char *end, const char *element, const char *row,
+              std::vector<TXmlRowRun> &runs)
+{
+    const size_t elementLength = std::strlen(element);
+    const char *p = begin;
+    while (p < end) {
+        const char *lt = static_cast<const char *>(std::memchr(p, '<', size_t(end - p)));
+        if (!lt)
+            return;
+        const char *q = lt + 1;
+        const char *next = nullptr;
+        if (startsWith(q, end, "?")) {
+            if (const char *c = findText(q + 1, end, "?>"))
+                next = c + 2;
+        } else if (startsWith(q, end, "!--")) {
+            if (const char *c = findText(q + 3, end, "-->"))
+                next = c + 3;
+        } else if (startsWith(q, end, "![CDATA[")) {
+            if (const char *c = findText(q + 8, end, "]]>"))
+                next = c + 3;
+        } else if (startsWith(q, end, "/")) {
+            const char *name;
+            size_t length;
+            bool empty;
+            next = plainTag(q + 1, end, name, length, empty);
+            if (empty)
+                next = nullptr;
+        } else {
+            const char *name;
+            size_t length;
+            bool empty;
+            next = plainTag(q, end, name, length, empty);
+            TXmlRowRun run{};
+            if (next && !empty && length == elementLength && std::memcmp(name, element, length) == 0) {
+                if (const char *close = takeRows(next, end, element, row, run)) {
+                    run.Name = name;
+                    runs.push_back(run);
+                    next = close;
+                }
+            }
+        }
+        if (!next)
+            return;
+        p = next;
+    }
+}
+
 } // namespace
 
 bool XmlParseDocument(pugi::xml_document &doc, const QByteArray &data, QString *error)
@@ -340,6 +501,45 @@ bool XmlParseDocumentInPlace(pugi::xml_document &doc, QByteArray &data, QString 
     data.detach();
     return parseResult(doc.load_buffer_inplace(data.data(), size_t(data.size()), ParseOptions, encoding),
                        error);
+}
+
+bool XmlParseDocumentRows(pugi::xml_document &doc, QByteArray &data, const char *element, const char *row,
+                          TXmlRows &rows, QString *error)
+{
+    rows.Runs.clear();
+    rows.Markup.clear();
+    if (!isPlainAscii(data))
+        return XmlParseDocumentInPlace(doc, data, error);
+    data.detach();
+    scanRows(data.constData(), data.constData() + data.size(), element, row, rows.Runs);
+    // The markup without the rows, so that the parser neither builds nor even reads them. It is a
+    // copy, worth its memory only when the rows are most of the document.
+    qsizetype size = data.size();
+    for (const TXmlRowRun &r : rows.Runs)
+        size -= r.Last - r.First;
+    if (size > data.size() / 2) {
+        rows.Runs.clear();
+        return XmlParseDocumentInPlace(doc, data, error);
+    }
+    rows.Markup.reserve(size);
+    const char *from = data.constData();
+    std::vector<qsizetype> names;
+    names.reserve(rows.Runs.size());
+    for (const TXmlRowRun &r : rows.Runs) {
+        names.push_back(rows.Markup.size() + (r.Name - from));
+        rows.Markup.append(from, r.First - from);
+        from = r.Last;
+    }
+    rows.Markup.append(from, data.constData() + data.size() - from);
+    char *markup = rows.Markup.data();
+    for (size_t i = 0; i < rows.Runs.size(); ++i)
+        rows.Runs[i].Name = markup + names[i];
+    const size_t length = size_t(rows.Markup.size());
+    const bool ok =
+        parseResult(doc.load_buffer_inplace(markup, length, ParseOptions, pugi::encoding_utf8), error);
+    if (!ok)
+        rows.Runs.clear();
+    return ok;
 }
 
 QByteArray XmlSaveDocument(const pugi::xml_document &doc)

@@ -11,7 +11,10 @@
 
 #include <pugixml.hpp>
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 using TXmlNode = pugi::xml_node;
 
@@ -50,6 +53,50 @@ bool XmlParseDocument(pugi::xml_document &doc, const QByteArray &data, QString *
 // The same, parsing Data in place: it is modified and must outlive the document. Saves a copy of
 // the whole text, which matters for documents of many megabytes.
 bool XmlParseDocumentInPlace(pugi::xml_document &doc, QByteArray &data, QString *error = nullptr);
+// The children of an element that XmlParseDocumentRows left out of the tree: the element's name as
+// the tree holds it, and Count rows of the form <Row>text</Row> with blanks around them in
+// [First, Last), where Row is RowLength characters long.
+struct TXmlRowRun
+{
+    const char *Name;
+    char *First;
+    char *Last;
+    size_t Count;
+    size_t RowLength;
+};
+struct TXmlRows
+{
+    std::vector<TXmlRowRun> Runs; // in document order
+    QByteArray Markup;            // what the tree was parsed from when there are runs
+};
+// XmlParseDocumentInPlace, except that every element named Element whose content is nothing but
+// blanks and at least one <Row>text</Row> whose text holds neither references nor carriage returns
+// is parsed without children and listed in Rows. The rows stay in Data, which must outlive them,
+// and read exactly as the tree would have given them. Anything the scan does not fully understand
+// (another encoding than plain ASCII, a DOCTYPE, attributes) leaves the rest of the document to the
+// tree. The rows are left out only when they are most of the document; an Error's offset then
+// counts in Markup.
+bool XmlParseDocumentRows(pugi::xml_document &doc, QByteArray &data, const char *element, const char *row,
+                          TXmlRows &rows, QString *error = nullptr);
+// Calls Fn with each row text of Run, terminated by a zero byte only for the duration of the call.
+template<class F>
+void XmlForEachRow(const TXmlRowRun &run, F fn)
+{
+    // The scan checked the shape: blanks, then rows that each are a start tag, a text without "<",
+    // and an end tag.
+    for (char *p = run.First;;) {
+        p = static_cast<char *>(std::memchr(p, '<', size_t(run.Last - p)));
+        if (!p)
+            return;
+        char *text = p + run.RowLength + 2;
+        char *end = static_cast<char *>(std::memchr(text, '<', size_t(run.Last - text)));
+        *end = 0;
+        fn(static_cast<const char *>(text));
+        *end = '<';
+        p = end + run.RowLength + 3;
+    }
+}
+
 // Writes the document indented, in ISO-8859-1 with numeric character references for everything
 // outside Latin-1.
 QByteArray XmlSaveDocument(const pugi::xml_document &doc);

@@ -861,3 +861,83 @@ TEST(SheetFile, ImageEntriesWithOtherExtensionsAreReadAsJpeg)
     EXPECT_EQ(img->ImgName, "photo");
     EXPECT_TRUE(entry(name, "photo.bmp").startsWith("BM"));
 }
+
+// Data rows of the shape the writer makes are read without building their elements; every other
+// shape must read exactly as through the element tree. A Latin-1 byte ahead of the document
+// element sends the same document through the tree alone, which is the reference.
+TEST(SheetFile, DataRowsReadTheSameWithAndWithoutTheTree)
+{
+    struct Case
+    {
+        const char *prolog;
+        const char *description;
+        const char *data;
+        size_t taken; // Data elements read without the tree (the second curve's is plain)
+    };
+    const Case cases[] = {
+        {"", "", "\n      <V>1 2 0.5</V>\n      <V>-3.5 4E-3 7</V>\n    ", 2},
+        {"", "", "\r\n      <V>1 2</V>\r\n      <V>3\t4 5</V>\r\n    ", 2},
+        {"", "", "\n      <V></V>\n      <V>  </V>\n      <V>5</V>\n    ", 2},
+        {"", "", "<V>1 2</V><V>3 4</V>", 2},
+        {"", "", "\n      <V>1 2</V>\n    <V>3</V>  ", 2},
+        {"", "", "\n      <V>1 &#50; 3</V>\n    ", 1},
+        {"", "", "\n      <V><![CDATA[5 6]]></V>\n    ", 1},
+        {"", "", "\n      <V>7<!-- x -->8</V>\n    ", 1},
+        {"", "", "\n      <V>1\r2 3</V>\n    ", 1},
+        {"", "", "\n      <V>1 -->2</V>\n    ", 2},
+        {"", "", "\n      <V/>\n      <V>1 2</V>\n    ", 1},
+        {"", "", "\n      <W>1 2</W>\n      <V>3 4</V>\n    ", 1},
+        {"", "", "\n      <V>1 2</V> junk <V>3 4</V>\n    ", 1},
+        {"", "", "\n      <V>1 2</V >\n    ", 1},
+        {"", "", "\n      <V><V>1</V></V>\n    ", 1},
+        {"", "", "\n      <V>9 8</V>\n      <Data>\n        <V>1</V>\n      </Data>\n    ", 2},
+        // Tags the scan does not read end it; what follows goes through the tree.
+        {"", "", "\n      <V a=\"1\">9 10</V>\n    ", 0},
+        {"<!DOCTYPE x [ <!ENTITY e \"<Data>\"> ]>", "", "\n      <V>1 2</V>\n    ", 0},
+        // Look-alikes inside comments, sections and instructions stay as they are.
+        {"<!-- <Data>\n  <V>1</V>\n  </Data> -->", "<![CDATA[<Data>\n    <V>1 2</V>\n    </Data>]]>",
+         "\n      <V>1 2</V>\n    ", 2},
+        {"<?pi <Data>\n    <V>1</V>\n    </Data>?>", "a &lt;Data&gt; b", "\n      <V>1 2</V>\n    ", 2},
+    };
+    // Rows are left out of the tree only when they are most of the document.
+    QByteArray second;
+    for (int k = 0; k < 300; ++k)
+        second += "\n          <V>" + QByteArray::number(k * 0.37) + " " + QByteArray::number(-k) + "</V>";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.prolog << "|" << c.description << "|" << c.data);
+        const QByteArray body = QByteArray(c.prolog) +
+                                "\n<Tavex-Data>\n  <Sheet>\n    <Description>" + c.description +
+                                "</Description>\n    <Count>1</Count>\n    <Chart000>\n"
+                                "      <Count>2</Count>\n"
+                                "      <Item000>\n        <Type>Curve</Type>\n        <Data>" +
+                                c.data +
+                                "</Data>\n        <Columns>0113</Columns>\n      </Item000>\n"
+                                "      <Item001>\n        <Type>Curve</Type>\n        <Data>" +
+                                second + "\n        </Data>\n      </Item001>\n"
+                                "    </Chart000>\n  </Sheet>\n</Tavex-Data>\n";
+        const QByteArray declaration = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n";
+        QByteArray plain = declaration + body;
+        TXmlRows rows;
+        pugi::xml_document doc;
+        ASSERT_TRUE(XmlParseDocumentRows(doc, plain, "Data", "V", rows));
+        EXPECT_EQ(rows.Runs.size(), c.taken);
+
+        TSheet fast, tree;
+        ASSERT_TRUE(fast.LoadFromStream(declaration + body));
+        ASSERT_TRUE(tree.LoadFromStream(declaration + "<!-- \xE9 -->" + body));
+        EXPECT_EQ(fast.SheetDesc(), tree.SheetDesc());
+        ASSERT_EQ(fast.ChartCount(), 1);
+        ASSERT_EQ(fast.GetChart(0)->ItemCount(), 2);
+        for (int i = 0; i < 2; ++i) {
+            const TDataTable &a = itemAt<TCurveItem>(fast, 0, i)->DataTable;
+            const TDataTable &b = itemAt<TCurveItem>(tree, 0, i)->DataTable;
+            EXPECT_EQ(a.DataCols, b.DataCols);
+            ASSERT_EQ(a.Count, b.Count) << i;
+            ASSERT_EQ(a.Data.size(), b.Data.size()) << i;
+            for (size_t k = 0; k < a.Data.size(); ++k) {
+                EXPECT_EQ(std::memcmp(&a.Data[k], &b.Data[k], sizeof(TData)), 0) << i << " " << k;
+            }
+        }
+        EXPECT_EQ(fast.SaveToStream(), tree.SaveToStream());
+    }
+}
