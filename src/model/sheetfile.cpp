@@ -99,9 +99,8 @@ void loadDataRows(TXmlNode data, TDataTable &table)
 {
     if (const TXmlRowRun *run = rowRunOf(data)) {
         table.Data.reserve(run->Count);
-        XmlForEachRow(*run, [&table](const char *text) {
-            table.Data.push_back(ParseDataRow(table.DataCols, text));
-        });
+        XmlForEachRow(
+            *run, [&table](const char *text) { table.Data.push_back(ParseDataRow(table.DataCols, text)); });
         table.Count = int32_t(table.Data.size());
         return;
     }

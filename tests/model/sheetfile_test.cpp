@@ -905,15 +905,16 @@ TEST(SheetFile, DataRowsReadTheSameWithAndWithoutTheTree)
         second += "\n          <V>" + QByteArray::number(k * 0.37) + " " + QByteArray::number(-k) + "</V>";
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.prolog << "|" << c.description << "|" << c.data);
-        const QByteArray body = QByteArray(c.prolog) +
-                                "\n<Tavex-Data>\n  <Sheet>\n    <Description>" + c.description +
+        const QByteArray body = QByteArray(c.prolog) + "\n<Tavex-Data>\n  <Sheet>\n    <Description>" +
+                                c.description +
                                 "</Description>\n    <Count>1</Count>\n    <Chart000>\n"
                                 "      <Count>2</Count>\n"
                                 "      <Item000>\n        <Type>Curve</Type>\n        <Data>" +
                                 c.data +
                                 "</Data>\n        <Columns>0113</Columns>\n      </Item000>\n"
                                 "      <Item001>\n        <Type>Curve</Type>\n        <Data>" +
-                                second + "\n        </Data>\n      </Item001>\n"
+                                second +
+                                "\n        </Data>\n      </Item001>\n"
                                 "    </Chart000>\n  </Sheet>\n</Tavex-Data>\n";
         const QByteArray declaration = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n";
         QByteArray plain = declaration + body;
