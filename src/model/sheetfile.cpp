@@ -602,7 +602,7 @@ void TChart::LoadData(pugi::xml_node Node, TDataOptions Options)
         const TXmlNode element = XmlGetChild(Node, name.constData());
         if (!element) {
             SetInnerArea();
-            throw EFileRead(QStringLiteral("missing element ") + QString::fromLatin1(name));
+            throw EFileRead(SafeFormat(_("element \"%1\" missing"), {QString::fromLatin1(name)}));
         }
         // Unknown kinds are skipped; their number is used up.
         if (TChartItem *item = AddItemByName(XmlReadString(element, "Type", QString())))
@@ -688,7 +688,7 @@ void loadSheet(TSheet &sheet, TXmlNode node)
         const QByteArray name = numberedName("Chart", i);
         const TXmlNode element = XmlGetChild(node, name.constData());
         if (!element)
-            throw EFileRead(QStringLiteral("missing element ") + QString::fromLatin1(name));
+            throw EFileRead(SafeFormat(_("element \"%1\" missing"), {QString::fromLatin1(name)}));
         auto chart = std::make_unique<TChart>(&sheet, FloatArea(0, 0, 10, 10));
         TChart *c = chart.get();
         // A chart that breaks off part-way is kept with what it read, like the charts before it.
@@ -740,9 +740,42 @@ void saveSheet(TSheet &sheet, TXmlNode node)
     }
 }
 
-void reportReadError(const QString &name)
+// The reason goes on a line of its own: the user must learn what is wrong, not only where.
+void reportReadError(const QString &name, const QString &reason)
 {
-    Messages().Error(_("Error reading file: ") + name);
+    Messages().Error(_("Error reading file: ") + name +
+                     (reason.isEmpty() ? QString() : QStringLiteral("\n") + reason));
+}
+
+// Where the document stops being XML. Asked only after a failed parse, on the bytes as they were
+// read: the parser works in place and leaves its buffer changed.
+QString xmlErrorReason(const QByteArray &document)
+{
+    pugi::xml_document doc;
+    const pugi::xml_parse_result res = doc.load_buffer(document.constData(), size_t(document.size()),
+                                                       pugi::parse_default, pugi::encoding_auto);
+    if (res)
+        return _("the document cannot be read");
+    const qsizetype end = std::clamp<qsizetype>(qsizetype(res.offset), 0, document.size());
+    const qsizetype line = 1 + std::count(document.constData(), document.constData() + end, '\n');
+    return SafeFormat(_("XML error at line %1"), {QString::number(line)});
+}
+
+// Why the archive or its document entry could not be read.
+QString archiveErrorReason(const QString &fileName, const TZipArchive &zip, bool opened)
+{
+    const QString entry = QString::fromLatin1(DocumentEntry);
+    if (!opened) {
+        QFile file(fileName);
+        if (!file.open(QIODevice::ReadOnly))
+            return _("the file cannot be opened");
+        return _("not a ZIP archive");
+    }
+    if (!zip.HasEntry(entry))
+        return SafeFormat(_("entry \"%1\" missing"), {entry});
+    if (zip.ErrorString().startsWith(QLatin1String("entry too large")))
+        return SafeFormat(_("entry \"%1\" too large"), {entry});
+    return SafeFormat(_("entry \"%1\" damaged"), {entry});
 }
 
 void reportWriteError(const QString &name, const QString &reason)
@@ -755,8 +788,9 @@ void reportWriteError(const QString &name, const QString &reason)
 
 namespace {
 
-// Reads a sheet document that the caller hands over; it is parsed in place.
-bool loadDocument(TSheet &sheet, QByteArray &data)
+// Reads a sheet document that the caller hands over; it is parsed in place. On failure Reason
+// names a missing element, and stays empty when the document is no XML (the caller knows the bytes).
+bool loadDocument(TSheet &sheet, QByteArray &data, QString *reason = nullptr)
 {
     sheet.Clear();
     bool ok = true;
@@ -772,8 +806,10 @@ bool loadDocument(TSheet &sheet, QByteArray &data)
         } scope(&rows);
         try {
             loadSheet(sheet, node);
-        } catch (const EFileRead &) {
+        } catch (const EFileRead &e) {
             ok = false;
+            if (reason)
+                *reason = e.Detail();
         }
     }
     sheet.DeriveDefaults();
@@ -802,22 +838,27 @@ bool TSheet::LoadFromFile(const QString &AName)
         return false;
     TZipArchive zip;
     QByteArray document;
-    if (!zip.OpenRead(AName) ||
+    const bool opened = zip.OpenRead(AName);
+    if (!opened ||
         !zip.ReadEntry(QString::fromLatin1(DocumentEntry), ArchiveLimits().MaxDocumentSize, document)) {
         // Nothing of the sheet was touched yet: it stays as it was, under its own name.
         FLoadFailed = true;
-        reportReadError(AName);
+        reportReadError(AName, archiveErrorReason(AName, zip, opened));
         return true;
     }
     FFileName = AName;
     FZipFile = zip.Handle();
-    const bool ok = loadDocument(*this, document);
+    QString reason;
+    const bool ok = loadDocument(*this, document, &reason);
     FZipFile = nullptr;
     document.clear();
     if (!ok) {
         // What was read stays for the user to rescue, but not under the damaged file's name.
         FFileName.clear();
-        reportReadError(AName);
+        if (reason.isEmpty() &&
+            zip.ReadEntry(QString::fromLatin1(DocumentEntry), ArchiveLimits().MaxDocumentSize, document))
+            reason = xmlErrorReason(document);
+        reportReadError(AName, reason);
     }
     return true;
 }
@@ -861,15 +902,18 @@ bool TSheet::LoadFromSourceFile(const QString &AName)
     QByteArray document;
     if (!file.open(QIODevice::ReadOnly) || file.size() > ArchiveLimits().MaxDocumentSize) {
         FLoadFailed = true;
-        reportReadError(AName);
+        reportReadError(AName, file.isOpen() ? _("the file is too large") : _("the file cannot be opened"));
         return true;
     }
     document = file.readAll();
     FFileName = AName;
-    const bool ok = loadDocument(*this, document);
+    QString reason;
+    const bool ok = loadDocument(*this, document, &reason);
     if (!ok) {
         FFileName.clear();
-        reportReadError(AName);
+        if (reason.isEmpty() && file.seek(0))
+            reason = xmlErrorReason(file.readAll());
+        reportReadError(AName, reason);
     }
     return true;
 }

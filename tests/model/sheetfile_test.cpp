@@ -700,18 +700,26 @@ TEST(SheetFile, BrokenAndHostileFiles)
     struct Case
     {
         const char *file;
-        bool failed;   // "Error reading file: " shown, LoadFailed set
-        bool replaced; // the previous sheet was cleared (the document was reached)
-        int charts;    // charts after loading
+        bool failed;        // "Error reading file: " shown, LoadFailed set
+        bool replaced;      // the previous sheet was cleared (the document was reached)
+        int charts;         // charts after loading
+        const char *reason; // the second line of the message
     };
     const Case cases[] = {
-        {"valid.xtv", false, true, 1},       {"not-a-zip.xtv", true, false, 1},
-        {"empty.xtv", true, false, 1},       {"truncated.xtv", true, false, 1},
-        {"no-document.xtv", true, false, 1}, {"corrupt-deflate.xtv", true, false, 1},
-        {"bad-xml.xtv", true, true, 0},      {"missing-chart.xtv", true, true, 1},
-        {"missing-item.xtv", true, true, 1}, {"no-sheet.xtv", false, true, 0},
-        {"entities.xtv", false, true, 0},    {"hostile-image.xtv", false, true, 1},
-        {"utf8.xtv", false, true, 0},        {"lying-size.xtv", false, true, 1},
+        {"valid.xtv", false, true, 1, ""},
+        {"not-a-zip.xtv", true, false, 1, "not a ZIP archive"},
+        {"empty.xtv", true, false, 1, "not a ZIP archive"},
+        {"truncated.xtv", true, false, 1, "not a ZIP archive"},
+        {"no-document.xtv", true, false, 1, "entry \"TavexData.xml\" missing"},
+        {"corrupt-deflate.xtv", true, false, 1, "entry \"TavexData.xml\" damaged"},
+        {"bad-xml.xtv", true, true, 0, "XML error at line 2"},
+        {"missing-chart.xtv", true, true, 1, "element \"Chart001\" missing"},
+        {"missing-item.xtv", true, true, 1, "element \"Item001\" missing"},
+        {"no-sheet.xtv", false, true, 0, ""},
+        {"entities.xtv", false, true, 0, ""},
+        {"hostile-image.xtv", false, true, 1, ""},
+        {"utf8.xtv", false, true, 0, ""},
+        {"lying-size.xtv", false, true, 1, ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
@@ -725,7 +733,11 @@ TEST(SheetFile, BrokenAndHostileFiles)
         EXPECT_EQ(sheet.LoadFailed(), c.failed);
         EXPECT_EQ(rec.Errors.size(), c.failed ? 1 : 0);
         if (c.failed) {
-            EXPECT_EQ(rec.Errors.value(0), "Error reading file: " + name);
+            // The file on the first line, what is wrong with it on the second.
+            const QStringList lines = rec.Errors.value(0).split('\n');
+            ASSERT_EQ(lines.size(), 2);
+            EXPECT_EQ(lines[0], "Error reading file: " + name);
+            EXPECT_TRUE(lines[1].startsWith(QLatin1String(c.reason))) << lines[1].toStdString();
         }
         // A damaged file never stays attached to the sheet as if it had been read.
         EXPECT_EQ(sheet.Filename(), c.failed ? (c.replaced ? QString() : QString("previous.xtv")) : name);
