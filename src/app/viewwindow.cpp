@@ -4,6 +4,7 @@
 #include "app/cursors.h"
 #include "app/inifile.h"
 #include "app/settings.h"
+#include "app/windowplace.h"
 #include "model/sheet.h"
 #include "model/translate.h"
 #include "render/screentarget.h"
@@ -157,13 +158,9 @@ void TfrmView::LoadFromIni(const QString &AIniName)
     const int width = ini.ReadInteger(viewSection, QStringLiteral("Width"), this->width());
     const int height = ini.ReadInteger(viewSection, QStringLiteral("Height"), this->height());
     resize(std::clamp(width, 100, 20000), std::clamp(height, 100, 20000));
-    // A place on a monitor that is gone would hide the window for good.
-    const QRect wanted(left, top, this->width(), this->height());
-    bool onScreen = false;
-    for (const QScreen *screen : QGuiApplication::screens())
-        onScreen = onScreen || screen->availableGeometry().intersects(wanted.adjusted(40, 40, -40, -40));
-    if (onScreen)
-        move(left, top);
+    // Left and Top are the frame's, as saved; a place on a monitor that is gone, or above the
+    // screen, comes back to where the title bar can be taken.
+    PlaceWindowFrame(this, {left, top});
     const int zoom = ini.ReadInteger(viewSection, QStringLiteral("Zoom"), 100);
     SetZoom(zoom > 0 ? zoom / 100.0 : 1);
     sbHorz->setValue(ini.ReadInteger(viewSection, QStringLiteral("HorzPos"), 0));
@@ -241,6 +238,9 @@ void TfrmView::SetZoom(double AZoom)
     if (std::fabs(AZoom - 1) < 1e-9)
         AZoom = 1;
     FZoom = std::clamp(AZoom, TSheetToWindow::MinZoom, TSheetToWindow::MaxZoom);
+    // A pan goes on from here at the new scale.
+    if (FCurrentAction == caMove)
+        StartPan(MPos);
     UpdateScrollBars();
     Invalidate();
     FGraphArea->update();
@@ -487,22 +487,51 @@ void TfrmView::Pan(QPoint APos)
             FPanCursor = true;
         }
         ShowOutline(-1, -1);
-        return;
     }
-    const int dx = APos.x() - OldMPos.x();
-    const int dy = OldMPos.y() - APos.y();
-    // Small jitter of the hand does not scroll.
-    if (std::abs(dx) <= 2 && std::abs(dy) <= 2)
-        return;
     // At zoom 1 and below the scroll positions have no effect; changing them there would only make
     // the next zoom-in jump.
     if (FZoom <= 1)
         return;
+    // The point grabbed stays under the mouse: the scroll positions follow from the whole movement
+    // since the press, so that slow steps of a pixel add up and quick ones do not overshoot.
+    const QPointF perPixel = ScrollPerPixel();
+    const QPoint moved = APos - FPanStart;
+    const int h = std::clamp(int(std::lround(FPanOrigin.x() - moved.x() * perPixel.x())), 0, 100);
+    const int v = std::clamp(int(std::lround(FPanOrigin.y() - moved.y() * perPixel.y())), 0, 100);
+    if (h == sbHorz->value() && v == sbVert->value())
+        return;
     const QSignalBlocker blockH(sbHorz), blockV(sbVert);
-    sbVert->setValue(sbVert->value() + int(std::trunc(dy * 500.0 / std::max(1, sbVert->height()))));
-    sbHorz->setValue(sbHorz->value() - int(std::trunc(dx * 500.0 / std::max(1, sbHorz->width()))));
+    sbHorz->setValue(h);
+    sbVert->setValue(v);
     Invalidate();
     FGraphArea->update();
+}
+
+void TfrmView::StartPan(QPoint APos)
+{
+    FPanStart = APos;
+    FPanOrigin = QPointF(sbHorz->value(), sbVert->value());
+}
+
+QPointF TfrmView::ScrollPerPixel()
+{
+    // A scroll step shows a hundredth more of the part of the sheet that is hidden at this zoom;
+    // the mapping at both ends of the range tells how large that part is in pixels.
+    if (!PrepareView())
+        return {};
+    const TIntSize size{FGraphArea->width(), FGraphArea->height()};
+    constexpr int span = 1000;
+    FViewPlot->InitView(size, {0, 0}, FZoom);
+    const TPoint first = FViewPlot->ViewToWindow(TPoint{0, 0});
+    const TPoint far = FViewPlot->ViewToWindow(TPoint{span, span});
+    FViewPlot->InitView(size, {100, 100}, FZoom);
+    const TPoint last = FViewPlot->ViewToWindow(TPoint{0, 0});
+    PrepareView();
+    auto per = [](double logicalPerPixel, double hidden) {
+        return hidden != 0 ? 100.0 * logicalPerPixel / hidden : 0.0;
+    };
+    return {per((far.X - first.X) / double(span), last.X - first.X),
+            per((far.Y - first.Y) / double(span), last.Y - first.Y)};
 }
 
 void TfrmView::MoveFeedback()
@@ -574,6 +603,7 @@ void TfrmView::GraphAreaMouseDown(Qt::MouseButton AButton, QPoint APos)
         return;
     FCurrentAction = caNone;
     MPos = OldMPos = APos;
+    StartPan(APos);
     // The object under the press itself, not the one of the last hover: the sheet may have changed
     // since, and a press can come without a move before it.
     Hover(APos);

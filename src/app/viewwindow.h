@@ -8,6 +8,7 @@
 #include "render/canvas.h"
 
 #include <QImage>
+#include <QPointF>
 #include <QString>
 #include <QWidget>
 
@@ -133,6 +134,10 @@ private:
     void UpdateScrollBars();
     void Hover(QPoint APos);
     void Pan(QPoint APos);
+    // Where a pan starts: the mouse position and the scroll positions there.
+    void StartPan(QPoint APos);
+    // Scroll steps per pixel of mouse movement, horizontal and vertical, at the current zoom.
+    QPointF ScrollPerPixel();
     void MoveFeedback();
     void PickColor(QPoint APos, bool AAdd);
     TColor PixelColor(QPoint APos) const;
@@ -150,6 +155,8 @@ private:
     TChartItemIndex FSelIndex{-1, -1};
     TFPoint DPos;
     QPoint OldMPos, MPos;
+    QPoint FPanStart;
+    QPointF FPanOrigin;
 
     // Conversions need the mapping but no device: a canvas without one serves them, and each paint
     // lends the target a canvas on the picture for a moment.

@@ -366,34 +366,78 @@ TEST_F(ViewWindow, ZoomByCommandAndWheelStaysInRangeAndShowsScrollBars)
     }
 }
 
-TEST_F(ViewWindow, DraggingEmptySpacePansTheZoomedSheet)
+TEST_F(ViewWindow, DraggingEmptySpacePansTheZoomedSheetOneToOne)
+{
+    // Slow drags of a pixel per event and quick ones of many pixels end alike: the point grabbed
+    // stays under the mouse, up to half a scroll step.
+    struct Case
+    {
+        int step;     // pixels per mouse event
+        QPoint total; // the whole drag
+    };
+    const Case cases[] = {{1, {40, 30}}, {2, {-36, 24}}, {3, {-45, -33}}, {10, {60, 40}}, {70, {70, -70}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.step);
+        View->SetZoom(3);
+        View->HorzBar()->setValue(50);
+        View->VertBar()->setValue(50);
+        Paint();
+        const QPoint p = At({12, 15});
+        const TFPoint grabbed = Unit(p);
+        // How far one scroll step moves the sheet, in pixels.
+        View->HorzBar()->setValue(51);
+        View->VertBar()->setValue(51);
+        const QPoint perStep = View->UnitToView(grabbed) - p;
+        View->HorzBar()->setValue(50);
+        View->VertBar()->setValue(50);
+        ASSERT_GT(std::abs(perStep.x()), 1);
+        ASSERT_GT(std::abs(perStep.y()), 1);
+
+        Press(p);
+        const int events = std::max(std::abs(c.total.x()), std::abs(c.total.y())) / c.step;
+        QPoint q = p;
+        for (int i = 1; i <= events; ++i) {
+            q = p + c.total * i / events;
+            Drag(q);
+            const QPoint now = View->UnitToView(grabbed);
+            EXPECT_LE(std::abs(now.x() - q.x()), std::abs(perStep.x()) / 2 + 1) << i;
+            EXPECT_LE(std::abs(now.y() - q.y()), std::abs(perStep.y()) / 2 + 1) << i;
+        }
+        EXPECT_EQ(View->CurrentAction(), caMove);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::ClosedHandCursor);
+        // The sheet moved with the hand: right and down shows more of the top left.
+        EXPECT_EQ(View->HorzBar()->value() < 50, c.total.x() > 0);
+        EXPECT_EQ(View->VertBar()->value() < 50, c.total.y() > 0);
+        Release(q);
+        EXPECT_EQ(View->CurrentAction(), caNone);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+    EXPECT_TRUE(Host.Changes.empty());
+}
+
+TEST_F(ViewWindow, PanningStopsAtTheEdgeAndDoesNothingAtZoomOne)
 {
     View->SetZoom(2);
-    View->HorzBar()->setValue(50);
-    View->VertBar()->setValue(50);
+    View->HorzBar()->setValue(0);
+    View->VertBar()->setValue(0);
     Paint();
     const QPoint p = At({12, 15});
-    const TFPoint under = Unit(p);
     Press(p);
-    Drag(p + QPoint(1, 0)); // starts panning
+    Drag(p + QPoint(300, 300)); // beyond the top-left corner
+    EXPECT_EQ(View->HorzBar()->value(), 0);
+    EXPECT_EQ(View->VertBar()->value(), 0);
+    Drag(p - QPoint(20, 20)); // back and beyond the press: the sheet follows at once
+    EXPECT_GT(View->HorzBar()->value(), 0);
+    EXPECT_GT(View->VertBar()->value(), 0);
+    Release(p);
+
+    View->SetZoom(1);
+    Press(p);
+    Drag(p - QPoint(50, 50));
     EXPECT_EQ(View->CurrentAction(), caMove);
-    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::ClosedHandCursor);
-    Drag(p + QPoint(3, 2)); // two pixels per event: jitter
-    EXPECT_EQ(View->HorzBar()->value(), 50);
-    EXPECT_EQ(View->VertBar()->value(), 50);
-    const QPoint q = p + QPoint(3 + 40, 2 + 30);
-    Drag(q);
-    const int h = View->HorzBar()->value(), v = View->VertBar()->value();
-    EXPECT_EQ(h, 50 - int(40 * 500.0 / View->HorzBar()->width()));
-    EXPECT_EQ(v, 50 + int(-30 * 500.0 / View->VertBar()->height()));
-    // The sheet follows the hand: the point grabbed moved right and down.
-    const QPoint now = View->UnitToView(under);
-    EXPECT_GT(now.x(), p.x());
-    EXPECT_GT(now.y(), p.y());
-    Release(q);
-    EXPECT_EQ(View->CurrentAction(), caNone);
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_TRUE(Host.Changes.empty());
+    Release(p - QPoint(50, 50));
+    View->SetZoom(2);
+    EXPECT_GT(View->HorzBar()->value(), 0); // unchanged by the drag at zoom 1
 }
 
 TEST_F(ViewWindow, HoverNamesTheObjectUnderTheMouse)
