@@ -1,6 +1,7 @@
 #include "cli/plotcommand.h"
 
 #include "dataio/csvimport.h"
+#include "dataio/extstreams.h"
 #include "model/alignrange.h"
 #include "model/items.h"
 #include "model/messages.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <utility>
@@ -23,7 +25,9 @@ const char *const PlotUsageText =
     "      [--first-line N] [--reduce N] [--x N] [--y N] [--xerr N[,M]] [--yerr N[,M]] [--time]\n"
     "      [--unit cm|inch] [--page A4|A3|A5|A6|Letter|Legal] [--landscape]\n"
     "      [--join none|line|spline] [--symbol dot|circle|square|...|none] [--on-error skip|abort]\n"
-    "      one chart with an X and a Y axis fitted to the data and one curve; at least one of -o, --save\n";
+    "      [--x-caption TEXT] [--y-caption TEXT]\n"
+    "      one chart with an X and a Y axis fitted to the data and one curve; at least one of -o, --save;\n"
+    "      the axis captions come from the line above --first-line unless given\n";
 
 namespace {
 
@@ -55,6 +59,7 @@ struct TPlotArgs
     std::optional<TJoinMode> Join;
     std::optional<TSymbolType> Symbol;
     bool Abort = false;
+    std::optional<QString> XCaption, YCaption;
 };
 
 template<class T>
@@ -169,6 +174,17 @@ QString ParsePlotArgs(const QStringList &words, TPlotArgs &a)
             (w == flags[0] ? a.Time : a.Landscape) = true;
             continue;
         }
+        static const QStringList valued = {
+            QStringLiteral("-o"),           QStringLiteral("--output"),   QStringLiteral("--save"),
+            QStringLiteral("--sep"),        QStringLiteral("--quote"),    QStringLiteral("--dec"),
+            QStringLiteral("--first-line"), QStringLiteral("--reduce"),   QStringLiteral("--x"),
+            QStringLiteral("--y"),          QStringLiteral("--xerr"),     QStringLiteral("--yerr"),
+            QStringLiteral("--unit"),       QStringLiteral("--page"),     QStringLiteral("--join"),
+            QStringLiteral("--symbol"),     QStringLiteral("--on-error"), QStringLiteral("--x-caption"),
+            QStringLiteral("--y-caption")};
+        // Named before its value is looked for: a mistyped option must not take the data file along.
+        if (!valued.contains(w))
+            return QStringLiteral("unknown option %1").arg(w);
         if (!inlineValue) {
             if (i + 1 >= words.size())
                 return QStringLiteral("%1 needs a value").arg(w);
@@ -235,6 +251,10 @@ QString ParsePlotArgs(const QStringList &words, TPlotArgs &a)
             a.Symbol = Lookup(SymbolNames, v);
             if (!a.Symbol)
                 e = QStringLiteral("--symbol takes one of %1").arg(Choices(SymbolNames));
+        } else if (w == QLatin1String("--x-caption")) {
+            a.XCaption = v;
+        } else if (w == QLatin1String("--y-caption")) {
+            a.YCaption = v;
         } else if (w == QLatin1String("--on-error")) {
             if (v == QLatin1String("skip") || v == QLatin1String("abort"))
                 a.Abort = v == QLatin1String("abort");
@@ -275,6 +295,58 @@ TDataCols TableColumns(const TPlotArgs &a)
     if (a.ErrorsY)
         cols.include(a.Import.YCols.icM > 0 ? dcErrAY : dcErrSY);
     return cols;
+}
+
+// A precision code that writes every major label of a linear axis in plain fixed notation: whole
+// numbers as integers, other steps with their own decimals (0.25 gives 0.00, 0.25, …, 1.00). The
+// automatic code writes only two significant digits and turns 100 into 1E2. Automatic stays where
+// fixed notation would need more digits than a label can show.
+int32_t PlainLabelPrecision(const TAxisItem &axis)
+{
+    const double step = axis.GridWidth;
+    const double largest = std::max(std::fabs(axis.MinVal), std::fabs(axis.MaxVal));
+    if (axis.ScaleType != stLin || !(step > 0) || !std::isfinite(step) || !std::isfinite(largest))
+        return 0;
+    int decimals = -1;
+    for (int d = 0; d <= 8 && decimals < 0; ++d) {
+        const double scaled = step * std::pow(10.0, d);
+        if (std::fabs(scaled - std::nearbyint(scaled)) <= 1e-6 * std::max(1.0, scaled))
+            decimals = d;
+    }
+    const int integerDigits = largest < 1 ? 1 : int(std::floor(std::log10(largest))) + 1;
+    if (decimals < 0 || integerDigits + decimals > 15)
+        return 0;
+    if (decimals == 0)
+        return 1;
+    return decimals * 100 + integerDigits + decimals;
+}
+
+// The fields of the line above the first data line that stand in the X and Y columns: the captions
+// a header names. A field that reads as a number is data the user skipped, not a caption.
+std::pair<QString, QString> HeaderCaptions(const TPlotArgs &a)
+{
+    if (a.Import.FirstLine < 2)
+        return {};
+    QString header;
+    try {
+        TReadTextFile file(a.Data, 65536);
+        for (int n = 1; n < a.Import.FirstLine && !file.Eof(); ++n)
+            header = file.ReadString();
+    } catch (const EFileError &) {
+        return {}; // the import reports the file
+    }
+    QStringList fields;
+    while (!header.isEmpty()) {
+        fields << (a.Format.QuoteChar.isNull()
+                       ? NextField(header, a.Format.ColSeparator)
+                       : NextQuotedField(header, a.Format.ColSeparator, a.Format.QuoteChar));
+    }
+    auto caption = [&](int column) {
+        const QString text = fields.value(column - 1).trimmed();
+        double number = 0;
+        return text.isEmpty() || TryReadNumberField(text, a.Format.DecSeparator, number) ? QString() : text;
+    };
+    return {caption(a.Import.XCols.icV), caption(a.Import.YCols.icV)};
 }
 
 // The sheet a user builds for the data: page, one chart, the X and Y axes the curve command adds,
@@ -336,6 +408,12 @@ void BuildSheet(TSheet &sheet, const TPlotArgs &a, TDataArray &&data)
         AlignAxisRange(*x, range.X.Min, range.X.Max, CurveAlignMargin);
     if (range.Y.Valid)
         AlignAxisRange(*y, range.Y.Min, range.Y.Max, CurveAlignMargin);
+    for (TAxisItem *axis : {x, y})
+        if (axis->ScaleType == stLin)
+            axis->Properties.Precision = PlainLabelPrecision(*axis);
+    const auto [xCaption, yCaption] = HeaderCaptions(a);
+    x->Caption = a.XCaption.value_or(xCaption);
+    y->Caption = a.YCaption.value_or(yCaption);
 }
 
 // Prints the model's messages and counts the errors: a computation that fails on the way (a spline)

@@ -287,7 +287,15 @@ bool TryReadNumberField(QStringView text, QChar decSep, double &value)
 
 bool TryReadDateField(QStringView text, QChar decSep, double &value)
 {
-    if (ParseDateTime(text.toString(), value, QString(), decSep))
+    QString t = text.toString();
+    // ISO 8601 joins the date and the time with a "T" ("2024-12-13T10:30"): it stands for the blank
+    // the date-time reader expects there.
+    for (qsizetype i = 1; i + 1 < t.size(); ++i)
+        if ((t[i] == u'T' || t[i] == u't') && t[i - 1].isDigit() && t[i + 1].isDigit()) {
+            t[i] = u' ';
+            break;
+        }
+    if (ParseDateTime(t, value, QString(), decSep))
         return true;
     value = std::floor(NowDateTime());
     return false;
