@@ -8,8 +8,10 @@
 #include "app/msgbox.h"
 #include "app/printtargets_app.h"
 #include "app/progversion.h"
+#include "app/windowplace.h"
 #include "model/sheet.h"
 #include "model/translate.h"
+#include "render/printtargets.h"
 #include "render/pstarget.h"
 
 #include <QAction>
@@ -25,6 +27,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -116,6 +119,17 @@ QString ChangeExtension(const QString &AFileName, const QString &AExt)
     return base + QLatin1Char('.') + AExt;
 }
 
+// The resolution of a PNG export, asked with the last one proposed; false when cancelled.
+bool AskPngResolution(QWidget *AParent, int &ADpi)
+{
+    bool ok = false;
+    const int dpi = QInputDialog::getInt(AParent, _("Export sheet to PNG"), _("Resolution (dots per inch):"),
+                                         ADpi, MinPngResolution, MaxPngResolution, 10, &ok);
+    if (ok)
+        ADpi = dpi;
+    return ok;
+}
+
 void ShowTextFileDialog(QWidget *AParent, const QString &ATitle, const QString &AFileName)
 {
     QFile file(AFileName);
@@ -187,8 +201,9 @@ TfrmSheet::TfrmSheet(const TCommandLine &ACmd, QWidget *AParent) : QMainWindow(A
 TfrmSheet::~TfrmSheet()
 {
     TGlobalSettings &g = FStart.Global;
-    g.Left = x();
-    g.Top = y();
+    // The frame's place, where the next start puts the frame again.
+    g.Left = frameGeometry().x();
+    g.Top = frameGeometry().y();
     g.Width = width();
     g.Height = height();
     g.Unit = FStart.Global.Unit;
@@ -286,6 +301,11 @@ void TfrmSheet::CreateActions()
     make("&References", [this] { References(); });
     make("&Homepage", [this] { Homepage(); });
     make("&Changelog", [this] { Changelog(); });
+    make(
+        "&View", [this] { ShowView(); }, K(Qt::Key_F4));
+    make("as P&DF ..", [this] { ExportSheet(efPdf); });
+    make("as S&VG ..", [this] { ExportSheet(efSvg); });
+    make("as P&NG ..", [this] { ExportSheet(efPng); });
     // Tool-bar buttons: the text is the hint.
     make("New sheet", [this] { NewSheet(); });
     make("Load sheet", [this] { LoadSheet(); });
@@ -310,6 +330,9 @@ void TfrmSheet::CreateActions()
     });
     acPrintButton = make("Print sheet", [this] { PrintSheet(); });
     make("Export as EPS", [this] { ExportEps(); });
+    make("Export as PDF", [this] { ExportSheet(efPdf); });
+    make("Export as SVG", [this] { ExportSheet(efSvg); });
+    make("Export as PNG", [this] { ExportSheet(efPng); });
     make("Copy to clipboard", [this] { CopyToClipboard(); });
     acColor = make("Pick up color from sheet", [] {});
     acColor->setCheckable(true);
@@ -350,10 +373,14 @@ void TfrmSheet::CreateMenus()
     add(mnSheet, "Save &as ..");
     mnSheet->addSeparator();
     add(mnSheet, "&Properties ..");
+    add(mnSheet, "&View");
     mnSheet->addSeparator();
     add(mnSheet, "&Print ..");
     mnExport = menu(mnSheet, "E&xport");
     add(mnExport, "as &Postscript ..");
+    add(mnExport, "as P&DF ..");
+    add(mnExport, "as S&VG ..");
+    add(mnExport, "as P&NG ..");
     add(mnExport, "to &Clipboard");
     mnSheet->addSeparator();
     add(mnSheet, "&Quit");
@@ -451,6 +478,9 @@ void TfrmSheet::CreateToolBar()
     button("Refresh graphic", st->standardIcon(QStyle::SP_BrowserReload));
     button("Print sheet", TextIcon(QStringLiteral("P")));
     button("Export as EPS", TextIcon(QStringLiteral("EPS")));
+    button("Export as PDF", TextIcon(QStringLiteral("PDF")));
+    button("Export as SVG", TextIcon(QStringLiteral("SVG")));
+    button("Export as PNG", TextIcon(QStringLiteral("PNG")));
     button("Copy to clipboard", TextIcon(QStringLiteral("C")));
     button("Pick up color from sheet", TextIcon(QStringLiteral("\u25C9"), QColor(160, 40, 40)));
     auto *spacer = new QWidget(bar);
@@ -668,16 +698,26 @@ void TfrmSheet::showEvent(QShowEvent *AEvent)
     }
 }
 
+void TfrmSheet::setVisible(bool AVisible)
+{
+    // Placed before the first show, while no window manager has framed the windows yet: a move
+    // then places the frame, as the stored positions mean.
+    if (AVisible && !FShown && !FPlaced) {
+        FPlaced = true;
+        if (FView) {
+            FView->LoadFromIni(FStart.IniName);
+            PlaceWindowFrame(this, MainWindowPosition(FView->frameGeometry(), FStart.Global));
+        } else if (FStart.Global.Left >= 0 && FStart.Global.Top >= 0) {
+            PlaceWindowFrame(this, {FStart.Global.Left, FStart.Global.Top});
+        }
+    }
+    QMainWindow::setVisible(AVisible);
+}
+
 void TfrmSheet::FirstShow()
 {
-    if (FView) {
-        FView->LoadFromIni(FStart.IniName);
+    if (FView)
         FView->InitWindowPlot();
-        const QPoint pos = MainWindowPosition(FView->frameGeometry(), FStart.Global);
-        move(pos);
-    } else if (FStart.Global.Left >= 0 && FStart.Global.Top >= 0) {
-        move(FStart.Global.Left, FStart.Global.Top);
-    }
     const QString start = StartSheetName(FStart);
     if (!start.isEmpty())
         LoadSheetFile(start, false);
@@ -765,8 +805,8 @@ void TfrmSheet::UpdateSheet(int ChartIndex, int ObjectIndex)
             edDesc->setCursorPosition(0); // the start of a long description, not its end
         }
     }
-    if (ChartIndex < 0)
-        lbArea->setText(ProvidedAreaText());
+    // Every refresh may follow a new page: a loaded sheet brings its own size and margins.
+    lbArea->setText(ProvidedAreaText());
     {
         const QSignalBlocker block(lvCharts);
         QTreeWidgetItem *cur = lvCharts->currentItem();
@@ -821,6 +861,23 @@ void TfrmSheet::ShowChartItems(int ObjectIndex)
 void TfrmSheet::ChartRowChanged()
 {
     ShowChartItems(0);
+    RevealView();
+}
+
+void TfrmSheet::RevealView()
+{
+    // Only a closed or minimised view is shown again: the focus stays in the list being browsed.
+    if (FView && (FView->isHidden() || FView->isMinimized()))
+        FView->UpdateView();
+}
+
+void TfrmSheet::ShowView()
+{
+    if (!FView)
+        return;
+    FView->UpdateView();
+    FView->raise();
+    FView->activateWindow();
 }
 
 void TfrmSheet::ItemRowChanged()
@@ -836,6 +893,7 @@ void TfrmSheet::ItemRowChanged()
         FView->ShowOutline(-1, -1);
         FView->ShowOutline(FSelChart, lvItems->indexOfTopLevelItem(cur));
     }
+    RevealView();
 }
 
 void TfrmSheet::SelectItem(TChartItemIndex AItemIndex)
@@ -987,12 +1045,23 @@ bool TfrmSheet::LoadSheetFile(const QString &APath, bool AddToHistory)
         return false;
     }
     const QString path = fi.absoluteFilePath();
-    FStart.Global.LastSheet = path;
-    if (AddToHistory)
-        FSheetList->AddString(HistoryShortName(path, AppPaths().UserDataPath));
-    FSheet->LoadFromFile(path);
-    // A sheet that could not be read keeps (or loses) its name; the title shows the file that a
-    // plain Save would write.
+    // Read into a sheet of its own: when nothing of the file could be read, the open sheet stays
+    // with its name and its changes.
+    auto sheet = std::make_unique<TSheet>(FStart.Global.Unit);
+    sheet->LoadFromFile(path);
+    if (sheet->LoadFailed()) {
+        // A damaged file is neither the sheet to open at the next start nor a recent file.
+        if (FStart.Global.LastSheet == path)
+            FStart.Global.LastSheet.clear();
+        if (sheet->ChartCount() == 0)
+            return true;
+    } else {
+        FStart.Global.LastSheet = path;
+        if (AddToHistory)
+            FSheetList->AddString(HistoryShortName(path, AppPaths().UserDataPath));
+    }
+    FSheet = std::move(sheet);
+    // What was read of a damaged file has no name: a plain Save must not write over the file.
     SetTitle(FSheet->Filename().isEmpty() ? QString() : QFileInfo(FSheet->Filename()).fileName());
     UpdateSheet(0, 0);
     SetChangeStatus(false);
@@ -1113,6 +1182,60 @@ bool TfrmSheet::ExportEps()
     return ok;
 }
 
+bool TfrmSheet::ExportSheet(TExportFormat AFormat)
+{
+    static const char *const exts[] = {"pdf", "svg", "png"};
+    const QString ext = QString::fromLatin1(exts[AFormat]);
+    const QString last = FStart.Global.LastSheet;
+    TFileDialogRequest r;
+    r.Save = true;
+    r.Title = AFormat == efPdf   ? _("Export sheet to PDF")
+              : AFormat == efSvg ? _("Export sheet to SVG")
+                                 : _("Export sheet to PNG");
+    if (!FStart.Global.ExportDirectory.isEmpty() && QFileInfo(FStart.Global.ExportDirectory).isDir())
+        r.Folder = FStart.Global.ExportDirectory;
+    else
+        r.Folder = InitialSheetFolder();
+    r.FileName = last.isEmpty() ? QString() : ChangeExtension(last, ext);
+    const QString kind = AFormat == efPdf   ? _("PDF files")
+                         : AFormat == efSvg ? _("SVG files")
+                                            : _("PNG pictures");
+    r.Filter = kind + QStringLiteral("|*.") + ext + QLatin1Char('|') + _("all") + QStringLiteral("|*.*");
+    r.DefaultExt = ext;
+    QString name = RunFileDialog(r);
+    if (name.isEmpty())
+        return false;
+    if (QFileInfo(name).suffix().isEmpty())
+        name += QLatin1Char('.') + ext;
+    int dpi = FStart.Global.PngResolution;
+    if (AFormat == efPng) {
+        const bool accepted = AskResolution ? AskResolution(dpi) : AskPngResolution(this, dpi);
+        if (!accepted)
+            return false;
+        FStart.Global.PngResolution = std::clamp(dpi, MinPngResolution, MaxPngResolution);
+        dpi = FStart.Global.PngResolution;
+    }
+    FStart.Global.ExportDirectory = QFileInfo(name).absolutePath();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QString error;
+    bool ok = false;
+    switch (AFormat) {
+    case efPdf:
+        ok = ExportSheetPdf(*FSheet, name, error);
+        break;
+    case efSvg:
+        ok = ExportSheetSvg(*FSheet, name, error);
+        break;
+    case efPng:
+        ok = ExportSheetPng(*FSheet, name, dpi, error);
+        break;
+    }
+    QApplication::restoreOverrideCursor();
+    if (!ok)
+        ErrorBox(error, MousePos());
+    return ok;
+}
+
 void TfrmSheet::CopyToClipboard()
 {
     const TRect clip = FView ? FView->GetClipWindow() : TRect{};
@@ -1147,7 +1270,8 @@ void TfrmSheet::About()
 
 void TfrmSheet::References()
 {
-    InfoBox(_("Data editor: QScintilla, Riverbank Computing\n"
+    // Only what the program links and uses: a credit goes in with the library, not before it.
+    InfoBox(_("Sheet files: libzip and pugixml\n"
               "Formula parser: the Tavex developers\n"
               "Translations: GNU gettext catalogues\n"
               "Build and installation: CMake, Kitware"),

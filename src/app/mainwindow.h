@@ -39,6 +39,9 @@ struct TFileDialogRequest
     QString DefaultExt;
 };
 
+// The picture formats the window exports besides EPS.
+enum TExportFormat { efPdf, efSvg, efPng };
+
 class TfrmSheet : public QMainWindow, public IViewHost
 {
     Q_OBJECT
@@ -81,6 +84,11 @@ public:
     bool QuerySave();
     void PrintSheet();
     bool ExportEps();
+    // PDF, SVG and PNG at true size, as tavex-cli export writes them; the folder is remembered,
+    // the PNG resolution asked with the last one proposed. Returns whether the file was written.
+    bool ExportSheet(TExportFormat AFormat);
+    // Shows the view window again (when it was closed or minimised) and brings it to the front.
+    void ShowView();
     void CopyToClipboard();
     void Help();
     void About();
@@ -95,6 +103,8 @@ public:
     int SelChart() const { return FSelChart; }
     QString LastSheet() const { return FStart.Global.LastSheet; }
     QString LastEps() const { return FStart.Global.EpsDirectory; }
+    QString LastExportFolder() const { return FStart.Global.ExportDirectory; }
+    int PngResolution() const { return FStart.Global.PngResolution; }
     QString IniName() const { return FStart.IniName; }
     QString PrinterStatusText();
     QString ProvidedAreaText() const;
@@ -118,11 +128,14 @@ public:
     std::function<bool(const QUrl &AUrl)> OpenUrl;
     // Shows a text file modally from its first line.
     std::function<void(const QString &ATitle, const QString &AFileName)> ShowTextFile;
+    // Asks the PNG resolution, proposing ADpi; false when cancelled.
+    std::function<bool(int &ADpi)> AskResolution;
 
     // The object-count text of the chart list.
     static QString ObjectCountText(int ACount);
 
 protected:
+    void setVisible(bool AVisible) override;
     void showEvent(QShowEvent *AEvent) override;
     void closeEvent(QCloseEvent *AEvent) override;
     void changeEvent(QEvent *AEvent) override;
@@ -139,6 +152,7 @@ private:
     void SetTitle(const QString &AName);
     void ShowChartItems(int ObjectIndex);
     void ChartRowChanged();
+    void RevealView();
     void ItemRowChanged();
     void DescriptionEdited(const QString &AText);
     void FirstShow();
@@ -162,6 +176,7 @@ private:
     int DelCount = 0;
     bool FChanged = false;
     bool FShown = false;
+    bool FPlaced = false;
     QString FTitleName; // file-name part shown in the title, empty for a new sheet
 
     // Widgets and actions (children of the window).

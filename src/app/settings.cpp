@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 const QString globalSection = QStringLiteral("Global");
 const QString historySection = QStringLiteral("History");
@@ -34,6 +36,10 @@ TGlobalSettings ReadGlobalSettings(const TIniFile &ini)
     g.Height = ini.ReadInteger(globalSection, QStringLiteral("Height"), g.Height);
     g.LastSheet = ini.ReadString(globalSection, QStringLiteral("LastSheet"), g.LastSheet);
     g.EpsDirectory = ini.ReadString(globalSection, QStringLiteral("EpsDirectory"), g.EpsDirectory);
+    g.ExportDirectory = ini.ReadString(globalSection, QStringLiteral("ExportDirectory"), g.ExportDirectory);
+    g.PngResolution =
+        std::clamp(ini.ReadInteger(globalSection, QStringLiteral("PngResolution"), g.PngResolution),
+                   MinPngResolution, MaxPngResolution);
     g.Unit = ini.ReadInteger(globalSection, QStringLiteral("Unit"), 0) == 1 ? puInch : puMetric;
     g.CustomColors = ini.ReadString(globalSection, QStringLiteral("CustomColors"), g.CustomColors);
     return g;
@@ -50,6 +56,8 @@ void WriteGlobalSettings(TIniFile &ini, const TGlobalSettings &g)
     ini.WriteInteger(globalSection, QStringLiteral("Height"), g.Height);
     ini.WriteString(globalSection, QStringLiteral("LastSheet"), g.LastSheet);
     ini.WriteString(globalSection, QStringLiteral("EpsDirectory"), g.EpsDirectory);
+    ini.WriteString(globalSection, QStringLiteral("ExportDirectory"), g.ExportDirectory);
+    ini.WriteInteger(globalSection, QStringLiteral("PngResolution"), g.PngResolution);
     ini.WriteInteger(globalSection, QStringLiteral("Unit"), int(g.Unit));
     ini.WriteString(globalSection, QStringLiteral("CustomColors"), g.CustomColors);
 }

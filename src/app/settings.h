@@ -21,6 +21,9 @@ class THistoryList;
 struct TCommandLine;
 struct TAppPaths;
 
+// The resolutions the PNG export offers: enough for a screen preview up to print shops' plates.
+constexpr int MinPngResolution = 30, MaxPngResolution = 2400;
+
 struct TGlobalSettings
 {
     QString Printer;
@@ -28,6 +31,8 @@ struct TGlobalSettings
     int Width = 471, Height = 451; // client size of the main window
     QString LastSheet;
     QString EpsDirectory;
+    QString ExportDirectory; // folder of the last PDF, SVG or PNG export
+    int PngResolution = 150; // dots per inch of the PNG export, as last chosen
     TPlotUnit Unit = puMetric;
     QString CustomColors;
 };

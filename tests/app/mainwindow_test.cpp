@@ -10,6 +10,7 @@
 #include "app/msgbox.h"
 #include "app/progversion.h"
 #include "app/viewwindow.h"
+#include "app/windowplace.h"
 #include "model/messages.h"
 #include "model/sheet.h"
 
@@ -18,6 +19,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,12 +28,14 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPrinter>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "pocatalog.h"
 #include "shelltest.h"
 
 namespace {
@@ -141,6 +145,15 @@ protected:
         QFile::remove(name);
         EXPECT_TRUE(QFile::copy(Sample, name));
         return name;
+    }
+
+    // A damaged sheet of the fixtures, copied to the folder outside the user data.
+    QString CopyBroken(const QString &name)
+    {
+        const QString path = Root + QStringLiteral("elsewhere/") + name;
+        QFile::remove(path);
+        EXPECT_TRUE(QFile::copy(fixtures + QStringLiteral("sheets/broken/") + name, path));
+        return path;
     }
 
     void TypeDescription(const QString &text)
@@ -364,31 +377,246 @@ TEST_F(MainWindow, QuerySaveAnswers)
 TEST_F(MainWindow, SheetThatFailedToLoadIsNotSavedOverItsFile)
 {
     Start();
-    // Read part-way (the rest stays for rescue), and not read at all (the new sheet stays).
-    for (const char *name : {"missing-item.xtv", "not-a-zip.xtv"}) {
-        SCOPED_TRACE(name);
-        const QString broken = Root + QStringLiteral("elsewhere/") + QString::fromUtf8(name);
-        QFile::remove(broken);
-        ASSERT_TRUE(
-            QFile::copy(fixtures + QStringLiteral("sheets/broken/") + QString::fromUtf8(name), broken));
-        const QByteArray original = ReadAll(broken);
-        Recorder.Errors.clear();
-        Requests.clear();
-        ASSERT_TRUE(Win->LoadSheetFile(broken));
-        EXPECT_FALSE(Recorder.Errors.isEmpty()); // the sheet reported the read error
-        EXPECT_TRUE(Win->Sheet()->LoadFailed());
-        EXPECT_TRUE(Win->windowTitle().endsWith(QStringLiteral(" [New sheet]")));
-        TypeDescription(QStringLiteral("Rescued"));
-        // A plain Save asks for a name; cancelling it writes nothing.
-        EXPECT_FALSE(Win->SaveSheet());
-        ASSERT_EQ(Requests.size(), 1u);
-        EXPECT_TRUE(Requests[0].Save);
-        EXPECT_EQ(ReadAll(broken), original);
-        EXPECT_TRUE(Win->Changed());
-        Answers << maNo;
-        Win->NewSheet();
-        EXPECT_FALSE(Win->Changed());
+    ASSERT_TRUE(Win->LoadSheetFile(Sample));
+    TypeDescription(QStringLiteral("Edited"));
+    // Nothing could be read: the open sheet stays with its name, its changes and its lists.
+    const QString notZip = CopyBroken(QStringLiteral("not-a-zip.xtv"));
+    ASSERT_TRUE(Win->LoadSheetFile(notZip));
+    EXPECT_EQ(Recorder.Errors.size(), 1);
+    EXPECT_FALSE(Win->Sheet()->LoadFailed());
+    EXPECT_TRUE(Win->windowTitle().endsWith(QStringLiteral(" [all.xtv]")));
+    EXPECT_EQ(Win->DescriptionEdit()->text(), QStringLiteral("Edited"));
+    EXPECT_TRUE(Win->Changed());
+    EXPECT_EQ(Win->ChartList()->topLevelItemCount(), 1);
+    Answers << maNo;
+    Win->NewSheet();
+
+    // Read part-way: the rest stays for rescue, under no name.
+    const QString partial = CopyBroken(QStringLiteral("missing-item.xtv"));
+    const QByteArray original = ReadAll(partial);
+    Requests.clear();
+    ASSERT_TRUE(Win->LoadSheetFile(partial));
+    EXPECT_EQ(Recorder.Errors.size(), 2);
+    EXPECT_TRUE(Win->Sheet()->LoadFailed());
+    EXPECT_TRUE(Win->windowTitle().endsWith(QStringLiteral(" [New sheet]")));
+    EXPECT_EQ(Win->ChartList()->topLevelItemCount(), 1);
+    TypeDescription(QStringLiteral("Rescued"));
+    // A plain Save asks for a name; cancelling it writes nothing.
+    EXPECT_FALSE(Win->SaveSheet());
+    ASSERT_EQ(Requests.size(), 1u);
+    EXPECT_TRUE(Requests[0].Save);
+    EXPECT_EQ(ReadAll(partial), original);
+    EXPECT_TRUE(Win->Changed());
+}
+
+TEST_F(MainWindow, ADamagedSheetNeverBecomesTheLastSheet)
+{
+    Start({QStringLiteral("-lang:de")});
+    ASSERT_TRUE(Win->LoadSheetFile(Sample));
+    const QString broken = CopyBroken(QStringLiteral("bad-xml.xtv"));
+    ASSERT_TRUE(Win->LoadSheetFile(broken));
+    // The file and what is wrong with it, in the interface language.
+    ASSERT_EQ(Recorder.Errors.size(), 1);
+    EXPECT_EQ(Recorder.Errors[0], QStringLiteral("Fehler beim Lesen der Datei: ") + broken +
+                                      QStringLiteral("\nXML-Fehler in Zeile 2"));
+    EXPECT_EQ(Win->LastSheet(), Sample);
+    EXPECT_FALSE(Win->SheetList()->Items().join(QLatin1Char('|')).contains(QStringLiteral("bad-xml")));
+
+    // A last sheet that became damaged since is tried once at the next start, then forgotten.
+    Stop();
+    TIniFile ini(IniName);
+    ini.WriteString(QStringLiteral("Global"), QStringLiteral("LastSheet"), broken);
+    ASSERT_TRUE(ini.UpdateFile());
+    Recorder.Errors.clear();
+    Start();
+    EXPECT_EQ(Recorder.Errors.size(), 1);
+    EXPECT_TRUE(Win->LastSheet().isEmpty());
+    Stop();
+    Start();
+    EXPECT_EQ(Recorder.Errors.size(), 1);
+}
+
+TEST_F(MainWindow, ProvidedAreaLabelFollowsEverySheetChange)
+{
+    Start();
+    QLabel *area = nullptr;
+    for (QLabel *l : Win->findChildren<QLabel *>())
+        if (l->text().startsWith(QStringLiteral("Provided area:")))
+            area = l;
+    ASSERT_NE(area, nullptr);
+    const QString small = QStringLiteral("Provided area: 10.0 cm x 10.0 cm (Width x Height)");
+    const QString a4 = QStringLiteral("Provided area: 18.5 cm x 27.7 cm (Width x Height)");
+    EXPECT_EQ(area->text(), small);
+    ASSERT_TRUE(Win->LoadSheetFile(Sample));
+    EXPECT_EQ(area->text(), a4);
+    Win->NewSheet();
+    EXPECT_EQ(area->text(), small);
+    Win->LoadFromListClick(Win->SheetList()->Items().value(0));
+    EXPECT_EQ(area->text(), a4);
+    // A file of which nothing could be read leaves the sheet, and so the label, as they were.
+    ASSERT_TRUE(Win->LoadSheetFile(CopyBroken(QStringLiteral("not-a-zip.xtv"))));
+    EXPECT_EQ(area->text(), a4);
+    // What was read of a damaged file shows its own page.
+    ASSERT_TRUE(Win->LoadSheetFile(CopyBroken(QStringLiteral("missing-item.xtv"))));
+    EXPECT_EQ(area->text(), Win->ProvidedAreaText());
+    EXPECT_NE(area->text(), a4);
+}
+
+TEST_F(MainWindow, SelectingOrTheViewCommandShowsTheClosedView)
+{
+    Start();
+    ASSERT_TRUE(Win->LoadSheetFile(Sample));
+    QAction *view = Win->FindAction(QStringLiteral("&View"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->shortcut(), QKeySequence(Qt::Key_F4));
+    EXPECT_TRUE(Win->findChildren<QMenu *>().size() > 0);
+    const std::function<void()> ways[] = {
+        [&] { Win->ItemList()->setCurrentItem(Win->ItemList()->topLevelItem(3)); },
+        [&] {
+            Win->ChartList()->clearSelection();
+            Win->ChartList()->setCurrentItem(Win->ChartList()->topLevelItem(0));
+        },
+        [&] { view->trigger(); },
+    };
+    for (const auto &way : ways) {
+        View->close();
+        ASSERT_FALSE(View->isVisible());
+        way();
+        EXPECT_TRUE(View->isVisible());
     }
+    View->showMinimized();
+    view->trigger();
+    EXPECT_FALSE(View->isMinimized());
+}
+
+TEST_F(MainWindow, WindowsArePlacedByTheirFrameWithTheTitleBarOnTheScreen)
+{
+    // Places stored by an older version with the title bars above and left of the screen.
+    TIniFile ini(IniName);
+    ini.WriteInteger(QStringLiteral("View"), QStringLiteral("Left"), -3000);
+    ini.WriteInteger(QStringLiteral("View"), QStringLiteral("Top"), -20);
+    ini.WriteInteger(QStringLiteral("Global"), QStringLiteral("Left"), 700);
+    ini.WriteInteger(QStringLiteral("Global"), QStringLiteral("Top"), -20);
+    ASSERT_TRUE(ini.UpdateFile());
+    Start();
+    const QRect avail = Win->screen()->availableGeometry();
+    for (QWidget *w : {static_cast<QWidget *>(Win.get()), static_cast<QWidget *>(View.get())}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        EXPECT_GE(w->frameGeometry().top(), avail.top());
+        EXPECT_GE(w->frameGeometry().left(), avail.left());
+        EXPECT_LE(w->frameGeometry().left(), avail.right());
+    }
+    const QPoint frame = Win->frameGeometry().topLeft();
+    Stop();
+    // The frame's place is stored, and comes back as the frame's place.
+    const TIniFile back(IniName);
+    EXPECT_EQ(back.ReadInteger(QStringLiteral("Global"), QStringLiteral("Left"), -1), frame.x());
+    EXPECT_EQ(back.ReadInteger(QStringLiteral("Global"), QStringLiteral("Top"), -1), frame.y());
+    Start();
+    EXPECT_EQ(Win->frameGeometry().topLeft(), frame);
+}
+
+TEST_F(MainWindow, EveryCaptionHintAndMenuTitleHasAGermanEntry)
+{
+    // The window keeps these texts untranslated in a property and translates them at every
+    // language change, so they pass _() without a literal the source check could see.
+    Start();
+    const QHash<QString, QString> german =
+        ReadPoFile(SourceRoot + QStringLiteral("locale/de/LC_MESSAGES/tavex.po"));
+    QStringList missing;
+    int checked = 0;
+    for (QObject *o : Win->findChildren<QObject *>()) {
+        for (const char *property : {"tavexText", "tavexCaption"}) {
+            QString text = o->property(property).toString();
+            // Equal captions of different menus carry their menu's name in front.
+            const qsizetype colon = text.indexOf(u':');
+            if (colon > 0 && colon + 1 < text.size() && text[colon + 1] == u'&')
+                text = text.mid(colon + 1);
+            if (text.isEmpty() || !text.at(0).isLetter())
+                continue;
+            ++checked;
+            if (!german.contains(text))
+                missing << text;
+        }
+    }
+    EXPECT_GT(checked, 60);
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(u'|').toStdString();
+}
+
+TEST(WindowPlace, TitleBarStaysOnTheAvailableArea)
+{
+    const QRect avail(0, 30, 1920, 1050); // a panel at the top
+    struct Case
+    {
+        QRect frame;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        {{100, 100, 600, 500}, {100, 100}},        // inside: unchanged
+        {{100, -20, 600, 500}, {100, 30}},         // title bar above the area
+        {{-5000, 200, 600, 500}, {0, 200}},        // a monitor that is gone, on the left
+        {{1850, 200, 600, 500}, {1820, 200}},      // mostly beyond the right edge: its grip stays
+        {{1500, 200, 600, 500}, {1500, 200}},      // partly beyond, grip on the screen: unchanged
+        {{300, 2000, 600, 500}, {300, 1080 - 25}}, // below the screen: the title bar comes up
+        {{50, 50, 100, 80}, {50, 50}},             // smaller than the grip
+        {{1900, 50, 80, 80}, {1840, 50}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.frame.topLeft().x()) + "," +
+                     testing::PrintToString(c.frame.topLeft().y()));
+        EXPECT_EQ(KeepTitleBarOnScreen(c.frame, avail, 25), c.expected);
+    }
+}
+
+TEST_F(MainWindow, ExportsPdfSvgAndPngBesideEps)
+{
+    Start();
+    ASSERT_TRUE(Win->LoadSheetFile(Sample));
+    QList<int> asked;
+    Win->AskResolution = [&](int &dpi) {
+        asked << dpi;
+        dpi = 72;
+        return true;
+    };
+    struct Case
+    {
+        TExportFormat format;
+        const char *name, *filter;
+        QByteArray magic;
+    };
+    const Case cases[] = {
+        {efPdf, "as P&DF ..", "PDF files|*.pdf|all|*.*", "%PDF-"},
+        {efSvg, "as S&VG ..", "SVG files|*.svg|all|*.*", "<?xml"},
+        {efPng, "as P&NG ..", "PNG pictures|*.png|all|*.*", "\x89PNG"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Requests.clear();
+        const QString out = Root + QStringLiteral("tmp/out/picture");
+        QDir().mkpath(Root + QStringLiteral("tmp/out"));
+        FileAnswers << out;
+        Win->FindAction(QString::fromLatin1(c.name))->trigger();
+        ASSERT_EQ(Requests.size(), 1u);
+        const QString ext =
+            QString::fromLatin1(c.filter).section(QLatin1Char('.'), 1, 1).section(QLatin1Char('|'), 0, 0);
+        EXPECT_EQ(Requests[0].FileName, QStringLiteral("all.") + ext);
+        EXPECT_EQ(Requests[0].Filter, QString::fromLatin1(c.filter));
+        EXPECT_TRUE(ReadAll(out + QLatin1Char('.') + ext).startsWith(c.magic));
+        EXPECT_EQ(Win->LastExportFolder(), Root + QStringLiteral("tmp/out"));
+        // The next export of any of the three starts in that folder.
+        Win->ExportSheet(c.format);
+        EXPECT_EQ(Requests[1].Folder, Root + QStringLiteral("tmp/out"));
+    }
+    // The resolution was asked for the PNG export alone, and its answer is kept for next time.
+    EXPECT_EQ(asked, QList<int>{150});
+    EXPECT_EQ(Win->PngResolution(), 72);
+    const QImage png(Root + QStringLiteral("tmp/out/picture.png"));
+    EXPECT_EQ(png.width(), qRound(21 / 2.54 * 72));
+    Stop();
+    Start();
+    EXPECT_EQ(Win->PngResolution(), 72);
+    // The same true-size output as the batch tool's.
+    EXPECT_TRUE(Win->FindAction(QStringLiteral("Export as PDF")) != nullptr);
 }
 
 TEST_F(MainWindow, RecentFilesOrderNumberingAndMissingEntries)
