@@ -2,6 +2,7 @@
 // saved sheet), the import options, unreadable lines, bad input and wrong command lines.
 #include "model/items.h"
 #include "model/sheet.h"
+#include "numerics/numformat.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -237,6 +238,111 @@ TEST_F(PlotCommand, TimeSeriesGetsATimeAxis)
     EXPECT_NEAR(p.X->MaxVal, t.Data[2].Val.X + 0.1, 0.05);
 }
 
+TEST_F(PlotCommand, IsoDatesWithTReadLikeDatesWithABlank)
+{
+    const auto s = Plot("time_iso.csv", {QStringLiteral("--time")});
+    ASSERT_TRUE(s);
+    const TPlotted p = Items(*s);
+    ASSERT_TRUE(p.Curve);
+    const TDataTable &t = p.Curve->DataTable;
+    ASSERT_EQ(t.Count, 3);
+    // "2024-12-13T10:30", "…T10:30:00" and "2024-12-15 10:30": a day apart, at half past ten.
+    EXPECT_NEAR(t.Data[1].Val.X - t.Data[0].Val.X, 1, 1e-9);
+    EXPECT_NEAR(t.Data[2].Val.X - t.Data[1].Val.X, 1, 1e-9);
+    EXPECT_NEAR(t.Data[0].Val.X - std::floor(t.Data[0].Val.X), 10.5 / 24, 1e-6);
+}
+
+TEST_F(PlotCommand, AxesAreLabelledInPlainFixedNotation)
+{
+    // Every major label of the axes the command makes, as the axis draws it: no "1E2" for 100, the
+    // decimals of the step for fractional steps, integers as integers.
+    struct TCase
+    {
+        const char *name;
+        QByteArray data;
+        bool integers; // the X labels are whole numbers
+    };
+    const TCase cases[] = {
+        {"hundred", "0;0\n50;5\n100;10\n", true},
+        {"quarters", "0;0.25\n0.5;0.5\n1;0.75\n", false},
+        {"small", "0.0001;1\n0.0005;2\n0.001;3\n", false},
+        {"millions", "1000000;-20\n5000000;10\n9000000;20\n", true},
+        {"negative", "-0.35;-100\n-0.1;-50\n0.05;-1\n", false},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile f(Path("axes.csv"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.data);
+        f.close();
+        QFile::remove(Sheet());
+        const TRun r = Cli({Path("axes.csv"), QStringLiteral("--save"), Sheet()});
+        ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
+        TSheet s;
+        ASSERT_TRUE(s.LoadFromFile(Sheet()));
+        const TPlotted p = Items(s);
+        ASSERT_TRUE(p.X && p.Y);
+        EXPECT_EQ(p.X->Properties.Precision == 1, c.integers);
+        for (const TAxisItem *axis : {p.X, p.Y}) {
+            const double step = axis->GridWidth;
+            ASSERT_GT(step, 0);
+            QStringList labels;
+            for (double v = std::ceil(axis->MinVal / step - 1e-9) * step; v <= axis->MaxVal + step * 1e-9;
+                 v += step) {
+                const QString text = FormatAxisValue(std::fabs(v) < step * 1e-9 ? 0 : v,
+                                                     axis->Properties.Precision, axis->Properties.Notation);
+                labels << text;
+                EXPECT_FALSE(text.contains(u'E') || text.contains(u'<')) << text.toStdString();
+                EXPECT_NEAR(text.toDouble(), v, step * 1e-6) << text.toStdString();
+            }
+            EXPECT_GE(labels.size(), 2);
+            // Labels of one axis carry the same number of decimals.
+            const qsizetype decimals =
+                labels[0].contains(u'.') ? labels[0].size() - labels[0].indexOf(u'.') : 0;
+            for (const QString &l : labels)
+                EXPECT_EQ(l.contains(u'.') ? l.size() - l.indexOf(u'.') : 0, decimals) << l.toStdString();
+        }
+    }
+}
+
+TEST_F(PlotCommand, CaptionsFromTheHeaderLineOrTheCommandLine)
+{
+    const QString skip = QStringLiteral("--first-line=2");
+    struct TCase
+    {
+        const char *fixture;
+        QStringList options;
+        const char *x, *y;
+    };
+    const TCase cases[] = {
+        // The header's fields of the chosen columns, dequoted.
+        {"header_captions.csv", {skip}, "Time t/s", "Signal U/mV"},
+        {"header_captions.csv",
+         {skip, QStringLiteral("--x=2"), QStringLiteral("--y=1")},
+         "Signal U/mV",
+         "Time t/s"},
+        // A field that reads as a number is skipped data, not a caption.
+        {"header_captions.csv", {skip, QStringLiteral("--y=3")}, "Time t/s", ""},
+        {"header_captions.csv",
+         {skip, QStringLiteral("--x-caption"), QStringLiteral("t in s"), QStringLiteral("--y-caption=")},
+         "t in s",
+         ""},
+        {"header_decimal_comma.csv", {skip, QStringLiteral("--dec=comma")}, "Zeit", "Wert"},
+        // No header line: no captions, unless given.
+        {"defaults.csv", {}, "", ""},
+        {"defaults.csv", {QStringLiteral("--y-caption"), QStringLiteral("Signal U/mV")}, "", "Signal U/mV"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.options.join(' ').toStdString());
+        const auto s = Plot(c.fixture, c.options);
+        ASSERT_TRUE(s);
+        const TPlotted p = Items(*s);
+        ASSERT_TRUE(p.X && p.Y);
+        EXPECT_EQ(p.X->Caption, QString::fromUtf8(c.x));
+        EXPECT_EQ(p.Y->Caption, QString::fromUtf8(c.y));
+    }
+}
+
 TEST_F(PlotCommand, PageUnitJoinSymbolAndReduction)
 {
     auto s = Plot("defaults.csv",
@@ -385,6 +491,16 @@ TEST_F(PlotCommand, WrongCommandLinesExitWithTwo)
         const TRun r = Cli(args);
         EXPECT_EQ(r.Code, 2) << args.join(' ').toStdString() << ": " << r.Err.toStdString();
         EXPECT_TRUE(r.Err.contains(QLatin1String("Usage:"))) << args.join(' ').toStdString();
+    }
+    // A mistyped option is named as unknown wherever it stands, and takes no value along.
+    for (const QStringList &args :
+         {QStringList{data, QStringLiteral("--bogus"), QStringLiteral("-o"), eps},
+          QStringList{data, QStringLiteral("-o"), eps, QStringLiteral("--bogus")},
+          QStringList{data, QStringLiteral("-o"), eps, QStringLiteral("--bogus=1")}}) {
+        const TRun r = Cli(args);
+        EXPECT_EQ(r.Code, 2);
+        EXPECT_TRUE(r.Err.startsWith(QLatin1String("tavex-cli: unknown option --bogus\n")))
+            << r.Err.toStdString();
     }
     EXPECT_TRUE(QDir(Dir.path()).entryList(QDir::Files).isEmpty());
 
