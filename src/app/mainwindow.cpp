@@ -122,12 +122,19 @@ QString ChangeExtension(const QString &AFileName, const QString &AExt)
 // The resolution of a PNG export, asked with the last one proposed; false when cancelled.
 bool AskPngResolution(QWidget *AParent, int &ADpi)
 {
-    bool ok = false;
-    const int dpi = QInputDialog::getInt(AParent, _("Export sheet to PNG"), _("Resolution (dots per inch):"),
-                                         ADpi, MinPngResolution, MaxPngResolution, 10, &ok);
-    if (ok)
-        ADpi = dpi;
-    return ok;
+    QInputDialog dlg(AParent);
+    dlg.setInputMode(QInputDialog::IntInput);
+    dlg.setWindowTitle(_("Export sheet to PNG"));
+    dlg.setLabelText(_("Resolution (dots per inch):"));
+    dlg.setIntRange(MinPngResolution, MaxPngResolution);
+    dlg.setIntStep(10);
+    dlg.setIntValue(ADpi);
+    // Wide enough for its title.
+    dlg.setMinimumWidth(320);
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    ADpi = dlg.intValue();
+    return true;
 }
 
 void ShowTextFileDialog(QWidget *AParent, const QString &ATitle, const QString &AFileName)
@@ -478,9 +485,19 @@ void TfrmSheet::CreateToolBar()
     button("Refresh graphic", st->standardIcon(QStyle::SP_BrowserReload));
     button("Print sheet", TextIcon(QStringLiteral("P")));
     button("Export as EPS", TextIcon(QStringLiteral("EPS")));
-    button("Export as PDF", TextIcon(QStringLiteral("PDF")));
-    button("Export as SVG", TextIcon(QStringLiteral("SVG")));
-    button("Export as PNG", TextIcon(QStringLiteral("PNG")));
+    // The other picture formats wait in the EPS button's menu: the bar has no room for three more
+    // buttons at the window's usual height.
+    auto *exportMenu = new QMenu(this);
+    for (const char *hint : {"Export as EPS", "Export as PDF", "Export as SVG", "Export as PNG"})
+        exportMenu->addAction(FindAction(QString::fromUtf8(hint)));
+    FindAction(QStringLiteral("Export as PDF"))->setIcon(TextIcon(QStringLiteral("PDF")));
+    FindAction(QStringLiteral("Export as SVG"))->setIcon(TextIcon(QStringLiteral("SVG")));
+    FindAction(QStringLiteral("Export as PNG"))->setIcon(TextIcon(QStringLiteral("PNG")));
+    if (auto *eps =
+            qobject_cast<QToolButton *>(bar->widgetForAction(FindAction(QStringLiteral("Export as EPS"))))) {
+        eps->setMenu(exportMenu);
+        eps->setPopupMode(QToolButton::MenuButtonPopup);
+    }
     button("Copy to clipboard", TextIcon(QStringLiteral("C")));
     button("Pick up color from sheet", TextIcon(QStringLiteral("\u25C9"), QColor(160, 40, 40)));
     auto *spacer = new QWidget(bar);
@@ -544,6 +561,8 @@ void TfrmSheet::CreatePanel()
     };
     lvCharts = makeList();
     connect(lvCharts, &QTreeWidget::itemSelectionChanged, this, &TfrmSheet::ChartRowChanged);
+    // A click on the row already selected changes no selection, but asks for the view as well.
+    connect(lvCharts, &QTreeWidget::itemClicked, this, &TfrmSheet::RevealView);
     connect(lvCharts, &QTreeWidget::itemDoubleClicked, this, [this] { EditChart(); });
     v->addWidget(lvCharts, 2);
 
@@ -588,6 +607,7 @@ void TfrmSheet::CreatePanel()
     v->addWidget(lbItems);
     lvItems = makeList();
     connect(lvItems, &QTreeWidget::itemSelectionChanged, this, &TfrmSheet::ItemRowChanged);
+    connect(lvItems, &QTreeWidget::itemClicked, this, &TfrmSheet::RevealView);
     connect(lvItems, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem *item) { EditItem(lvItems->indexOfTopLevelItem(item)); });
     v->addWidget(lvItems, 3);
@@ -718,6 +738,15 @@ void TfrmSheet::FirstShow()
 {
     if (FView)
         FView->InitWindowPlot();
+    // The start sheet opens once the window is on the screen: a message about a damaged file then
+    // appears over the program instead of before it, and its event loop cannot run while the
+    // window manager is still framing the window, which would place the client area where the
+    // frame belongs.
+    QMetaObject::invokeMethod(this, &TfrmSheet::OpenStartSheet, Qt::QueuedConnection);
+}
+
+void TfrmSheet::OpenStartSheet()
+{
     const QString start = StartSheetName(FStart);
     if (!start.isEmpty())
         LoadSheetFile(start, false);

@@ -156,6 +156,7 @@ private:
     void ItemRowChanged();
     void DescriptionEdited(const QString &AText);
     void FirstShow();
+    void OpenStartSheet();
     void SelectPrinter(const QString &AName);
     void UpdatePrinterStatus();
     void AdjustColumns();
