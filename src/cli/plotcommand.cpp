@@ -330,8 +330,12 @@ std::pair<QString, QString> HeaderCaptions(const TPlotArgs &a)
     QString header;
     try {
         TReadTextFile file(a.Data, 65536);
-        for (int n = 1; n < a.Import.FirstLine && !file.Eof(); ++n)
+        int n = 1;
+        for (; n < a.Import.FirstLine && !file.Eof(); ++n)
             header = file.ReadString();
+        // A file that ends before the line above its data has no header.
+        if (n < a.Import.FirstLine)
+            return {};
     } catch (const EFileError &) {
         return {}; // the import reports the file
     }
