@@ -105,6 +105,7 @@ TfrmView::TfrmView(IViewHost *AHost, QWidget *AParent) : QWidget(AParent, Qt::Wi
         bar->setPageStep(10);
         bar->hide();
         connect(bar, &QScrollBar::valueChanged, this, [this] {
+            FPanRest = {};
             Invalidate();
             FGraphArea->update();
         });
@@ -239,6 +240,7 @@ void TfrmView::SetZoom(double AZoom)
         AZoom = 1;
     FZoom = std::clamp(AZoom, TSheetToWindow::MinZoom, TSheetToWindow::MaxZoom);
     // A pan goes on from here at the new scale.
+    FPanRest = {};
     if (FCurrentAction == caMove)
         StartPan(MPos);
     UpdateScrollBars();
@@ -318,8 +320,7 @@ bool TfrmView::PrepareView()
         CurrrentOutline = FViewPlot->SheetField();
         FSheetValid = false;
     }
-    FViewPlot->InitView({FGraphArea->width(), FGraphArea->height()}, {sbHorz->value(), sbVert->value()},
-                        FZoom);
+    FViewPlot->InitViewExact({FGraphArea->width(), FGraphArea->height()}, ScrollOrigin(), FZoom);
     return true;
 }
 
@@ -365,7 +366,7 @@ void TfrmView::GraphAreaPaint()
             FSheetImage.fill(palette().color(QPalette::Button));
             TCanvas canvas(&FSheetImage);
             FViewPlot->SetCanvas(&canvas);
-            FViewPlot->InitView({size.width(), size.height()}, {sbHorz->value(), sbVert->value()}, FZoom);
+            FViewPlot->InitViewExact({size.width(), size.height()}, ScrollOrigin(), FZoom);
             FViewPlot->PlotSheet(true);
             canvas.End();
             FViewPlot->SetCanvas(&FMapCanvas);
@@ -376,7 +377,7 @@ void TfrmView::GraphAreaPaint()
         {
             TCanvas canvas(&FShownImage);
             FViewPlot->SetCanvas(&canvas);
-            FViewPlot->InitView({size.width(), size.height()}, {sbHorz->value(), sbVert->value()}, FZoom);
+            FViewPlot->InitViewExact({size.width(), size.height()}, ScrollOrigin(), FZoom);
             if (FChartIndex >= 0)
                 FViewPlot->PlotOutline(FChartIndex, FItemIndex);
             if (FCurrentAction == caBox || FCurrentAction == caRect)
@@ -494,15 +495,18 @@ void TfrmView::Pan(QPoint APos)
         return;
     // The point grabbed stays under the mouse: the scroll positions follow from the whole movement
     // since the press, so that slow steps of a pixel add up and quick ones do not overshoot.
+    // The scroll bars take the nearest whole step; the view keeps the rest, so that the sheet
+    // moves by the pixel even where a step is many pixels wide.
     const QPointF perPixel = ScrollPerPixel();
     const QPoint moved = APos - FPanStart;
-    const int h = std::clamp(int(std::lround(FPanOrigin.x() - moved.x() * perPixel.x())), 0, 100);
-    const int v = std::clamp(int(std::lround(FPanOrigin.y() - moved.y() * perPixel.y())), 0, 100);
-    if (h == sbHorz->value() && v == sbVert->value())
+    const double h = std::clamp(FPanOrigin.x() - moved.x() * perPixel.x(), 0.0, 100.0);
+    const double v = std::clamp(FPanOrigin.y() - moved.y() * perPixel.y(), 0.0, 100.0);
+    if (QPointF(h, v) == ScrollOriginF())
         return;
     const QSignalBlocker blockH(sbHorz), blockV(sbVert);
-    sbHorz->setValue(h);
-    sbVert->setValue(v);
+    sbHorz->setValue(int(std::lround(h)));
+    sbVert->setValue(int(std::lround(v)));
+    FPanRest = QPointF(h - sbHorz->value(), v - sbVert->value());
     Invalidate();
     FGraphArea->update();
 }
@@ -510,7 +514,18 @@ void TfrmView::Pan(QPoint APos)
 void TfrmView::StartPan(QPoint APos)
 {
     FPanStart = APos;
-    FPanOrigin = QPointF(sbHorz->value(), sbVert->value());
+    FPanOrigin = ScrollOriginF();
+}
+
+QPointF TfrmView::ScrollOriginF() const
+{
+    return QPointF(sbHorz->value(), sbVert->value()) + FPanRest;
+}
+
+TFPoint TfrmView::ScrollOrigin() const
+{
+    const QPointF o = ScrollOriginF();
+    return {o.x(), o.y()};
 }
 
 QPointF TfrmView::ScrollPerPixel()

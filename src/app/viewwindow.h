@@ -138,6 +138,9 @@ private:
     void StartPan(QPoint APos);
     // Scroll steps per pixel of mouse movement, horizontal and vertical, at the current zoom.
     QPointF ScrollPerPixel();
+    // The scroll positions with what a pan left between the whole steps.
+    QPointF ScrollOriginF() const;
+    TFPoint ScrollOrigin() const;
     void MoveFeedback();
     void PickColor(QPoint APos, bool AAdd);
     TColor PixelColor(QPoint APos) const;
@@ -157,6 +160,7 @@ private:
     QPoint OldMPos, MPos;
     QPoint FPanStart;
     QPointF FPanOrigin;
+    QPointF FPanRest; // a pan's part of a scroll step, -0.5 … 0.5
 
     // Conversions need the mapping but no device: a canvas without one serves them, and each paint
     // lends the target a canvas on the picture for a moment.

@@ -36,11 +36,16 @@ TSheetToWindow::TSheetToWindow(TCanvas *ACanvas) : TSheetPlot(ACanvas)
 
 void TSheetToWindow::InitView(TIntSize ASize, TPoint Origin, double Zoom)
 {
+    InitViewExact(ASize, {double(Origin.X), double(Origin.Y)}, Zoom);
+}
+
+void TSheetToWindow::InitViewExact(TIntSize ASize, TFPoint Origin, double Zoom)
+{
     if (!std::isfinite(Zoom) || Zoom <= 0)
         Zoom = 1;
     Zoom = std::clamp(Zoom, MinZoom, MaxZoom);
-    const double ox = std::clamp(Origin.X, 0, 100) / 100.0;
-    const double oy = std::clamp(Origin.Y, 0, 100) / 100.0;
+    const double ox = (std::isfinite(Origin.X) ? std::clamp(Origin.X, 0.0, 100.0) : 0.0) / 100.0;
+    const double oy = (std::isfinite(Origin.Y) ? std::clamp(Origin.Y, 0.0, 100.0) : 0.0) / 100.0;
 
     const int32_t W = FScreenField.Right - FScreenField.Left;
     const int32_t x = std::max(1, RoundInt(W / Zoom));

@@ -24,6 +24,9 @@ public:
     // Mapping for a paint box of ASize pixels, scroll positions Origin (0 … 100 each) and Zoom (1: the
     // whole sheet with its rulers fits). Call before drawing and before every conversion.
     void InitView(TIntSize ASize, TPoint Origin, double Zoom);
+    // The same with scroll positions between the whole steps: a pan leaves the sheet there so that
+    // it follows the mouse to the pixel even where one step is many pixels wide.
+    void InitViewExact(TIntSize ASize, TFPoint Origin, double Zoom);
 
     // Paint-box pixels (origin top-left, y down) to logical device units and back.
     TPoint ViewToWindow(TPoint Pt) const;

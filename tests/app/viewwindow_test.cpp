@@ -369,16 +369,18 @@ TEST_F(ViewWindow, ZoomByCommandAndWheelStaysInRangeAndShowsScrollBars)
 TEST_F(ViewWindow, DraggingEmptySpacePansTheZoomedSheetOneToOne)
 {
     // Slow drags of a pixel per event and quick ones of many pixels end alike: the point grabbed
-    // stays under the mouse, up to half a scroll step.
+    // stays under the mouse, also at a zoom where one scroll step is many pixels wide.
     struct Case
     {
+        double zoom;
         int step;     // pixels per mouse event
         QPoint total; // the whole drag
     };
-    const Case cases[] = {{1, {40, 30}}, {2, {-36, 24}}, {3, {-45, -33}}, {10, {60, 40}}, {70, {70, -70}}};
+    const Case cases[] = {{3, 1, {40, 30}},   {3, 2, {-36, 24}}, {3, 3, {-45, -33}}, {3, 10, {60, 40}},
+                          {3, 70, {70, -70}}, {12, 1, {25, 25}}, {12, 7, {-70, 35}}, {1.5, 1, {-20, -30}}};
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.step);
-        View->SetZoom(3);
+        SCOPED_TRACE(testing::Message() << "zoom " << c.zoom << ", step " << c.step);
+        View->SetZoom(c.zoom);
         View->HorzBar()->setValue(50);
         View->VertBar()->setValue(50);
         Paint();
@@ -390,8 +392,12 @@ TEST_F(ViewWindow, DraggingEmptySpacePansTheZoomedSheetOneToOne)
         const QPoint perStep = View->UnitToView(grabbed) - p;
         View->HorzBar()->setValue(50);
         View->VertBar()->setValue(50);
-        ASSERT_GT(std::abs(perStep.x()), 1);
-        ASSERT_GT(std::abs(perStep.y()), 1);
+        ASSERT_GE(std::abs(perStep.x()), 1);
+        ASSERT_GE(std::abs(perStep.y()), 1);
+        // The mapping places the sheet in whole device units (0.1 mm), several pixels at a high
+        // zoom: that much, and the rounding to pixels, is the allowance.
+        const double perUnit = (View->UnitToView({grabbed.X + 1, grabbed.Y}).x() - p.x()) / 100.0;
+        const int allowance = 2 + int(std::ceil(perUnit));
 
         Press(p);
         const int events = std::max(std::abs(c.total.x()), std::abs(c.total.y())) / c.step;
@@ -400,17 +406,17 @@ TEST_F(ViewWindow, DraggingEmptySpacePansTheZoomedSheetOneToOne)
             q = p + c.total * i / events;
             Drag(q);
             const QPoint now = View->UnitToView(grabbed);
-            EXPECT_LE(std::abs(now.x() - q.x()), std::abs(perStep.x()) / 2 + 1) << i;
-            EXPECT_LE(std::abs(now.y() - q.y()), std::abs(perStep.y()) / 2 + 1) << i;
+            EXPECT_LE(std::abs(now.x() - q.x()), allowance) << i;
+            EXPECT_LE(std::abs(now.y() - q.y()), allowance) << i;
         }
         EXPECT_EQ(View->CurrentAction(), caMove);
         EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::ClosedHandCursor);
-        // The sheet moved with the hand: right and down shows more of the top left.
-        EXPECT_EQ(View->HorzBar()->value() < 50, c.total.x() > 0);
-        EXPECT_EQ(View->VertBar()->value() < 50, c.total.y() > 0);
         Release(q);
         EXPECT_EQ(View->CurrentAction(), caNone);
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        // The picture shows the sheet where the pan left it.
+        Paint();
+        EXPECT_LE(std::abs(View->UnitToView(grabbed).x() - q.x()), allowance);
     }
     EXPECT_TRUE(Host.Changes.empty());
 }
