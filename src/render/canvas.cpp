@@ -276,23 +276,16 @@ QPointF TCanvas::DeviceToLogical(QPointF p) const
     return invertible ? inv.map(p) : p;
 }
 
-static int32_t RoundToInt(double v)
-{
-    if (!std::isfinite(v))
-        return 0;
-    return int32_t(std::clamp(std::nearbyint(v), -2147483647.0, 2147483647.0));
-}
-
 TPoint TCanvas::LPtoDP(TPoint p) const
 {
     const QPointF d = LogicalToDevice(QPointF(p.X, p.Y));
-    return {RoundToInt(d.x()), RoundToInt(d.y())};
+    return {RoundDevice(d.x()), RoundDevice(d.y())};
 }
 
 TPoint TCanvas::DPtoLP(TPoint p) const
 {
     const QPointF l = DeviceToLogical(QPointF(p.X, p.Y));
-    return {RoundToInt(l.x()), RoundToInt(l.y())};
+    return {RoundDevice(l.x()), RoundDevice(l.y())};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -603,13 +596,13 @@ double TCanvas::TextWidthF(const QString &text) const
 
 int32_t TCanvas::TextWidth(const QString &text) const
 {
-    return RoundToInt(TextWidthF(text));
+    return RoundDevice(TextWidthF(text));
 }
 
 int32_t TCanvas::TextHeight(const QString &) const
 {
     const QFontMetricsF fm(CurrentQFont());
-    return RoundToInt(fm.ascent() + fm.descent());
+    return RoundDevice(fm.ascent() + fm.descent());
 }
 
 double TCanvas::Ascent() const

@@ -141,7 +141,8 @@ uint8_t ReverseBits(uint8_t b)
     return uint8_t((b & 0xAA) >> 1 | (b & 0x55) << 1);
 }
 
-// DSC comment texts must stay 7-bit clean and on one line: other bytes become octal escapes.
+} // namespace
+
 QByteArray DscText(const QString &s)
 {
     QByteArray out;
@@ -154,8 +155,6 @@ QByteArray DscText(const QString &s)
     }
     return out;
 }
-
-} // namespace
 
 bool TEpsGraphic::IsSupported(const QImage &img)
 {

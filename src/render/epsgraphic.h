@@ -16,6 +16,12 @@ class QIODevice;
 
 enum TRotate { trNone, trLeft, trTurn, trRight };
 
+// A text for a DSC comment (title, creator) of this encoder's documents and of the sheet writer's:
+// comments must stay 7-bit clean and on one line, so every other byte of the UTF-8 text, and the
+// backslash itself, becomes a backslash and three octal digits. A file name can thus never add a line
+// of code.
+QByteArray DscText(const QString &s);
+
 // LZW compressor in the variant the PostScript LZWDecode filter reads with its default parameters:
 // 9 to 12 bit codes packed most significant bit first, Clear = 256, End of data = 257, and the code
 // width grows one code early ("early change").

@@ -121,23 +121,6 @@ char *Literal(char *p, const char (&s)[N])
     return p + N - 1;
 }
 
-std::string DscText(const QString &s)
-{
-    // A comment ends at the line end: a file name must not be able to add lines of code.
-    std::string out;
-    for (char ch : s.toUtf8()) {
-        const auto b = uint8_t(ch);
-        if (b < 32 || b > 126 || b == '\\') {
-            const char oct[5] = {'\\', char('0' + (b >> 6)), char('0' + ((b >> 3) & 7)), char('0' + (b & 7)),
-                                 0};
-            out += oct;
-        } else {
-            out += ch;
-        }
-    }
-    return out;
-}
-
 TPsStyle StyleOf(TFontStyles s)
 {
     const bool bold = s.contains(fsBold), italic = s.contains(fsItalic);
@@ -146,13 +129,6 @@ TPsStyle StyleOf(TFontStyles s)
     if (bold)
         return psBold;
     return italic ? psItalic : psNormal;
-}
-
-int32_t RoundInt(double v)
-{
-    if (!std::isfinite(v))
-        return 0;
-    return int32_t(std::clamp(std::nearbyint(v), -2147483647.0, 2147483647.0));
 }
 
 } // namespace
@@ -377,9 +353,9 @@ void TSheetToPs::WriteProlog()
     const double w = FSheet ? FSheet->Size().Width : PrintField.Width / UnitToPixel;
     const double h = FSheet ? FSheet->Size().Height : PrintField.Height / UnitToPixel;
     Put("%%BoundingBox: 0 0 ");
-    PutInt(RoundInt(w * k));
+    PutInt(RoundDevice(w * k));
     Put(' ');
-    PutInt(RoundInt(h * k));
+    PutInt(RoundDevice(h * k));
     EndLine();
     Line("%%EndComments");
     Line("%%BeginProlog");
@@ -427,13 +403,13 @@ void TSheetToPs::SetTextFont(const TPlotFont &Value)
     NewFont.Index = PsFontIndex(Value);
     NewFont.Style = StyleOf(Value.FontStyle);
     NewFont.Rot = Value.FontAngle;
-    NewFont.Size = RoundInt(Value.FontSize * UnitToPixel);
+    NewFont.Size = RoundDevice(Value.FontSize * UnitToPixel);
 }
 
 void TSheetToPs::SetTextHeight(double h)
 {
     TSheetToPrinter::SetTextHeight(h);
-    NewFont.Size = RoundInt(h * UnitToPixel);
+    NewFont.Size = RoundDevice(h * UnitToPixel);
 }
 
 void TSheetToPs::SetTextColor(TColor c)

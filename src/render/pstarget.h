@@ -102,6 +102,7 @@ private:
     void Put(const char *s, size_t n);
     void Put(const char *s) { Put(s, std::strlen(s)); }
     void Put(const std::string &s) { Put(s.data(), s.size()); }
+    void Put(const QByteArray &s) { Put(s.constData(), size_t(s.size())); }
     void Put(char c)
     {
         *Room(1) = c;

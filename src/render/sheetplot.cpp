@@ -15,14 +15,6 @@ constexpr double SafeLimit = 1.0e6;
 // More dashes than this in the visible part of one line cannot be told apart from a solid line.
 constexpr double MaxDashes = 200000;
 
-int32_t RoundDevice(double v)
-{
-    if (!std::isfinite(v))
-        return 0;
-    // nearbyint rounds halves to even under the default rounding mode.
-    return int32_t(std::clamp(std::nearbyint(v), -2147483647.0, 2147483647.0));
-}
-
 bool Finite(double x, double y)
 {
     return std::isfinite(x) && std::isfinite(y);
