@@ -290,6 +290,36 @@ TEST_F(Items, FailingComputationIsReportedAndTriedAgainAtTheNextPlot)
     EXPECT_FALSE(f->FuncData.Computed);
 }
 
+// Items listed before their axes are computed on axes already scaled for the field: a dashed line
+// takes its number of samples from its length on the sheet, 8 cm here, not from the unscaled range.
+TEST_F(Items, ItemsListedBeforeTheirAxesComputeOnScaledAxes)
+{
+    X->MaxVal = 100;
+    TFunctionItem *f = C->AddFunction();
+    f->XAxID = X->ItemID();
+    f->YAxID = Y->ItemID();
+    f->Properties.Formula = "X/10";
+    TCurveItem *spline = Curve({{0, 0}, {30, 3}, {60, 6}, {100, 10}});
+    spline->Properties.JoinMode = jmSpline;
+    TFitItem *fit = C->AddFit();
+    fit->CurveID = spline->ItemID();
+    fit->Properties.FitOrder = 2;
+    for (TLineStyle *style : {&f->Properties.LStyle, &spline->Properties.LStyle, &fit->Properties.LStyle})
+        *style = lsDashed;
+    f->Properties.LWidth = spline->Properties.LWidth = fit->Properties.LWidth = 0.02;
+    // The axes go to the end of the list.
+    C->ExchangeItems(0, C->ItemCount() - 1);
+    C->ExchangeItems(1, C->ItemCount() - 2);
+    ASSERT_EQ(C->GetChartItem(C->ItemCount() - 1), X);
+    ASSERT_EQ(C->GetChartItem(C->ItemCount() - 2), Y);
+    Plot();
+    // round(8 / (6 × 0.02)) = 67 intervals, 68 samples.
+    EXPECT_EQ(f->FuncData.Data.size(), 68u);
+    EXPECT_EQ(spline->SplineData.Data.size(), 68u);
+    EXPECT_EQ(fit->FitData.Data.size(), 68u);
+    EXPECT_TRUE(Msgs.Errors.isEmpty()) << Msgs.Errors.join(" | ").toStdString();
+}
+
 TEST_F(Items, BarsRiseFromTheChartBottomWhateverTheirValue)
 {
     TGraphItem *g = C->AddGraph(gtBar);
