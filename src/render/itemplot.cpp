@@ -202,8 +202,8 @@ void TSheetPlot::PlotCurve(TCurveItem *AItem)
         }
     }
 
-    // Error bars may reach beyond the field: they are not clipped.
-    SetClip(false);
+    // Error bars are clipped like the marks: a bar ends at the field's edge, without a cap there (on a
+    // logarithmic axis an end at or below zero lies far below the paper).
     if (!P.ErrorBars.isEmpty()) {
         SetLineWidth(P.EWidth);
         SetLineColor(P.EColor);
@@ -232,7 +232,6 @@ void TSheetPlot::PlotCurve(TCurveItem *AItem)
         }
     }
 
-    SetClip(true);
     TBounds bounds;
     const TColor back = FChart->ChartColor();
     for (const TFPoint &p : points)
