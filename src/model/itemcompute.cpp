@@ -376,7 +376,7 @@ QString TFitItem::GetFitString(TTextOptions Options) const
     QString s;
     // A fit's default description is not stored, so asking for it changes nothing.
     if (Options.contains(toDesc))
-        s += const_cast<TFitItem *>(this)->GetDescription() + QLatin1Char(':') + crlf;
+        s += EscapeMarkup(const_cast<TFitItem *>(this)->GetDescription()) + QLatin1Char(':') + crlf;
     const TVector &a = FitResult.Coeffs;
     const int degree = std::min(FitResult.Degree, int(a.size()) - 1);
     if (degree >= 0) {

@@ -219,6 +219,7 @@ private:
     // Time labels, moved back so that they do not pass the chart's far edge.
     TFPoint ClampedLabelPoint(TFPoint at, const QString &text);
     void DateTimeLabels(double v, double coarseStep, bool first);
+    QString DateLabelText(double v) const;
 
     TSheetPlot &P;
     TAxisItem &A;
@@ -598,6 +599,15 @@ void TAxisPainter::InvTicks()
 
 // ---- Time
 
+QString TAxisPainter::DateLabelText(double v) const
+{
+    // A date format may hold any character (an underscore, an exclamation mark): the label shows it.
+    QString text = FormatDateTime(Pr.DateFormat, v);
+    if (Pr.AxStyles.contains(asWeekday))
+        text += QStringLiteral(" (") + WeekdayText(DateTimeToQt(v).date().dayOfWeek()) + u')';
+    return EscapeMarkup(text);
+}
+
 TFPoint TAxisPainter::ClampedLabelPoint(TFPoint at, const QString &text)
 {
     const double half = P.MarkupWidth(text) / 2;
@@ -616,7 +626,7 @@ void TAxisPainter::DateTimeLabels(double v, double coarseStep, bool first)
         const QString fmt = coarseStep >= Hour     ? QStringLiteral("hh:00")
                             : coarseStep >= Second ? QStringLiteral("hh:nn")
                                                    : QStringLiteral("hh:nn:ss");
-        const QString text = FormatDateTime(fmt, v);
+        const QString text = EscapeMarkup(FormatDateTime(fmt, v));
         Label(ClampedLabelPoint(at, text), text);
         timeDrawn = true;
     }
@@ -637,9 +647,7 @@ void TAxisPainter::DateTimeLabels(double v, double coarseStep, bool first)
     const bool midnight = Vert ? frac < Second : std::fabs(v - std::nearbyint(v)) < Minute;
     if (!first && !midnight)
         return;
-    QString text = FormatDateTime(Pr.DateFormat, v);
-    if (Pr.AxStyles.contains(asWeekday))
-        text += QStringLiteral(" (") + WeekdayText(DateTimeToQt(v).date().dayOfWeek()) + u')';
+    const QString text = DateLabelText(v);
     Label(ClampedLabelPoint(at, text), text);
 }
 
@@ -707,11 +715,7 @@ void TAxisPainter::CalendarTicks(const TTimeSteps &steps)
             return;
         CoarseTick(value);
         if (Labels) {
-            const QString text =
-                FormatDateTime(Pr.DateFormat, value) +
-                (Pr.AxStyles.contains(asWeekday)
-                     ? QStringLiteral(" (") + WeekdayText(DateTimeToQt(value).date().dayOfWeek()) + u')'
-                     : QString());
+            const QString text = DateLabelText(value);
             Label(ClampedLabelPoint(LabelPoint(A.Scale(value)), text), text);
         }
     };

@@ -4,6 +4,7 @@
 #include "model/items.h"
 #include "model/sheet.h"
 #include "model/translate.h"
+#include "numerics/numformat.h"
 #include "render/sheetplot.h"
 
 #include <algorithm>
@@ -412,9 +413,11 @@ void TSheetPlot::PlotTextItem(TTextItem *AItem)
         break;
     case ttFitResult:
         if (auto *fit = dynamic_cast<TFitItem *>(FChart->GetItemFromID(AItem->CurveID))) {
-            const QString text = fit->FitData.Computed
-                                     ? fit->GetFitString(AItem->Options)
-                                     : FormatOne(_("No best-fit from %s available!"), fit->GetDescription());
+            // The message is plain text: its "!" and the markers of a description are not markup.
+            const QString text =
+                fit->FitData.Computed
+                    ? fit->GetFitString(AItem->Options)
+                    : EscapeMarkup(FormatOne(_("No best-fit from %s available!"), fit->GetDescription()));
             PlotTextLines(pos, text, AItem->Properties);
         }
         break;

@@ -430,16 +430,30 @@ TEST_F(Items, FitResultTextWithoutAResultSaysSo)
     TCurveItem *c = Curve({{1, 1}});
     TFitItem *fit = C->AddFit();
     fit->CurveID = c->ItemID();
-    fit->SetDescription("Straight");
+    // The message and the description are plain text, drawn as they read.
+    fit->SetDescription("k_B*T fit");
     TTextItem *t = C->AddText(ttFitResult);
     t->CurveID = fit->ItemID();
     t->Properties.Font.FontName = "DejaVu Sans";
     t->Properties.Font.FontSize = 0.4;
     t->SetOutLine(FRect(0, 0, 0, 0));
     const QStringList log = PlotOne(t);
-    EXPECT_TRUE(log.join('|').contains("'No best-fit from Straight available'"))
+    ASSERT_EQ(log.filter("T ").size(), 1) << log.join(" | ").toStdString();
+    EXPECT_TRUE(log.filter("T ")[0].endsWith("'No best-fit from k_B*T fit available!'"))
         << log.join(" | ").toStdString();
     EXPECT_NE(t->OutLine(), FRect(0, 0, 0, 0));
+
+    // A result with its description: the description as it reads, the coefficients in markup.
+    c->DataTable.Data = {{{1, 1}, {}, {}}, {{2, 3}, {}, {}}, {{3, 5}, {}, {}}};
+    fit->Properties.FitOrder = 1;
+    fit->Reset();
+    fit->ComputeFit();
+    ASSERT_TRUE(fit->FitData.Computed);
+    t->Options = {toDesc};
+    const QStringList result = PlotOne(t).filter("T ");
+    ASSERT_FALSE(result.isEmpty());
+    EXPECT_TRUE(result[0].endsWith("'k_B*T fit:'")) << result.join(" | ").toStdString();
+    EXPECT_TRUE(result.join('|').contains("'a'")) << result.join(" | ").toStdString();
 
     // A result text naming no fit draws nothing and keeps its outline.
     t->CurveID = c->ItemID();
