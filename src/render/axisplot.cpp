@@ -623,9 +623,12 @@ void TAxisPainter::DateTimeLabels(double v, double coarseStep, bool first)
     TFPoint at = LabelPoint(A.Scale(v));
     bool timeDrawn = false;
     if (coarseStep < 1) {
-        const QString fmt = coarseStep >= Hour     ? QStringLiteral("hh:00")
-                            : coarseStep >= Second ? QStringLiteral("hh:nn")
-                                                   : QStringLiteral("hh:nn:ss");
+        // Steps under a minute need the seconds, or neighbouring labels read alike. A hair of
+        // tolerance: steps are sums of fractions of a day.
+        const double tol = 1e-9 * Second;
+        const QString fmt = coarseStep >= Hour - tol     ? QStringLiteral("hh:00")
+                            : coarseStep >= Minute - tol ? QStringLiteral("hh:nn")
+                                                         : QStringLiteral("hh:nn:ss");
         const QString text = EscapeMarkup(FormatDateTime(fmt, v));
         Label(ClampedLabelPoint(at, text), text);
         timeDrawn = true;
@@ -662,7 +665,8 @@ void TAxisPainter::TimeTicks()
     const double m = A.MinVal - 0.5 * Second;
     double c = std::floor(m / C + 1) * C;
     const double f0 = std::floor(m / F + 1) * F;
-    const double n = std::nearbyint(std::fabs(std::floor(A.MaxVal / F - 0.1) - std::floor(m / F + 1)));
+    // Up to a step on the maximum itself, as on linear axes; a step beyond it fails the range test.
+    const double n = std::nearbyint(std::fabs(std::floor(A.MaxVal / F + 0.1) - std::floor(m / F + 1)));
     if (!(n <= 100000))
         return;
     std::vector<double> coarseValues;
@@ -724,13 +728,16 @@ void TAxisPainter::CalendarTicks(const TTimeSteps &steps)
     cd = next(cd);
     while (cd < A.MinVal)
         cd = next(cd);
-    for (double v = start; v >= A.MinVal && v < A.MaxVal; v += F) {
+    for (double v = start; v >= A.MinVal && InRange(v); v += F) {
         while (v >= cd - F / 2) {
             drawCoarse(cd);
             cd = next(cd);
         }
         FineTick(v);
     }
+    // A coarse date on the maximum that no fine value reached.
+    if (InRange(cd))
+        drawCoarse(cd);
 }
 
 } // namespace
