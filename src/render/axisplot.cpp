@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 // ---------------------------------------------------------------------------------------------
 // Plain helpers
@@ -555,28 +556,36 @@ void TAxisPainter::LogTicks()
 
 void TAxisPainter::InvTicks()
 {
-    const double B = std::fabs(A.MinVal);
-    if (!(B > 0))
+    // An all-negative range is ticked as its mirror image with negative values; a range across zero
+    // has no mapping.
+    const bool negative = A.MaxVal < 0;
+    if (!(A.MinVal > 0) && !negative)
         return;
-    const double q = std::fabs(A.MaxVal / A.MinVal - 1);
-    const int N = q <= 10 ? 1 : q <= 100 ? 2 : 3;
-    double v = B;
+    const double sign = negative ? -1 : 1;
+    const double B = negative ? -A.MaxVal : A.MinVal; // the smallest magnitude
+    const double top = negative ? -A.MinVal : A.MaxVal;
+    // Decades above the first, as many as the range reaches (a double has about 630 of them).
+    const double reach = std::log10(top / B);
+    if (!std::isfinite(reach) || reach > 700)
+        return;
+    const int N = std::max(0, int(std::floor(reach + 1e-9)));
+
+    struct TTick
+    {
+        double U; // magnitude
+        bool Coarse, Label;
+    };
+    std::vector<TTick> ticks;
+    double u = B;
     // A run of values: j = 0 is coarse (labelled when asked), the S values after it fine; every value
     // moves on by the step.
     const auto step = [&](int S, double s, bool label) {
         for (int j = 0; j <= S; ++j) {
-            if (InRange(v)) {
-                if (j == 0) {
-                    CoarseTick(v);
-                    if (label && Labels)
-                        SpacedLabel(v, false);
-                } else {
-                    FineTick(v);
-                }
-            }
-            v += s;
+            ticks.push_back({u, j == 0, j == 0 && label});
+            u += s;
         }
     };
+    // The first decade, B … 9 B, in runs that keep the ticks about evenly spread on the 1/x scale.
     for (int i = 0; i < 10; ++i) {
         if (i < 2)
             step(3, 0.025 * B, true);
@@ -593,8 +602,34 @@ void TAxisPainter::InvTicks()
         else
             step(0, B, i < 3);
     }
-    for (int dec = 1; dec <= N; ++dec)
-        step(0, 10 * B, dec < 3);
+    // Every further decade shrinks tenfold on paper: a labelled tick at each power of ten, and fine
+    // ticks at its multiples while they stay a tick length apart.
+    const double minGap = std::max(Pr.FTmSize, MinDist);
+    const auto at = [&](double m) { return A.Scale(sign * m); };
+    for (int d = 1; d <= N; ++d) {
+        const double p = B * std::pow(10.0, d);
+        ticks.push_back({p, true, true});
+        for (int k = 2; k <= 9; ++k) {
+            if (!(std::fabs(at(k * p) - at((k - 1) * p)) >= minGap))
+                break;
+            ticks.push_back({k * p, false, false});
+        }
+    }
+    // From the largest magnitude down, as on logarithmic axes: where labels crowd (at the large
+    // magnitudes of a 1/x scale) the end of the range keeps its label.
+    std::stable_sort(ticks.begin(), ticks.end(), [](const TTick &a, const TTick &b) { return a.U > b.U; });
+    for (const TTick &t : ticks) {
+        const double v = sign * t.U;
+        if (!InRange(v))
+            continue;
+        if (!t.Coarse) {
+            FineTick(v);
+            continue;
+        }
+        CoarseTick(v);
+        if (t.Label && Labels)
+            SpacedLabel(v, false);
+    }
 }
 
 // ---- Time

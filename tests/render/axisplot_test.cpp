@@ -269,9 +269,53 @@ TEST_F(Axis, InverseRuns)
     // 1/x runs right to left: 1 at the far end.
     EXPECT_EQ(Xs(CoarseW).front(), 300);
     EXPECT_EQ(Xs(CoarseW).back(), 1300);
-    // Labels at the first four tenths, the even tenths after them, the first four fifths and at 3.
-    EXPECT_EQ(Texts(), QStringList({"1.0", "1.1", "1.2", "1.3", "1.4", "1.6", "1.8", "2.0", "2.2", "2.4",
-                                    "2.6", "3.0", "Caption"}));
+    // Labels at the first four tenths, the even tenths after them, the first four fifths and at 3,
+    // drawn from the largest value down.
+    EXPECT_EQ(Texts(), QStringList({"3.0", "2.6", "2.4", "2.2", "2.0", "1.8", "1.6", "1.4", "1.3", "1.2",
+                                    "1.1", "1.0", "Caption"}));
+}
+
+// Inverse axes are ticked and labelled over their whole range, decade after decade, in both signs.
+TEST_F(Axis, InverseAxesCoverTheirWholeRange)
+{
+    struct
+    {
+        double Min, Max;
+        QString Low, High;
+    } cases[] = {
+        // (Automatic precision writes 100 as 1E2.)
+        {1, 100, "1", "1E2"},   {0.1, 10, "0.1", "10"},        {1, 1000, "1", "1E3"},
+        {-10, -1, "-10", "-1"}, {-1000, -0.1, "-1E3", "-0.1"},
+    };
+    Ax->ScaleType = stInv;
+    Ax->Properties.Precision = 0;
+    for (const auto &c : cases) {
+        Ax->MinVal = c.Min;
+        Ax->MaxVal = c.Max;
+        Draw();
+        const std::vector<double> coarse = Xs(CoarseW);
+        ASSERT_FALSE(coarse.empty()) << c.Min << " … " << c.Max;
+        EXPECT_EQ(coarse.front(), 300) << c.Min << " … " << c.Max;
+        EXPECT_EQ(coarse.back(), 1300) << c.Min << " … " << c.Max;
+        const QStringList texts = Texts();
+        EXPECT_TRUE(texts.contains(c.Low) && texts.contains(c.High))
+            << c.Min << " … " << c.Max << ": " << texts.join(" | ").toStdString();
+        for (const TLine &t : Lines(FineW))
+            EXPECT_TRUE(t.X1 >= 300 && t.X1 <= 1300) << c.Min << " … " << c.Max;
+    }
+    // Labels never overlap along the axis: each keeps more than its width from the next.
+    Ax->MinVal = 1;
+    Ax->MaxVal = 1e6;
+    Draw();
+    P.SetTextFont(Ax->Properties.LabFont);
+    std::vector<std::pair<int, double>> spans;
+    for (const QString &l : P.Log)
+        if (l.startsWith("T ") && !l.endsWith("'Caption'"))
+            spans.emplace_back(l.section(u' ', 1, 1).toInt(), P.MarkupWidth(l.section(u'\'', 1, -2)) * 100);
+    std::sort(spans.begin(), spans.end());
+    for (size_t i = 1; i < spans.size(); ++i)
+        EXPECT_GE(spans[i].first, spans[i - 1].first + spans[i - 1].second) << i;
+    EXPECT_TRUE(Texts().contains("1E6")) << Texts().join(" | ").toStdString();
 }
 
 TEST_F(Axis, UnusableRangesDrawLineAndCaptionOnly)
