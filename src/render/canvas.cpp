@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <unordered_map>
 
 QColor ToQColor(TColor c)
 {
@@ -85,6 +86,32 @@ QString SymbolToUnicode(const QString &text)
     for (QChar &c : s)
         c = SymbolCharToUnicode(c);
     return s;
+}
+
+uint8_t UnicodeToSymbolChar(QChar c)
+{
+    // The inverse of the table above, built once; the first code of a character wins (the registered
+    // sign is both serif and sans serif there).
+    static const std::unordered_map<char16_t, uint8_t> codes = [] {
+        std::unordered_map<char16_t, uint8_t> m;
+        for (int b = 0x20; b <= 0xFE; ++b) {
+            if (b == 0x7F || (b >= 0x80 && b < 0xA0))
+                continue;
+            m.emplace(SymbolCharToUnicode(QChar(b)).unicode(), uint8_t(b));
+        }
+        // Characters that look the same as one of the font's: the Ohm and increment signs, the micro
+        // sign, the mathematical angle brackets.
+        m.emplace(u'\u2126', uint8_t('W'));
+        m.emplace(u'\u2206', uint8_t('D'));
+        m.emplace(u'\u00B5', uint8_t('m'));
+        m.emplace(u'\u27E8', uint8_t(0xE1));
+        m.emplace(u'\u27E9', uint8_t(0xF1));
+        m.emplace(u'\u2329', uint8_t(0xE1));
+        m.emplace(u'\u232A', uint8_t(0xF1));
+        return m;
+    }();
+    const auto it = codes.find(c.unicode());
+    return it == codes.end() ? 0 : it->second;
 }
 
 namespace {

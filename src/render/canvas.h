@@ -93,6 +93,10 @@ TColor FromQColor(const QColor &c);
 // counterpart are kept.
 QChar SymbolCharToUnicode(QChar c);
 QString SymbolToUnicode(const QString &text);
+// The other way: the code of a character in the classic Symbol font encoding (λ is "l", ≤ is 0xA3),
+// 0 when that font does not have it. Characters that keep their code there (digits, "+") map to
+// themselves.
+uint8_t UnicodeToSymbolChar(QChar c);
 
 // The Qt font for a canvas font whose character height is |Height| pixels of the painter's
 // logical space. Hinting is off so that measured widths do not depend on the device.

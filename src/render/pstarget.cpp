@@ -1,5 +1,6 @@
 #include "render/pstarget.h"
 
+#include "model/messages.h"
 #include "model/sheet.h"
 #include "model/translate.h"
 #include "render/epsgraphic.h"
@@ -166,27 +167,69 @@ TPsFonts PsFontIndex(const TPlotFont &AFont)
     return pfHelvetica;
 }
 
+namespace {
+
+// One byte of a PostScript string.
+void AppendPsByte(std::string &out, unsigned b)
+{
+    if (b == '\\' || b == '(' || b == ')') {
+        out += '\\';
+        out += char(b);
+    } else if (b < 32 || b > 126) {
+        // The header promises 7-bit clean data; the re-encoded fonts still show the glyph of the code.
+        out += '\\';
+        out += char('0' + (b >> 6));
+        out += char('0' + ((b >> 3) & 7));
+        out += char('0' + (b & 7));
+    } else {
+        out += char(b);
+    }
+}
+
+} // namespace
+
 std::string PsString(const QString &AText)
 {
     std::string out;
     out.reserve(size_t(AText.size()));
     for (QChar qc : AText) {
         const char16_t u = qc.unicode();
-        const unsigned b = u > 0xFF ? unsigned('?') : unsigned(u);
-        if (b == '\\' || b == '(' || b == ')') {
-            out += '\\';
-            out += char(b);
-        } else if (b < 32 || b > 126) {
-            // The header promises 7-bit clean data; the re-encoded fonts still show the Latin-1 glyph.
-            out += '\\';
-            out += char('0' + (b >> 6));
-            out += char('0' + ((b >> 3) & 7));
-            out += char('0' + (b & 7));
-        } else {
-            out += char(b);
-        }
+        AppendPsByte(out, u > 0xFF ? unsigned('?') : unsigned(u));
     }
     return out;
+}
+
+std::vector<TPsPiece> PsPieces(const QString &AText, bool ASymbolRun, QString *AUnshown)
+{
+    std::vector<TPsPiece> pieces;
+    for (qsizetype i = 0; i < AText.size(); ++i) {
+        const QChar c = AText[i];
+        const char16_t u = c.unicode();
+        bool symbol = ASymbolRun;
+        unsigned code = u;
+        // A symbol run is written in the symbol encoding already; elsewhere Latin-1 comes first and the
+        // symbol font stands in for what it lacks.
+        if (u > 0xFF) {
+            if (const uint8_t s = UnicodeToSymbolChar(c)) {
+                symbol = true;
+                code = s;
+            } else {
+                // A character outside both encodings, told once; a surrogate pair is one character.
+                qsizetype n = 1;
+                if (c.isHighSurrogate() && i + 1 < AText.size() && AText[i + 1].isLowSurrogate())
+                    n = 2;
+                const QString ch = AText.mid(i, n);
+                if (AUnshown && !AUnshown->contains(ch))
+                    *AUnshown += ch;
+                i += n - 1;
+                code = '?';
+            }
+        }
+        if (pieces.empty() || pieces.back().Symbol != symbol)
+            pieces.push_back({symbol, {}});
+        AppendPsByte(pieces.back().Text, code);
+    }
+    return pieces;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -258,6 +301,9 @@ bool TSheetToPs::Finish()
         FError = _("Error writing file: ") + FFileName + QStringLiteral("\n") + FOutFile.errorString();
         return false;
     }
+    if (!FUnshown.isEmpty())
+        Messages().Information(SafeFormat(
+            _("The EPS file shows \"?\" for these characters, which its fonts do not have: %1"), {FUnshown}));
     return true;
 }
 
@@ -621,6 +667,17 @@ void TSheetToPs::DevTextOut(TPoint p, TPoint o, const QString &s)
         Put(" move");
         EndLine();
     }
+    // Characters beyond Latin-1 that the symbol font has are shown in it, as in a symbol run of the
+    // markup; the text flows on from piece to piece.
+    const TPsFont base = NewFont;
+    const std::vector<TPsPiece> pieces = PsPieces(s, base.Index == pfSymbol, &FUnshown);
+    const auto pieceFont = [&](const TPsPiece &piece) {
+        NewFont = base;
+        if (piece.Symbol)
+            NewFont.Index = pfSymbol;
+    };
+    if (!pieces.empty())
+        pieceFont(pieces.front());
     SelectFont();
     const int64_t ox = int64_t(o.X) + 5, oy = o.Y;
     PutInt(ox);
@@ -628,13 +685,16 @@ void TSheetToPs::DevTextOut(TPoint p, TPoint o, const QString &s)
     PutInt(oy);
     Put(" rmove");
     EndLine();
-    if (!s.isEmpty()) {
+    for (const TPsPiece &piece : pieces) {
+        pieceFont(piece);
+        SelectFont();
         PutInt(NewFont.Rot);
         Put(" (");
-        Put(PsString(s));
+        Put(piece.Text);
         Put(") text");
         EndLine();
     }
+    NewFont = base;
     PutInt(-ox);
     Put(' ');
     PutInt(-oy);

@@ -495,6 +495,34 @@ TEST_F(PsTarget, RunsSwitchEncodingAndShiftScripts)
     EXPECT_EQ(runs, expected);
 }
 
+// Characters beyond Latin-1 that the symbol font has are written in it, as a symbol run is; only
+// those that neither encoding holds become "?", and the export names them once.
+TEST_F(PsTarget, CharactersBeyondLatin1GoToTheSymbolFont)
+{
+    auto ps = A4();
+    ps->SetTextFont(TestFont(0.4));
+    ps->PlotText(5, 5, QStringLiteral("\u03bb / nm \u2248 5\u00b5m \u4e2d\u2264\u4e2d \U0001F600"),
+                 alLeftBottom);
+    // In a symbol run of the markup the letters are symbol codes, and the Unicode ones join them.
+    ps->PlotText(5, 8, QStringLiteral("!a\u03b2!"), alLeftBottom);
+    EXPECT_EQ(ps->UnshownCharacters(), QStringLiteral("\u4e2d\U0001F600"));
+    const QStringList b = Body(std::move(ps));
+    const QStringList runs = b.filter(QRegularExpression(QStringLiteral("selfont|text$")));
+    const QStringList expected = {
+        "SyEnc enc /Symbol 40 selfont",    "0 (l) text",
+        "StEnc enc /Helvetica 40 selfont", "0 ( / nm ) text",
+        "SyEnc enc /Symbol 40 selfont",    "0 (\\273) text",
+        "StEnc enc /Helvetica 40 selfont", "0 ( 5\\265m ?) text",
+        "SyEnc enc /Symbol 40 selfont",    "0 (\\243) text",
+        "StEnc enc /Helvetica 40 selfont", "0 (? ?) text",
+        "SyEnc enc /Symbol 40 selfont",    "0 (ab) text",
+    };
+    EXPECT_EQ(runs, expected);
+    EXPECT_EQ(Msgs.Infos.size(), 1);
+    EXPECT_TRUE(Msgs.Infos.value(0).endsWith(QStringLiteral(": \u4e2d\U0001F600")))
+        << Msgs.Infos.value(0).toStdString();
+}
+
 TEST_F(PsTarget, FirstTextSelectsItsFontEvenInTheInitialState)
 {
     auto ps = A4();
