@@ -90,8 +90,12 @@ public:
     void SetCreationDate(const QDateTime &t) { FCreationDate = t; }
 
     // Whether Output accepts an image of this format: 1-bit and 8-bit indexed images and 24/32-bit
-    // RGB images (an alpha channel is ignored).
+    // RGB images. PostScript images are opaque: Output lays an image with an alpha channel onto white
+    // first (see Flattened).
     static bool IsSupported(const QImage &img);
+    // An image with an alpha channel (also a palette with transparent entries) painted onto an opaque
+    // ground of the colour AGround; any other image as it is.
+    static QImage Flattened(const QImage &img, QRgb AGround);
     // The pixel stream of the document before compression; sets bitsPerComponent and colour
     // (a 1-bit image is never colour). Empty for an unsupported image.
     QByteArray PixelStream(const QImage &img, int &bitsPerComponent, bool &colour) const;

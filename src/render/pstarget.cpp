@@ -716,8 +716,13 @@ void TSheetToPs::DevDrawBitmap(const TRect &r, const QImage &bitmap)
     Put(" trans");
     EndLine();
     if (!bitmap.isNull() && bitmap.width() > 0 && bitmap.height() > 0) {
-        // Pictures of any pixel format the model can load are converted to one the encoder takes.
-        QImage img = TEpsGraphic::IsSupported(bitmap) ? bitmap : bitmap.convertToFormat(QImage::Format_RGB32);
+        // PostScript images are opaque: a picture with transparency is laid onto the sheet's ground
+        // (white without one), as the other targets show it. Pictures of any other pixel format the
+        // model can load are converted to one the encoder takes.
+        const TColor ground = SheetBackground() < 0 ? clWhite : SheetBackground();
+        QImage img = bitmap.hasAlphaChannel() ? TEpsGraphic::Flattened(bitmap, ToQColor(ground).rgb())
+                     : TEpsGraphic::IsSupported(bitmap) ? bitmap
+                                                        : bitmap.convertToFormat(QImage::Format_RGB32);
         TEpsGraphic eps(5, trNone);
         eps.SetCreator(QStringLiteral("Tavex image encoder %1").arg(TavexVersion()));
         eps.SetCreationDate(FCreated);

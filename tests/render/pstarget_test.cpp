@@ -410,6 +410,36 @@ TEST_F(PsTarget, ImageArrivesOnThePageWithItsColours)
     EXPECT_EQ(out.pixelColor(out.width() * 3 / 4, out.height() / 2), QColor(0, 0, 255));
 }
 
+// PostScript images are opaque: the transparent part of a picture shows the sheet's ground (white
+// without a sheet colour), as on the other targets, not the black its hidden pixels hold.
+TEST_F(PsTarget, TransparentPicturesShowTheSheetGround)
+{
+    QImage img(40, 30, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    for (int x = 20; x < 40; ++x)
+        for (int y = 0; y < 30; ++y)
+            img.setPixel(x, y, qRgba(255, 0, 0, 255));
+    for (const TColor sheetColour : {TColor(0x80FFFF), clNone}) {
+        TSheet sheet(puMetric);
+        sheet.SetSize({21, 29.7});
+        sheet.SetSheetColor(sheetColour);
+        auto ps = std::make_unique<TSheetToPs>(Path(QStringLiteral("alpha.eps")), true, FixedClock);
+        ps->InitSheet(&sheet);
+        ps->DevDrawBitmap({0, 2970, 2100, 0}, img); // the whole page
+        Body(std::move(ps), QStringLiteral("alpha.eps"));
+        const QString png = Path(QStringLiteral("alpha.png"));
+        ASSERT_EQ(GhostscriptErrors(Path(QStringLiteral("alpha.eps")),
+                                    {QStringLiteral("-sDEVICE=png16m"), QStringLiteral("-r20"),
+                                     QStringLiteral("-sOutputFile=") + png}),
+                  QString());
+        const QImage out(png);
+        ASSERT_FALSE(out.isNull());
+        const QColor ground = sheetColour < 0 ? QColor(255, 255, 255) : QColor(255, 255, 128);
+        EXPECT_EQ(out.pixelColor(out.width() / 4, out.height() / 2), ground) << sheetColour;
+        EXPECT_EQ(out.pixelColor(out.width() * 3 / 4, out.height() / 2), QColor(255, 0, 0)) << sheetColour;
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Text
 
