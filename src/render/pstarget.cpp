@@ -10,6 +10,7 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -113,6 +114,25 @@ char *FormatFixed(char *p, double v)
     *p++ = char('0' + frac / 10 % 10);
     *p++ = char('0' + frac % 10);
     return p;
+}
+
+// At most 400 bytes: the shortest decimal text that reads back as v, with at least three decimals.
+// Scale factors need all their digits: three decimals would make a picture of thousands of pixels
+// smaller than its frame by up to one unit per thousandth of a unit per pixel.
+char *FormatExact(char *p, double v)
+{
+    if (!std::isfinite(v))
+        v = 0;
+    v = std::clamp(v, -1.0e15, 1.0e15);
+    const auto r = std::to_chars(p, p + 400, v, std::chars_format::fixed);
+    char *end = r.ptr;
+    const char *dot = static_cast<const char *>(std::memchr(p, '.', size_t(end - p)));
+    const ptrdiff_t decimals = dot ? end - dot - 1 : 0;
+    if (!dot)
+        *end++ = '.';
+    for (ptrdiff_t i = decimals; i < 3; ++i)
+        *end++ = '0';
+    return end;
 }
 
 template<size_t N>
@@ -728,9 +748,9 @@ void TSheetToPs::DevDrawBitmap(const TRect &r, const QImage &bitmap)
         eps.SetCreationDate(FCreated);
         QByteArray doc;
         if (eps.Output(doc, img)) {
-            PutFixed(double(r.Right - r.Left) / img.width());
+            Advance(FormatExact(Room(512), double(r.Right - r.Left) / img.width()));
             Put(" plun ");
-            PutFixed(double(r.Top - r.Bottom) / img.height());
+            Advance(FormatExact(Room(512), double(r.Top - r.Bottom) / img.height()));
             Put(" plun scale");
             EndLine();
             // One line end convention for the whole file.

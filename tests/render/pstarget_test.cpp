@@ -388,6 +388,23 @@ TEST_F(PsTarget, ShapesAndImages)
     EXPECT_EQ(b[b.size() - 2], "restore");
 }
 
+// The scale of a picture has all the digits it needs: with three decimals, 3000 pixels in 1000 units
+// came out as 0.333 per pixel, 999 units wide.
+TEST_F(PsTarget, LargePicturesFillTheirFrameExactly)
+{
+    for (const int w : {3000, 7, 4096}) {
+        auto ps = A4();
+        QImage img(w, 3, QImage::Format_RGB32);
+        img.fill(Qt::gray);
+        ps->DevDrawBitmap({100, 1300, 1100, 200}, img);
+        const QStringList scale = Body(std::move(ps)).filter(QStringLiteral(" plun scale"));
+        ASSERT_EQ(scale.size(), 1) << w;
+        const QStringList f = scale[0].split(u' ');
+        EXPECT_NEAR(f[0].toDouble() * w, 1000, 1e-9) << scale[0].toStdString();
+        EXPECT_NEAR(f[2].toDouble() * 3, 1100, 1e-9) << scale[0].toStdString();
+    }
+}
+
 TEST_F(PsTarget, ImageArrivesOnThePageWithItsColours)
 {
     // Ghostscript decodes the ASCII85 and LZW data: the middle of the image must show its colour.
