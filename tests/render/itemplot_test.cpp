@@ -408,8 +408,11 @@ TEST_F(Items, HistogramClassesShareTheChartWidth)
     X->MinVal = 100;
     X->MaxVal = 5000;
     const QStringList log = PlotOne(h);
-    EXPECT_EQ(log.filter("R "),
-              L({"R 300 400 500 300", "R 500 600 700 300", "R 700 300 900 300", "R 900 500 1100 300"}));
+    // All classes filled as one area under the staircase, so that no seam shows between them.
+    EXPECT_TRUE(log.filter("R ").isEmpty());
+    EXPECT_EQ(log.filter("P "),
+              L({"P 300 300 300 400 500 400 500 600 700 600 700 300 900 300 900 500 1100 500 "
+                 "1100 300 F"}));
     const std::vector<TFPoint> stairs = {{1, 1}, {1, 2}, {3, 2}, {3, 4}, {5, 4},
                                          {5, 1}, {7, 1}, {7, 3}, {9, 3}, {9, 1}};
     EXPECT_EQ(h->HitData.Data, stairs);
