@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -375,7 +376,7 @@ QString TFitItem::GetFitString(TTextOptions Options) const
     QString s;
     // A fit's default description is not stored, so asking for it changes nothing.
     if (Options.contains(toDesc))
-        s += const_cast<TFitItem *>(this)->GetDescription() + QLatin1Char(':') + crlf;
+        s += EscapeMarkup(const_cast<TFitItem *>(this)->GetDescription()) + QLatin1Char(':') + crlf;
     const TVector &a = FitResult.Coeffs;
     const int degree = std::min(FitResult.Degree, int(a.size()) - 1);
     if (degree >= 0) {
@@ -418,18 +419,40 @@ void TGraphItem::ComputeHistogram()
                                      _("No X axis assigned!")));
         return;
     }
-    if (stripes > 0) {
-        // The classes divide the plotting field as the renderer draws it: the inner area in
-        // coordinates of the page, where the axis scale also lands.
-        const TFloatArea field = InnerArea();
-        const TSheet *sheet = Sheet();
-        const double left = field.Left + (sheet ? sheet->Margin().Left : 0);
-        const double w = field.Width / stripes;
+    // Classes are equal steps of the axis's own measure (the value, its logarithm or its reciprocal)
+    // between the axis limits, which the renderer spreads evenly over the field. Counting by value
+    // keeps a value on a class limit in one class whatever the chart's place and width.
+    const auto measure = [type = xAxis->ScaleType](double v) {
+        switch (type) {
+        case stLog:
+            return v > 0 ? std::log10(v) : NAN;
+        case stInv:
+            return 1 / v;
+        default:
+            return v;
+        }
+    };
+    const double t0 = measure(xAxis->MinVal), t1 = measure(xAxis->MaxVal);
+    const double span = t1 - t0;
+    if (stripes > 0 && std::isfinite(span) && span != 0) {
+        // A value within a few rounding steps of a limit lies on it: 0.3 of 0 … 1 in ten classes
+        // is 2.9999999999999996 class widths, and belongs to the fourth class as it reads.
+        // The tolerance is a few units in the last place of the numbers involved, as class widths.
+        const double ulps = 4 * std::numeric_limits<double>::epsilon();
         for (const TData &d : DataTable.Data) {
-            const double k = std::floor((xAxis->Scale(d.Val.X) - left) / w);
-            // Written so that NaN (an undefined value or a zero class width) counts nowhere.
-            if (k >= 0 && k < stripes)
-                ++HistData.Data[int(k)];
+            const double t = measure(d.Val.X);
+            double q = (t - t0) / span * stripes;
+            const double nearest = std::nearbyint(q);
+            const double magnitude = std::max({std::fabs(t), std::fabs(t0), std::fabs(t1)});
+            const double tolerance =
+                std::min(1e-6, ulps * (magnitude / std::fabs(span) * stripes + std::fabs(q)));
+            if (std::fabs(q - nearest) <= tolerance)
+                q = nearest;
+            // The maximum closes the last class. Written so that NaN counts nowhere.
+            if (q == stripes)
+                q = stripes - 1;
+            if (q >= 0 && q < stripes)
+                ++HistData.Data[size_t(q)];
         }
     }
     HistData.Computed = true;

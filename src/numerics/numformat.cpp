@@ -649,3 +649,15 @@ double Power(double a, double b)
         return std::pow(a, b);
     return std::exp(b * std::log(a));
 }
+
+QString EscapeMarkup(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        out += c;
+        if (c == u'*' || c == u'\\' || c == u'^' || c == u'_' || c == u'!')
+            out += c;
+    }
+    return out;
+}

@@ -50,6 +50,12 @@ QString FormatAxisValue(double value, int code, TNotation notation);
 // Replaces "E" by the markup power of ten: 1.5E-3 -> 1.5·10^-3^, 1E3 -> 10^3^.
 QString ExpToMarkup(const QString &text);
 
+// A plain text made safe for the text markup of sheets: each of the markers * \ ^ _ ! is doubled, so
+// that the markup shows it as it is. For texts the program puts together (a message, a description,
+// a date) before they are drawn. (A text that begins with a marker still opens an empty run there:
+// the markup reads a doubled marker at the start of a run that way.)
+QString EscapeMarkup(const QString &text);
+
 // ---------------------------------------------------------------------------------------------
 // Unit prefixes f p n µ m (none) k M G T, index 1…10.
 

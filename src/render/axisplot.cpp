@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 // ---------------------------------------------------------------------------------------------
 // Plain helpers
@@ -219,6 +220,7 @@ private:
     // Time labels, moved back so that they do not pass the chart's far edge.
     TFPoint ClampedLabelPoint(TFPoint at, const QString &text);
     void DateTimeLabels(double v, double coarseStep, bool first);
+    QString DateLabelText(double v) const;
 
     TSheetPlot &P;
     TAxisItem &A;
@@ -554,28 +556,36 @@ void TAxisPainter::LogTicks()
 
 void TAxisPainter::InvTicks()
 {
-    const double B = std::fabs(A.MinVal);
-    if (!(B > 0))
+    // An all-negative range is ticked as its mirror image with negative values; a range across zero
+    // has no mapping.
+    const bool negative = A.MaxVal < 0;
+    if (!(A.MinVal > 0) && !negative)
         return;
-    const double q = std::fabs(A.MaxVal / A.MinVal - 1);
-    const int N = q <= 10 ? 1 : q <= 100 ? 2 : 3;
-    double v = B;
+    const double sign = negative ? -1 : 1;
+    const double B = negative ? -A.MaxVal : A.MinVal; // the smallest magnitude
+    const double top = negative ? -A.MinVal : A.MaxVal;
+    // Decades above the first, as many as the range reaches (a double has about 630 of them).
+    const double reach = std::log10(top / B);
+    if (!std::isfinite(reach) || reach > 700)
+        return;
+    const int N = std::max(0, int(std::floor(reach + 1e-9)));
+
+    struct TTick
+    {
+        double U; // magnitude
+        bool Coarse, Label;
+    };
+    std::vector<TTick> ticks;
+    double u = B;
     // A run of values: j = 0 is coarse (labelled when asked), the S values after it fine; every value
     // moves on by the step.
     const auto step = [&](int S, double s, bool label) {
         for (int j = 0; j <= S; ++j) {
-            if (InRange(v)) {
-                if (j == 0) {
-                    CoarseTick(v);
-                    if (label && Labels)
-                        SpacedLabel(v, false);
-                } else {
-                    FineTick(v);
-                }
-            }
-            v += s;
+            ticks.push_back({u, j == 0, j == 0 && label});
+            u += s;
         }
     };
+    // The first decade, B … 9 B, in runs that keep the ticks about evenly spread on the 1/x scale.
     for (int i = 0; i < 10; ++i) {
         if (i < 2)
             step(3, 0.025 * B, true);
@@ -592,11 +602,46 @@ void TAxisPainter::InvTicks()
         else
             step(0, B, i < 3);
     }
-    for (int dec = 1; dec <= N; ++dec)
-        step(0, 10 * B, dec < 3);
+    // Every further decade shrinks tenfold on paper: a labelled tick at each power of ten, and fine
+    // ticks at its multiples while they stay a tick length apart.
+    const double minGap = std::max(Pr.FTmSize, MinDist);
+    const auto at = [&](double m) { return A.Scale(sign * m); };
+    for (int d = 1; d <= N; ++d) {
+        const double p = B * std::pow(10.0, d);
+        ticks.push_back({p, true, true});
+        for (int k = 2; k <= 9; ++k) {
+            if (!(std::fabs(at(k * p) - at((k - 1) * p)) >= minGap))
+                break;
+            ticks.push_back({k * p, false, false});
+        }
+    }
+    // From the largest magnitude down, as on logarithmic axes: where labels crowd (at the large
+    // magnitudes of a 1/x scale) the end of the range keeps its label.
+    std::stable_sort(ticks.begin(), ticks.end(), [](const TTick &a, const TTick &b) { return a.U > b.U; });
+    for (const TTick &t : ticks) {
+        const double v = sign * t.U;
+        if (!InRange(v))
+            continue;
+        if (!t.Coarse) {
+            FineTick(v);
+            continue;
+        }
+        CoarseTick(v);
+        if (t.Label && Labels)
+            SpacedLabel(v, false);
+    }
 }
 
 // ---- Time
+
+QString TAxisPainter::DateLabelText(double v) const
+{
+    // A date format may hold any character (an underscore, an exclamation mark): the label shows it.
+    QString text = FormatDateTime(Pr.DateFormat, v);
+    if (Pr.AxStyles.contains(asWeekday))
+        text += QStringLiteral(" (") + WeekdayText(DateTimeToQt(v).date().dayOfWeek()) + u')';
+    return EscapeMarkup(text);
+}
 
 TFPoint TAxisPainter::ClampedLabelPoint(TFPoint at, const QString &text)
 {
@@ -613,10 +658,13 @@ void TAxisPainter::DateTimeLabels(double v, double coarseStep, bool first)
     TFPoint at = LabelPoint(A.Scale(v));
     bool timeDrawn = false;
     if (coarseStep < 1) {
-        const QString fmt = coarseStep >= Hour     ? QStringLiteral("hh:00")
-                            : coarseStep >= Second ? QStringLiteral("hh:nn")
-                                                   : QStringLiteral("hh:nn:ss");
-        const QString text = FormatDateTime(fmt, v);
+        // Steps under a minute need the seconds, or neighbouring labels read alike. A hair of
+        // tolerance: steps are sums of fractions of a day.
+        const double tol = 1e-9 * Second;
+        const QString fmt = coarseStep >= Hour - tol     ? QStringLiteral("hh:00")
+                            : coarseStep >= Minute - tol ? QStringLiteral("hh:nn")
+                                                         : QStringLiteral("hh:nn:ss");
+        const QString text = EscapeMarkup(FormatDateTime(fmt, v));
         Label(ClampedLabelPoint(at, text), text);
         timeDrawn = true;
     }
@@ -637,9 +685,7 @@ void TAxisPainter::DateTimeLabels(double v, double coarseStep, bool first)
     const bool midnight = Vert ? frac < Second : std::fabs(v - std::nearbyint(v)) < Minute;
     if (!first && !midnight)
         return;
-    QString text = FormatDateTime(Pr.DateFormat, v);
-    if (Pr.AxStyles.contains(asWeekday))
-        text += QStringLiteral(" (") + WeekdayText(DateTimeToQt(v).date().dayOfWeek()) + u')';
+    const QString text = DateLabelText(v);
     Label(ClampedLabelPoint(at, text), text);
 }
 
@@ -654,7 +700,8 @@ void TAxisPainter::TimeTicks()
     const double m = A.MinVal - 0.5 * Second;
     double c = std::floor(m / C + 1) * C;
     const double f0 = std::floor(m / F + 1) * F;
-    const double n = std::nearbyint(std::fabs(std::floor(A.MaxVal / F - 0.1) - std::floor(m / F + 1)));
+    // Up to a step on the maximum itself, as on linear axes; a step beyond it fails the range test.
+    const double n = std::nearbyint(std::fabs(std::floor(A.MaxVal / F + 0.1) - std::floor(m / F + 1)));
     if (!(n <= 100000))
         return;
     std::vector<double> coarseValues;
@@ -707,11 +754,7 @@ void TAxisPainter::CalendarTicks(const TTimeSteps &steps)
             return;
         CoarseTick(value);
         if (Labels) {
-            const QString text =
-                FormatDateTime(Pr.DateFormat, value) +
-                (Pr.AxStyles.contains(asWeekday)
-                     ? QStringLiteral(" (") + WeekdayText(DateTimeToQt(value).date().dayOfWeek()) + u')'
-                     : QString());
+            const QString text = DateLabelText(value);
             Label(ClampedLabelPoint(LabelPoint(A.Scale(value)), text), text);
         }
     };
@@ -720,13 +763,16 @@ void TAxisPainter::CalendarTicks(const TTimeSteps &steps)
     cd = next(cd);
     while (cd < A.MinVal)
         cd = next(cd);
-    for (double v = start; v >= A.MinVal && v < A.MaxVal; v += F) {
+    for (double v = start; v >= A.MinVal && InRange(v); v += F) {
         while (v >= cd - F / 2) {
             drawCoarse(cd);
             cd = next(cd);
         }
         FineTick(v);
     }
+    // A coarse date on the maximum that no fine value reached.
+    if (InRange(cd))
+        drawCoarse(cd);
 }
 
 } // namespace

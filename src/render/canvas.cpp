@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <unordered_map>
 
 QColor ToQColor(TColor c)
 {
@@ -85,6 +86,32 @@ QString SymbolToUnicode(const QString &text)
     for (QChar &c : s)
         c = SymbolCharToUnicode(c);
     return s;
+}
+
+uint8_t UnicodeToSymbolChar(QChar c)
+{
+    // The inverse of the table above, built once; the first code of a character wins (the registered
+    // sign is both serif and sans serif there).
+    static const std::unordered_map<char16_t, uint8_t> codes = [] {
+        std::unordered_map<char16_t, uint8_t> m;
+        for (int b = 0x20; b <= 0xFE; ++b) {
+            if (b == 0x7F || (b >= 0x80 && b < 0xA0))
+                continue;
+            m.emplace(SymbolCharToUnicode(QChar(b)).unicode(), uint8_t(b));
+        }
+        // Characters that look the same as one of the font's: the Ohm and increment signs, the micro
+        // sign, the mathematical angle brackets.
+        m.emplace(u'\u2126', uint8_t('W'));
+        m.emplace(u'\u2206', uint8_t('D'));
+        m.emplace(u'\u00B5', uint8_t('m'));
+        m.emplace(u'\u27E8', uint8_t(0xE1));
+        m.emplace(u'\u27E9', uint8_t(0xF1));
+        m.emplace(u'\u2329', uint8_t(0xE1));
+        m.emplace(u'\u232A', uint8_t(0xF1));
+        return m;
+    }();
+    const auto it = codes.find(c.unicode());
+    return it == codes.end() ? 0 : it->second;
 }
 
 namespace {
@@ -276,23 +303,16 @@ QPointF TCanvas::DeviceToLogical(QPointF p) const
     return invertible ? inv.map(p) : p;
 }
 
-static int32_t RoundToInt(double v)
-{
-    if (!std::isfinite(v))
-        return 0;
-    return int32_t(std::clamp(std::nearbyint(v), -2147483647.0, 2147483647.0));
-}
-
 TPoint TCanvas::LPtoDP(TPoint p) const
 {
     const QPointF d = LogicalToDevice(QPointF(p.X, p.Y));
-    return {RoundToInt(d.x()), RoundToInt(d.y())};
+    return {RoundDevice(d.x()), RoundDevice(d.y())};
 }
 
 TPoint TCanvas::DPtoLP(TPoint p) const
 {
     const QPointF l = DeviceToLogical(QPointF(p.X, p.Y));
-    return {RoundToInt(l.x()), RoundToInt(l.y())};
+    return {RoundDevice(l.x()), RoundDevice(l.y())};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -603,13 +623,13 @@ double TCanvas::TextWidthF(const QString &text) const
 
 int32_t TCanvas::TextWidth(const QString &text) const
 {
-    return RoundToInt(TextWidthF(text));
+    return RoundDevice(TextWidthF(text));
 }
 
 int32_t TCanvas::TextHeight(const QString &) const
 {
     const QFontMetricsF fm(CurrentQFont());
-    return RoundToInt(fm.ascent() + fm.descent());
+    return RoundDevice(fm.ascent() + fm.descent());
 }
 
 double TCanvas::Ascent() const

@@ -12,12 +12,24 @@
 #include <QString>
 #include <QTransform>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <span>
 
 class QPainter;
 class QPaintDevice;
+
+// A coordinate or length to whole device units: halves to even (the default rounding mode), non-finite
+// values to 0, and huge ones held inside 32 bits so that no later sum or cast overflows.
+inline int32_t RoundDevice(double v)
+{
+    if (!std::isfinite(v))
+        return 0;
+    return int32_t(std::clamp(std::nearbyint(v), -2147483647.0, 2147483647.0));
+}
 
 // Integer points and rectangles in logical units. Rectangles of the engine have Top above Bottom
 // (Top > Bottom numerically, y upward); the canvas accepts either order.
@@ -81,6 +93,10 @@ TColor FromQColor(const QColor &c);
 // counterpart are kept.
 QChar SymbolCharToUnicode(QChar c);
 QString SymbolToUnicode(const QString &text);
+// The other way: the code of a character in the classic Symbol font encoding (λ is "l", ≤ is 0xA3),
+// 0 when that font does not have it. Characters that keep their code there (digits, "+") map to
+// themselves.
+uint8_t UnicodeToSymbolChar(QChar c);
 
 // The Qt font for a canvas font whose character height is |Height| pixels of the painter's
 // logical space. Hinting is off so that measured widths do not depend on the device.

@@ -3,6 +3,7 @@
 #include "version.h"
 
 #include <QFile>
+#include <QPainter>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -141,7 +142,8 @@ uint8_t ReverseBits(uint8_t b)
     return uint8_t((b & 0xAA) >> 1 | (b & 0x55) << 1);
 }
 
-// DSC comment texts must stay 7-bit clean and on one line: other bytes become octal escapes.
+} // namespace
+
 QByteArray DscText(const QString &s)
 {
     QByteArray out;
@@ -154,8 +156,6 @@ QByteArray DscText(const QString &s)
     }
     return out;
 }
-
-} // namespace
 
 bool TEpsGraphic::IsSupported(const QImage &img)
 {
@@ -307,10 +307,26 @@ QByteArray TEpsGraphic::Ascii85(const QByteArray &data)
     return out;
 }
 
+QImage TEpsGraphic::Flattened(const QImage &img, QRgb AGround)
+{
+    if (img.isNull() || !img.hasAlphaChannel())
+        return img;
+    QImage out(img.size(), QImage::Format_RGB32);
+    out.setDotsPerMeterX(img.dotsPerMeterX());
+    out.setDotsPerMeterY(img.dotsPerMeterY());
+    out.fill(QColor::fromRgb(AGround));
+    QPainter p(&out);
+    p.drawImage(0, 0, img);
+    return out;
+}
+
 bool TEpsGraphic::Output(QByteArray &F, QImage &Bitmap)
 {
     if (!IsSupported(Bitmap))
         return false;
+    // Transparent pixels would come out as whatever colour they hide, mostly black.
+    if (Bitmap.hasAlphaChannel())
+        Bitmap = Flattened(Bitmap, qRgb(255, 255, 255));
     if (FRotate != trNone)
         Bitmap = Rotated(Bitmap, FRotate);
     const int w = Bitmap.width(), h = Bitmap.height();

@@ -16,6 +16,12 @@ class QIODevice;
 
 enum TRotate { trNone, trLeft, trTurn, trRight };
 
+// A text for a DSC comment (title, creator) of this encoder's documents and of the sheet writer's:
+// comments must stay 7-bit clean and on one line, so every other byte of the UTF-8 text, and the
+// backslash itself, becomes a backslash and three octal digits. A file name can thus never add a line
+// of code.
+QByteArray DscText(const QString &s);
+
 // LZW compressor in the variant the PostScript LZWDecode filter reads with its default parameters:
 // 9 to 12 bit codes packed most significant bit first, Clear = 256, End of data = 257, and the code
 // width grows one code early ("early change").
@@ -84,8 +90,12 @@ public:
     void SetCreationDate(const QDateTime &t) { FCreationDate = t; }
 
     // Whether Output accepts an image of this format: 1-bit and 8-bit indexed images and 24/32-bit
-    // RGB images (an alpha channel is ignored).
+    // RGB images. PostScript images are opaque: Output lays an image with an alpha channel onto white
+    // first (see Flattened).
     static bool IsSupported(const QImage &img);
+    // An image with an alpha channel (also a palette with transparent entries) painted onto an opaque
+    // ground of the colour AGround; any other image as it is.
+    static QImage Flattened(const QImage &img, QRgb AGround);
     // The pixel stream of the document before compression; sets bitsPerComponent and colour
     // (a 1-bit image is never colour). Empty for an unsupported image.
     QByteArray PixelStream(const QImage &img, int &bitsPerComponent, bool &colour) const;

@@ -4,6 +4,7 @@
 #include "model/items.h"
 #include "model/sheet.h"
 #include "model/translate.h"
+#include "numerics/numformat.h"
 #include "render/sheetplot.h"
 
 #include <algorithm>
@@ -202,8 +203,8 @@ void TSheetPlot::PlotCurve(TCurveItem *AItem)
         }
     }
 
-    // Error bars may reach beyond the field: they are not clipped.
-    SetClip(false);
+    // Error bars are clipped like the marks: a bar ends at the field's edge, without a cap there (on a
+    // logarithmic axis an end at or below zero lies far below the paper).
     if (!P.ErrorBars.isEmpty()) {
         SetLineWidth(P.EWidth);
         SetLineColor(P.EColor);
@@ -232,7 +233,6 @@ void TSheetPlot::PlotCurve(TCurveItem *AItem)
         }
     }
 
-    SetClip(true);
     TBounds bounds;
     const TColor back = FChart->ChartColor();
     for (const TFPoint &p : points)
@@ -365,13 +365,6 @@ void TSheetPlot::PlotGraph(TGraphItem *AItem)
     for (int32_t i = 0; i < S; ++i)
         heights[size_t(i)] = axes.Y->Scale(counts[size_t(i)]);
 
-    if (!P.Transparent)
-        for (int32_t i = 0; i < S; ++i)
-            PlotArea(edge(i), y0, edge(i + 1) + P.LWidth / 2, heights[size_t(i)], P.BColor, bsSolid);
-    SetLineColor(P.LColor);
-    if (y0 > ChartField.Bottom)
-        PlotLine(L, y0, L + W, y0, P.LWidth);
-
     // The staircase: up at the left edge, across each class, down at the right edge.
     std::vector<TFPoint> stairs;
     stairs.reserve(size_t(2 * S + 2));
@@ -381,6 +374,24 @@ void TSheetPlot::PlotGraph(TGraphItem *AItem)
         stairs.push_back({edge(i + 1), heights[size_t(i)]});
     }
     stairs.push_back({L + W, y0});
+
+    // All classes are filled as one area under the staircase. Touching rectangles, one per class,
+    // leave a faint seam on every smoothing device (screen, PDF, SVG, PNG) where their common edge falls
+    // inside a pixel, and rounding to device units takes away any small overlap.
+    if (!P.Transparent && std::all_of(stairs.begin(), stairs.end(), FinitePoint)) {
+        std::vector<TPoint> area;
+        area.reserve(stairs.size());
+        for (const TFPoint &p : stairs)
+            area.push_back(DevPoint(p));
+        FPlotCanvas->Brush.Style = bsSolid;
+        SetFillColor(P.BColor);
+        SetLineColor(clNone);
+        DevPolygon(area, true);
+    }
+    SetLineColor(P.LColor);
+    if (y0 > ChartField.Bottom)
+        PlotLine(L, y0, L + W, y0, P.LWidth);
+
     for (size_t i = 1; i < stairs.size(); ++i)
         PlotLine(stairs[i - 1].X, stairs[i - 1].Y, stairs[i].X, stairs[i].Y, P.LWidth);
 
@@ -413,9 +424,11 @@ void TSheetPlot::PlotTextItem(TTextItem *AItem)
         break;
     case ttFitResult:
         if (auto *fit = dynamic_cast<TFitItem *>(FChart->GetItemFromID(AItem->CurveID))) {
-            const QString text = fit->FitData.Computed
-                                     ? fit->GetFitString(AItem->Options)
-                                     : FormatOne(_("No best-fit from %s available!"), fit->GetDescription());
+            // The message is plain text: its "!" and the markers of a description are not markup.
+            const QString text =
+                fit->FitData.Computed
+                    ? fit->GetFitString(AItem->Options)
+                    : EscapeMarkup(FormatOne(_("No best-fit from %s available!"), fit->GetDescription()));
             PlotTextLines(pos, text, AItem->Properties);
         }
         break;

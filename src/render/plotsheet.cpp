@@ -6,16 +6,19 @@
 
 namespace {
 
-// Axes are scaled first in list order, so that items listed before their axes still find them
-// prepared; computed data is made only where it is missing (an edit resets it).
+// Every axis of the chart is scaled before anything is computed: histograms, sampled functions and
+// splines or fits on dashed lines measure their data on the axes, wherever those stand in the list.
+// Computed data is made only where it is missing (an edit resets it).
 void ComputeItems(TChart &AChart, const TFRect &AField)
 {
     for (int i = 0; i < AChart.ItemCount(); ++i) {
         TChartItem *item = AChart.GetChartItem(i);
-        switch (item->ItemType()) {
-        case itAxis:
+        if (item->ItemType() == itAxis)
             static_cast<TAxisItem *>(item)->InitScale(AField);
-            break;
+    }
+    for (int i = 0; i < AChart.ItemCount(); ++i) {
+        TChartItem *item = AChart.GetChartItem(i);
+        switch (item->ItemType()) {
         case itCurve: {
             auto *curve = static_cast<TCurveItem *>(item);
             if (curve->Properties.JoinMode == jmSpline)

@@ -1,5 +1,6 @@
 #include "render/pstarget.h"
 
+#include "model/messages.h"
 #include "model/sheet.h"
 #include "model/translate.h"
 #include "render/epsgraphic.h"
@@ -9,6 +10,7 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -114,28 +116,30 @@ char *FormatFixed(char *p, double v)
     return p;
 }
 
+// At most 400 bytes: the shortest decimal text that reads back as v, with at least three decimals.
+// Scale factors need all their digits: three decimals would make a picture of thousands of pixels
+// smaller than its frame by up to one unit per thousandth of a unit per pixel.
+char *FormatExact(char *p, double v)
+{
+    if (!std::isfinite(v))
+        v = 0;
+    v = std::clamp(v, -1.0e15, 1.0e15);
+    const auto r = std::to_chars(p, p + 400, v, std::chars_format::fixed);
+    char *end = r.ptr;
+    const char *dot = static_cast<const char *>(std::memchr(p, '.', size_t(end - p)));
+    const ptrdiff_t decimals = dot ? end - dot - 1 : 0;
+    if (!dot)
+        *end++ = '.';
+    for (ptrdiff_t i = decimals; i < 3; ++i)
+        *end++ = '0';
+    return end;
+}
+
 template<size_t N>
 char *Literal(char *p, const char (&s)[N])
 {
     std::memcpy(p, s, N - 1);
     return p + N - 1;
-}
-
-std::string DscText(const QString &s)
-{
-    // A comment ends at the line end: a file name must not be able to add lines of code.
-    std::string out;
-    for (char ch : s.toUtf8()) {
-        const auto b = uint8_t(ch);
-        if (b < 32 || b > 126 || b == '\\') {
-            const char oct[5] = {'\\', char('0' + (b >> 6)), char('0' + ((b >> 3) & 7)), char('0' + (b & 7)),
-                                 0};
-            out += oct;
-        } else {
-            out += ch;
-        }
-    }
-    return out;
 }
 
 TPsStyle StyleOf(TFontStyles s)
@@ -146,13 +150,6 @@ TPsStyle StyleOf(TFontStyles s)
     if (bold)
         return psBold;
     return italic ? psItalic : psNormal;
-}
-
-int32_t RoundInt(double v)
-{
-    if (!std::isfinite(v))
-        return 0;
-    return int32_t(std::clamp(std::nearbyint(v), -2147483647.0, 2147483647.0));
 }
 
 } // namespace
@@ -190,27 +187,69 @@ TPsFonts PsFontIndex(const TPlotFont &AFont)
     return pfHelvetica;
 }
 
+namespace {
+
+// One byte of a PostScript string.
+void AppendPsByte(std::string &out, unsigned b)
+{
+    if (b == '\\' || b == '(' || b == ')') {
+        out += '\\';
+        out += char(b);
+    } else if (b < 32 || b > 126) {
+        // The header promises 7-bit clean data; the re-encoded fonts still show the glyph of the code.
+        out += '\\';
+        out += char('0' + (b >> 6));
+        out += char('0' + ((b >> 3) & 7));
+        out += char('0' + (b & 7));
+    } else {
+        out += char(b);
+    }
+}
+
+} // namespace
+
 std::string PsString(const QString &AText)
 {
     std::string out;
     out.reserve(size_t(AText.size()));
     for (QChar qc : AText) {
         const char16_t u = qc.unicode();
-        const unsigned b = u > 0xFF ? unsigned('?') : unsigned(u);
-        if (b == '\\' || b == '(' || b == ')') {
-            out += '\\';
-            out += char(b);
-        } else if (b < 32 || b > 126) {
-            // The header promises 7-bit clean data; the re-encoded fonts still show the Latin-1 glyph.
-            out += '\\';
-            out += char('0' + (b >> 6));
-            out += char('0' + ((b >> 3) & 7));
-            out += char('0' + (b & 7));
-        } else {
-            out += char(b);
-        }
+        AppendPsByte(out, u > 0xFF ? unsigned('?') : unsigned(u));
     }
     return out;
+}
+
+std::vector<TPsPiece> PsPieces(const QString &AText, bool ASymbolRun, QString *AUnshown)
+{
+    std::vector<TPsPiece> pieces;
+    for (qsizetype i = 0; i < AText.size(); ++i) {
+        const QChar c = AText[i];
+        const char16_t u = c.unicode();
+        bool symbol = ASymbolRun;
+        unsigned code = u;
+        // A symbol run is written in the symbol encoding already; elsewhere Latin-1 comes first and the
+        // symbol font stands in for what it lacks.
+        if (u > 0xFF) {
+            if (const uint8_t s = UnicodeToSymbolChar(c)) {
+                symbol = true;
+                code = s;
+            } else {
+                // A character outside both encodings, told once; a surrogate pair is one character.
+                qsizetype n = 1;
+                if (c.isHighSurrogate() && i + 1 < AText.size() && AText[i + 1].isLowSurrogate())
+                    n = 2;
+                const QString ch = AText.mid(i, n);
+                if (AUnshown && !AUnshown->contains(ch))
+                    *AUnshown += ch;
+                i += n - 1;
+                code = '?';
+            }
+        }
+        if (pieces.empty() || pieces.back().Symbol != symbol)
+            pieces.push_back({symbol, {}});
+        AppendPsByte(pieces.back().Text, code);
+    }
+    return pieces;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -282,6 +321,9 @@ bool TSheetToPs::Finish()
         FError = _("Error writing file: ") + FFileName + QStringLiteral("\n") + FOutFile.errorString();
         return false;
     }
+    if (!FUnshown.isEmpty())
+        Messages().Information(SafeFormat(
+            _("The EPS file shows \"?\" for these characters, which its fonts do not have: %1"), {FUnshown}));
     return true;
 }
 
@@ -377,9 +419,9 @@ void TSheetToPs::WriteProlog()
     const double w = FSheet ? FSheet->Size().Width : PrintField.Width / UnitToPixel;
     const double h = FSheet ? FSheet->Size().Height : PrintField.Height / UnitToPixel;
     Put("%%BoundingBox: 0 0 ");
-    PutInt(RoundInt(w * k));
+    PutInt(RoundDevice(w * k));
     Put(' ');
-    PutInt(RoundInt(h * k));
+    PutInt(RoundDevice(h * k));
     EndLine();
     Line("%%EndComments");
     Line("%%BeginProlog");
@@ -427,13 +469,13 @@ void TSheetToPs::SetTextFont(const TPlotFont &Value)
     NewFont.Index = PsFontIndex(Value);
     NewFont.Style = StyleOf(Value.FontStyle);
     NewFont.Rot = Value.FontAngle;
-    NewFont.Size = RoundInt(Value.FontSize * UnitToPixel);
+    NewFont.Size = RoundDevice(Value.FontSize * UnitToPixel);
 }
 
 void TSheetToPs::SetTextHeight(double h)
 {
     TSheetToPrinter::SetTextHeight(h);
-    NewFont.Size = RoundInt(h * UnitToPixel);
+    NewFont.Size = RoundDevice(h * UnitToPixel);
 }
 
 void TSheetToPs::SetTextColor(TColor c)
@@ -645,6 +687,17 @@ void TSheetToPs::DevTextOut(TPoint p, TPoint o, const QString &s)
         Put(" move");
         EndLine();
     }
+    // Characters beyond Latin-1 that the symbol font has are shown in it, as in a symbol run of the
+    // markup; the text flows on from piece to piece.
+    const TPsFont base = NewFont;
+    const std::vector<TPsPiece> pieces = PsPieces(s, base.Index == pfSymbol, &FUnshown);
+    const auto pieceFont = [&](const TPsPiece &piece) {
+        NewFont = base;
+        if (piece.Symbol)
+            NewFont.Index = pfSymbol;
+    };
+    if (!pieces.empty())
+        pieceFont(pieces.front());
     SelectFont();
     const int64_t ox = int64_t(o.X) + 5, oy = o.Y;
     PutInt(ox);
@@ -652,13 +705,16 @@ void TSheetToPs::DevTextOut(TPoint p, TPoint o, const QString &s)
     PutInt(oy);
     Put(" rmove");
     EndLine();
-    if (!s.isEmpty()) {
+    for (const TPsPiece &piece : pieces) {
+        pieceFont(piece);
+        SelectFont();
         PutInt(NewFont.Rot);
         Put(" (");
-        Put(PsString(s));
+        Put(piece.Text);
         Put(") text");
         EndLine();
     }
+    NewFont = base;
     PutInt(-ox);
     Put(' ');
     PutInt(-oy);
@@ -680,16 +736,21 @@ void TSheetToPs::DevDrawBitmap(const TRect &r, const QImage &bitmap)
     Put(" trans");
     EndLine();
     if (!bitmap.isNull() && bitmap.width() > 0 && bitmap.height() > 0) {
-        // Pictures of any pixel format the model can load are converted to one the encoder takes.
-        QImage img = TEpsGraphic::IsSupported(bitmap) ? bitmap : bitmap.convertToFormat(QImage::Format_RGB32);
+        // PostScript images are opaque: a picture with transparency is laid onto the sheet's ground
+        // (white without one), as the other targets show it. Pictures of any other pixel format the
+        // model can load are converted to one the encoder takes.
+        const TColor ground = SheetBackground() < 0 ? clWhite : SheetBackground();
+        QImage img = bitmap.hasAlphaChannel() ? TEpsGraphic::Flattened(bitmap, ToQColor(ground).rgb())
+                     : TEpsGraphic::IsSupported(bitmap) ? bitmap
+                                                        : bitmap.convertToFormat(QImage::Format_RGB32);
         TEpsGraphic eps(5, trNone);
         eps.SetCreator(QStringLiteral("Tavex image encoder %1").arg(TavexVersion()));
         eps.SetCreationDate(FCreated);
         QByteArray doc;
         if (eps.Output(doc, img)) {
-            PutFixed(double(r.Right - r.Left) / img.width());
+            Advance(FormatExact(Room(512), double(r.Right - r.Left) / img.width()));
             Put(" plun ");
-            PutFixed(double(r.Top - r.Bottom) / img.height());
+            Advance(FormatExact(Room(512), double(r.Top - r.Bottom) / img.height()));
             Put(" plun scale");
             EndLine();
             // One line end convention for the whole file.

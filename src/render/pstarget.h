@@ -16,6 +16,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 enum TPsFonts { pfHelvetica, pfTimes, pfCourier, pfSymbol };
 enum TPsStyle { psNormal, psBold, psItalic, psBoldItalic };
@@ -37,6 +38,16 @@ TPsFonts PsFontIndex(const TPlotFont &AFont);
 // outside printable ASCII as a backslash and three octal digits of their ISO Latin-1 code ("?" for
 // characters Latin-1 does not have).
 std::string PsString(const QString &AText);
+// A text run cut into pieces of one font each, every piece as the contents of a PostScript string:
+// Latin-1 characters in the run's font, other characters that the symbol font has in it. In a symbol
+// run (ASymbolRun) the characters are codes of the symbol encoding already. A character that neither
+// encoding holds becomes "?" and is added once to AUnshown.
+struct TPsPiece
+{
+    bool Symbol;
+    std::string Text;
+};
+std::vector<TPsPiece> PsPieces(const QString &AText, bool ASymbolRun, QString *AUnshown = nullptr);
 
 class TSheetToPs : public TSheetToPrinter
 {
@@ -79,6 +90,8 @@ public:
 
     // For tests: what was selected last.
     const TPsFont &CurrentFont() const { return CurFont; }
+    // The characters written as "?" so far, each once; Finish reports them.
+    const QString &UnshownCharacters() const { return FUnshown; }
 
 private:
     // The canvas is a member of this class but must exist before the base class is built.
@@ -102,6 +115,7 @@ private:
     void Put(const char *s, size_t n);
     void Put(const char *s) { Put(s, std::strlen(s)); }
     void Put(const std::string &s) { Put(s.data(), s.size()); }
+    void Put(const QByteArray &s) { Put(s.constData(), size_t(s.size())); }
     void Put(char c)
     {
         *Room(1) = c;
@@ -157,6 +171,7 @@ private:
     TPsFont NewFont;
     // No font has been selected in the file yet, so even the initial one must be.
     bool FFontWritten = false;
+    QString FUnshown;
 };
 
 // The whole sheet as an EPS file, as the export command writes it: InitSheet, InitPrint(true),

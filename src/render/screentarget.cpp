@@ -12,13 +12,6 @@
 
 namespace {
 
-int32_t RoundInt(double v)
-{
-    if (!std::isfinite(v))
-        return 0;
-    return int32_t(std::clamp(std::nearbyint(v), -2147483647.0, 2147483647.0));
-}
-
 // The colour of the band around the page, as the desktop paints buttons.
 TColor ButtonFace()
 {
@@ -48,14 +41,14 @@ void TSheetToWindow::InitViewExact(TIntSize ASize, TFPoint Origin, double Zoom)
     const double oy = (std::isfinite(Origin.Y) ? std::clamp(Origin.Y, 0.0, 100.0) : 0.0) / 100.0;
 
     const int32_t W = FScreenField.Right - FScreenField.Left;
-    const int32_t x = std::max(1, RoundInt(W / Zoom));
+    const int32_t x = std::max(1, RoundDevice(W / Zoom));
     const int32_t hx = x < W ? W - x : 0;
-    const int32_t a = RoundInt(ox * hx);
+    const int32_t a = RoundDevice(ox * hx);
     // The sheet's y points up: the height and everything hidden below are negative.
     const int32_t H = FScreenField.Bottom - FScreenField.Top;
-    const int32_t y = std::min(-1, RoundInt(H / Zoom));
+    const int32_t y = std::min(-1, RoundDevice(H / Zoom));
     const int32_t hy = H < y ? H - y : 0;
-    const int32_t b = RoundInt(oy * hy);
+    const int32_t b = RoundDevice(oy * hy);
     FPlotCanvas->SetMapModeIsotropic({FScreenField.Left + a, FScreenField.Top + b}, {x, y}, {0, 0},
                                      {ASize.Width, ASize.Height});
 
@@ -148,7 +141,7 @@ void TSheetToWindow::PlotRuler(bool AVertical)
         const double q = d / T;
         const int e = q <= 4.4 ? 2 : (q <= 9.9 ? 5 : 10);
         const double f = d / e;
-        const int n = RoundInt(std::floor(R / f + 0.1));
+        const int n = RoundDevice(std::floor(R / f + 0.1));
         for (int i = 0; i <= n; ++i) {
             const double h = i * f;
             if (h > R + 0.01 * f)

@@ -15,14 +15,6 @@ constexpr double SafeLimit = 1.0e6;
 // More dashes than this in the visible part of one line cannot be told apart from a solid line.
 constexpr double MaxDashes = 200000;
 
-int32_t RoundDevice(double v)
-{
-    if (!std::isfinite(v))
-        return 0;
-    // nearbyint rounds halves to even under the default rounding mode.
-    return int32_t(std::clamp(std::nearbyint(v), -2147483647.0, 2147483647.0));
-}
-
 bool Finite(double x, double y)
 {
     return std::isfinite(x) && std::isfinite(y);
@@ -635,15 +627,35 @@ void TSheetPlot::PlotDot(double x, double y, TColor AColor)
 void TSheetPlot::PlotErrorBar(TErrBarDirection Dir, double Position, double PError, double MError,
                               double Size)
 {
-    if (Dir == ebVert) {
+    const bool vert = Dir == ebVert;
+    // With clipping on, a bar ends at the window's edge; an end beyond it has no cap there. A cap whose
+    // end lies inside is drawn whole, as marks are.
+    const auto capShown = [&](double end) {
+        if (!FClip)
+            return true;
+        return vert ? end >= FClipWin.Bottom && end <= FClipWin.Top
+                    : end >= FClipWin.Left && end <= FClipWin.Right;
+    };
+    if (FClip && !(vert ? Position >= FClipWin.Left && Position <= FClipWin.Right
+                        : Position >= FClipWin.Bottom && Position <= FClipWin.Top))
+        return;
+    if (vert)
         PlotLine(Position, PError, Position, MError);
-        PlotLine(Position - Size, PError, Position + Size, PError);
-        PlotLine(Position - Size, MError, Position + Size, MError);
-    } else {
+    else
         PlotLine(PError, Position, MError, Position);
-        PlotLine(PError, Position - Size, PError, Position + Size);
-        PlotLine(MError, Position - Size, MError, Position + Size);
+    const bool caps[2] = {capShown(PError), capShown(MError)};
+    const bool clip = FClip;
+    FClip = false;
+    for (int i = 0; i < 2; ++i) {
+        if (!caps[i])
+            continue;
+        const double end = i == 0 ? PError : MError;
+        if (vert)
+            PlotLine(Position - Size, end, Position + Size, end);
+        else
+            PlotLine(end, Position - Size, end, Position + Size);
     }
+    FClip = clip;
 }
 
 void TSheetPlot::PlotErrorBar(TErrBarDirection Dir, double Position, double PError, double MError,

@@ -130,6 +130,9 @@ public:
     void PlotMarks(std::span<const TFPoint> points, TSymbolType Mark, double MarkSz, double LnWidth,
                    TColor AColor, TColor BColor);
     void PlotDot(double x, double y, TColor AColor);
+    // A bar from PError to MError at Position across, with caps Size long to either side. With
+    // clipping on, the bar ends at the window's edge and an end outside has no cap; a bar whose
+    // position lies outside is not drawn.
     void PlotErrorBar(TErrBarDirection Dir, double Position, double PError, double MError, double Size);
     void PlotErrorBar(TErrBarDirection Dir, double Position, double PError, double MError, double Size,
                       double LnWidth);

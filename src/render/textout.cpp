@@ -10,13 +10,6 @@
 
 namespace {
 
-int32_t RoundInt(double v)
-{
-    if (!std::isfinite(v))
-        return 0;
-    return int32_t(std::clamp(std::nearbyint(v), -2147483647.0, 2147483647.0));
-}
-
 int32_t KindOf(QChar c)
 {
     switch (c.unicode()) {
@@ -82,10 +75,10 @@ void TSheetPlot::SetTextFont(const TPlotFont &Value)
     f.Type = Value.FontType;
     f.SymbolCharset = false;
     f.Style = Value.FontStyle;
-    f.Orientation = RoundInt(-10.0 * Value.FontAngle);
-    f.Height = -RoundInt(Value.FontSize * UnitToPixel);
+    f.Orientation = RoundDevice(-10.0 * Value.FontAngle);
+    f.Height = -RoundDevice(Value.FontSize * UnitToPixel);
     SetTextColor(Value.FontColor);
-    FOrientation = -RoundInt(f.Orientation / 10.0);
+    FOrientation = -RoundDevice(f.Orientation / 10.0);
     const double a = FOrientation * std::numbers::pi / 180;
     SinTextRot = std::sin(a);
     CosTextRot = std::cos(a);
@@ -93,7 +86,7 @@ void TSheetPlot::SetTextFont(const TPlotFont &Value)
 
 void TSheetPlot::SetTextHeight(double h)
 {
-    FPlotCanvas->Font.Height = -RoundInt(h * UnitToPixel);
+    FPlotCanvas->Font.Height = -RoundDevice(h * UnitToPixel);
 }
 
 void TSheetPlot::SetTextColor(TColor c)
@@ -108,7 +101,7 @@ void TSheetPlot::SetTextStyle(TFontStyles s)
 
 void TSheetPlot::SetTextOrientation(int32_t angle)
 {
-    FPlotCanvas->Font.Orientation = RoundInt(-10.0 * angle);
+    FPlotCanvas->Font.Orientation = RoundDevice(-10.0 * angle);
     FOrientation = angle;
     const double a = angle * std::numbers::pi / 180;
     SinTextRot = std::sin(a);
@@ -151,7 +144,7 @@ TPlotFont TSheetPlot::TextFont() const
     TPlotFont r;
     r.FontName = f.Name;
     r.FontSize = std::abs(f.Height) / UnitToPixel;
-    r.FontAngle = -RoundInt(f.Orientation / 10.0);
+    r.FontAngle = -RoundDevice(f.Orientation / 10.0);
     r.FontStyle = f.Style;
     r.FontColor = f.Color;
     r.FontType = f.Type;
@@ -368,8 +361,8 @@ TFPoint TSheetPlot::PlotText(double X, double Y, const QString &AText, TTextAlig
         SetRunFont(kind);
         const double f = GetScriptShift(ShiftKind(kind));
         FPlotCanvas->SetBkMode(FTransText ? bkTransparent : bkOpaque);
-        const TPoint o{RoundInt(-f * a * SinTextRot * UnitToPixel),
-                       RoundInt(f * a * CosTextRot * UnitToPixel)};
+        const TPoint o{RoundDevice(-f * a * SinTextRot * UnitToPixel),
+                       RoundDevice(f * a * CosTextRot * UnitToPixel)};
         DevTextOut(DevPoint(X, Y), o, run);
         const double m = PlainWidth(run);
         SetTextFont(base);

@@ -581,9 +581,9 @@ TEST_F(ItemComputeTest, HistogramClasses)
     g->ComputeHistogram();
     ASSERT_TRUE(g->HistData.Computed);
     std::vector<int32_t> expected(20, 0);
-    expected[0] = 3; // the left edge belongs to class 0
+    expected[0] = 3; // the minimum belongs to the first class
     expected[1] = 1;
-    expected[19] = 1; // the right edge to none
+    expected[19] = 2; // the maximum to the last
     EXPECT_EQ(g->HistData.Data, expected);
 
     // Equal classes in sheet width are equal in log10 on a logarithmic axis.
@@ -594,7 +594,7 @@ TEST_F(ItemComputeTest, HistogramClasses)
         g->DataTable.Data.push_back(TData{{x, 0}, {}, {}});
     g->Reset();
     g->ComputeHistogram();
-    EXPECT_EQ(g->HistData.Data, (std::vector<int32_t>{2, 1, 2, 2}));
+    EXPECT_EQ(g->HistData.Data, (std::vector<int32_t>{2, 1, 2, 3}));
 
     // No classes at all.
     g->Properties.Stripes = 0;
@@ -603,6 +603,68 @@ TEST_F(ItemComputeTest, HistogramClasses)
     EXPECT_TRUE(g->HistData.Computed);
     EXPECT_TRUE(g->HistData.Data.empty());
     EXPECT_TRUE(Recorder.Errors.isEmpty());
+}
+
+// A value on a class limit belongs to the class that starts there, whatever the chart's place and
+// width: the classes are counted from the values, not from where the axis puts them on the sheet.
+TEST_F(ItemComputeTest, HistogramClassLimitsDoNotDependOnTheField)
+{
+    struct Case
+    {
+        const char *Name;
+        TScaleType Scale;
+        double Min, Max;
+        int Stripes;
+        std::vector<double> Values;
+        std::vector<int32_t> Counts;
+    };
+    const std::vector<double> tens = {0, 10, 20, 30, 40, 50, 60, 70, 80, 90};
+    const Case cases[] = {
+        {"tens in ten classes", stLin, 0, 100, 10, tens, std::vector<int32_t>(10, 1)},
+        {"tenths a hair below their limit",
+         stLin,
+         0,
+         1,
+         10,
+         {0.1, 0.3, 0.6, 0.7, 0.9, 1},
+         {0, 1, 0, 1, 0, 0, 1, 1, 0, 2}},
+        {"minimum and maximum", stLin, -3, 7, 5, {-3, 7, -3.0000001, 7.0000001}, {1, 0, 0, 0, 1}},
+        {"decades of a logarithmic axis",
+         stLog,
+         0.001,
+         1000,
+         6,
+         {0.001, 0.01, 0.1, 1, 10, 100, 1000},
+         {1, 1, 1, 1, 1, 2}},
+        {"hours of a day",
+         stTime,
+         45000,
+         45001,
+         24,
+         {45000 + 5.0 / 24, 45000 + 6.0 / 24, 45001},
+         [] {
+             std::vector<int32_t> c(24, 0);
+             c[5] = c[6] = c[23] = 1;
+             return c;
+         }()},
+    };
+    TGraphItem *g = Chart->AddGraph(gtHisto);
+    g->XAxID = XAxis->ItemID();
+    for (const Case &c : cases) {
+        for (double left : {0.0, 0.37, 2.0}) {
+            for (double width : {8.0, 10.0, 11.3}) {
+                Chart->FInnerArea = FloatArea(left, 1.5, width, 10);
+                SetAxis(XAxis, c.Min, c.Max, c.Scale);
+                g->Properties.Stripes = c.Stripes;
+                g->DataTable.Data.clear();
+                for (double x : c.Values)
+                    g->DataTable.Data.push_back(TData{{x, 0}, {}, {}});
+                g->Reset();
+                g->ComputeHistogram();
+                EXPECT_EQ(g->HistData.Data, c.Counts) << c.Name << ", field " << left << " + " << width;
+            }
+        }
+    }
 }
 
 TEST_F(ItemComputeTest, HistogramWithoutAxis)

@@ -269,9 +269,53 @@ TEST_F(Axis, InverseRuns)
     // 1/x runs right to left: 1 at the far end.
     EXPECT_EQ(Xs(CoarseW).front(), 300);
     EXPECT_EQ(Xs(CoarseW).back(), 1300);
-    // Labels at the first four tenths, the even tenths after them, the first four fifths and at 3.
-    EXPECT_EQ(Texts(), QStringList({"1.0", "1.1", "1.2", "1.3", "1.4", "1.6", "1.8", "2.0", "2.2", "2.4",
-                                    "2.6", "3.0", "Caption"}));
+    // Labels at the first four tenths, the even tenths after them, the first four fifths and at 3,
+    // drawn from the largest value down.
+    EXPECT_EQ(Texts(), QStringList({"3.0", "2.6", "2.4", "2.2", "2.0", "1.8", "1.6", "1.4", "1.3", "1.2",
+                                    "1.1", "1.0", "Caption"}));
+}
+
+// Inverse axes are ticked and labelled over their whole range, decade after decade, in both signs.
+TEST_F(Axis, InverseAxesCoverTheirWholeRange)
+{
+    struct
+    {
+        double Min, Max;
+        QString Low, High;
+    } cases[] = {
+        // (Automatic precision writes 100 as 1E2.)
+        {1, 100, "1", "1E2"},   {0.1, 10, "0.1", "10"},        {1, 1000, "1", "1E3"},
+        {-10, -1, "-10", "-1"}, {-1000, -0.1, "-1E3", "-0.1"},
+    };
+    Ax->ScaleType = stInv;
+    Ax->Properties.Precision = 0;
+    for (const auto &c : cases) {
+        Ax->MinVal = c.Min;
+        Ax->MaxVal = c.Max;
+        Draw();
+        const std::vector<double> coarse = Xs(CoarseW);
+        ASSERT_FALSE(coarse.empty()) << c.Min << " … " << c.Max;
+        EXPECT_EQ(coarse.front(), 300) << c.Min << " … " << c.Max;
+        EXPECT_EQ(coarse.back(), 1300) << c.Min << " … " << c.Max;
+        const QStringList texts = Texts();
+        EXPECT_TRUE(texts.contains(c.Low) && texts.contains(c.High))
+            << c.Min << " … " << c.Max << ": " << texts.join(" | ").toStdString();
+        for (const TLine &t : Lines(FineW))
+            EXPECT_TRUE(t.X1 >= 300 && t.X1 <= 1300) << c.Min << " … " << c.Max;
+    }
+    // Labels never overlap along the axis: each keeps more than its width from the next.
+    Ax->MinVal = 1;
+    Ax->MaxVal = 1e6;
+    Draw();
+    P.SetTextFont(Ax->Properties.LabFont);
+    std::vector<std::pair<int, double>> spans;
+    for (const QString &l : P.Log)
+        if (l.startsWith("T ") && !l.endsWith("'Caption'"))
+            spans.emplace_back(l.section(u' ', 1, 1).toInt(), P.MarkupWidth(l.section(u'\'', 1, -2)) * 100);
+    std::sort(spans.begin(), spans.end());
+    for (size_t i = 1; i < spans.size(); ++i)
+        EXPECT_GE(spans[i].first, spans[i - 1].first + spans[i - 1].second) << i;
+    EXPECT_TRUE(Texts().contains("1E6")) << Texts().join(" | ").toStdString();
 }
 
 TEST_F(Axis, UnusableRangesDrawLineAndCaptionOnly)
@@ -416,11 +460,12 @@ TEST_F(Axis, TimeAxisOfOneDay)
     Ax->Properties.AxStyles.include(asDate);
     Ax->Properties.AxStyles.include(asWeekday);
     Draw();
-    // Coarse every 6 hours, fine every 30 minutes up to the last step before the end; the first
-    // coarse tick gets a date below its time.
-    EXPECT_EQ(Xs(CoarseW), Dev({0, 2.5, 5, 7.5}, 3, 1));
-    EXPECT_EQ(Xs(FineW).size(), 48u - 4u);
-    EXPECT_EQ(Texts(), QStringList({"00:00", "04.03. (Mo)", "06:00", "12:00", "18:00", "Caption"}));
+    // Coarse every 6 hours up to the maximum, which falls on a step, fine every 30 minutes; the first
+    // coarse tick gets a date below its time, and so does the midnight at the end.
+    EXPECT_EQ(Xs(CoarseW), Dev({0, 2.5, 5, 7.5, 10}, 3, 1));
+    EXPECT_EQ(Xs(FineW).size(), 49u - 5u);
+    EXPECT_EQ(Texts(), QStringList({"00:00", "04.03. (Mo)", "06:00", "12:00", "18:00", "00:00", "05.03. (Tu)",
+                                    "Caption"}));
     const QString date = TextLine("04.03. (Mo)"), time = TextLine("00:00");
     EXPECT_EQ(date.section(u' ', 2, 2).toInt(), time.section(u' ', 2, 2).toInt() - 30);
 }
@@ -433,5 +478,51 @@ TEST_F(Axis, CalendarAxisOfAMonth)
     Ax->Properties.DateFormat = "d.m.";
     Draw();
     EXPECT_EQ(Texts().mid(0, 4), QStringList({"1.1.", "11.1.", "21.1.", "31.1."}));
-    EXPECT_EQ(Xs(FineW).size(), 30u);
+    // Every day up to the last (1 February, the maximum) gets a fine tick.
+    EXPECT_EQ(Xs(FineW).size(), 31u);
+
+    // A date format's own markers are shown as they are.
+    Ax->Properties.DateFormat = "d_m!";
+    Draw();
+    EXPECT_EQ(Texts().mid(0, 2), QStringList({"1_1!", "11_1!"}));
+
+    // Half a year in months: the first of July, the maximum, gets its label.
+    Ax->MaxVal = DateTimeFromQt(QDateTime(QDate(2024, 7, 1), QTime(0, 0)));
+    Ax->Properties.DateFormat = "d.m.";
+    Draw();
+    EXPECT_EQ(Texts().last(1), QStringList({"Caption"}));
+    EXPECT_TRUE(Texts().contains("1.7.")) << Texts().join(" | ").toStdString();
+}
+
+// Time labels of short axes show seconds where the step is under a minute, so that no two read alike,
+// and the maximum gets its tick and label when it falls on a step.
+TEST_F(Axis, TimeLabelsOfShortAxes)
+{
+    const double noon = DateTimeFromQt(QDateTime(QDate(2024, 3, 4), QTime(12, 0)));
+    struct
+    {
+        const char *Name;
+        double Length;
+        QStringList Labels;
+    } cases[] = {
+        {"45 seconds", 45.0 / 86400, {"12:00:00", "12:00:15", "12:00:30", "12:00:45"}},
+        {"3 minutes",
+         180.0 / 86400,
+         {"12:00:00", "12:00:30", "12:01:00", "12:01:30", "12:02:00", "12:02:30", "12:03:00"}},
+        {"20 minutes",
+         1200.0 / 86400,
+         {"12:00", "12:02", "12:04", "12:06", "12:08", "12:10", "12:12", "12:14", "12:16", "12:18", "12:20"}},
+        {"one hour", 1.0 / 24, {"12:00", "12:15", "12:30", "12:45", "13:00"}},
+    };
+    Ax->ScaleType = stTime;
+    Ax->Caption.clear();
+    for (const auto &c : cases) {
+        Ax->MinVal = noon;
+        Ax->MaxVal = noon + c.Length;
+        Draw();
+        QStringList texts = Texts();
+        texts.removeAll(QString());
+        EXPECT_EQ(texts, c.Labels) << c.Name;
+        EXPECT_EQ(Xs(CoarseW).back(), 1300) << c.Name;
+    }
 }

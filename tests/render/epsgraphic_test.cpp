@@ -475,3 +475,31 @@ TEST(EpsGraphic, CommentTextsCannotBreakOutOfTheirLine)
     EXPECT_TRUE(doc.contains("%%Title: a\\012(x) print.bmp\n"));
     EXPECT_TRUE(doc.contains("%%Creator: me\\015\\012quit\n"));
 }
+
+// PostScript images are opaque: transparency is laid onto a ground before encoding, also for a palette
+// with a transparent entry; opaque images pass unchanged.
+TEST(EpsGraphic, TransparencyIsFlattenedOntoTheGround)
+{
+    QImage argb(3, 1, QImage::Format_ARGB32);
+    argb.setPixel(0, 0, qRgba(0, 0, 0, 0));
+    argb.setPixel(1, 0, qRgba(255, 0, 0, 255));
+    argb.setPixel(2, 0, qRgba(0, 0, 255, 128));
+    const QImage flat = TEpsGraphic::Flattened(argb, qRgb(0, 255, 0));
+    EXPECT_FALSE(flat.hasAlphaChannel());
+    EXPECT_EQ(flat.pixel(0, 0), qRgb(0, 255, 0));
+    EXPECT_EQ(flat.pixel(1, 0), qRgb(255, 0, 0));
+    EXPECT_NEAR(qGreen(flat.pixel(2, 0)), 127, 1);
+    EXPECT_NEAR(qBlue(flat.pixel(2, 0)), 128, 1);
+
+    QImage indexed(2, 1, QImage::Format_Indexed8);
+    indexed.setColorTable({qRgba(0, 0, 0, 0), qRgb(10, 20, 30)});
+    indexed.setPixel(0, 0, 0);
+    indexed.setPixel(1, 0, 1);
+    const QImage flatIndexed = TEpsGraphic::Flattened(indexed, qRgb(255, 255, 255));
+    EXPECT_EQ(flatIndexed.pixel(0, 0), qRgb(255, 255, 255));
+    EXPECT_EQ(flatIndexed.pixel(1, 0), qRgb(10, 20, 30));
+
+    QImage rgb(1, 1, QImage::Format_RGB888);
+    rgb.fill(Qt::black);
+    EXPECT_EQ(TEpsGraphic::Flattened(rgb, qRgb(255, 255, 255)), rgb);
+}

@@ -140,10 +140,11 @@ TEST_F(Items, CurveJoinsErrorBarsAndMarks)
     const QStringList expected =
         L({// the join, one polyline
            "W 2", "LC 0", "W 2", "M 400 400", "L 500 600", "L 600 500",
-           // error bars of +-0.5 with caps of half the mark size, before the marks
-           "W 5", "LC 0", "M 400 400", "L 400 400", "M 390 400", "L 410 400", "M 390 400", "L 410 400",
-           "M 500 650", "L 500 550", "M 490 650", "L 510 650", "M 490 550", "L 510 550", "M 600 500",
-           "L 600 500", "M 590 500", "L 610 500", "M 590 500", "L 610 500",
+           // error bars of +-0.5 with caps of half the mark size, before the marks; the bars of no
+           // length are thinned away as every clipped line shorter than the smallest distance
+           "W 5", "LC 0", "M 400 400", "M 390 400", "L 410 400", "M 390 400", "L 410 400", "M 500 650",
+           "L 500 550", "M 490 650", "L 510 650", "M 490 550", "L 510 550", "M 600 500", "M 590 500",
+           "L 610 500", "M 590 500", "L 610 500",
            // marks on the chart's white, each leaving the pen at its centre
            "W 2", "FC 16777215", "LC 16777215", "C 400 400 12 F", "FC 0", "LC 0", "S 400 400 10 F",
            "M 400 400", "W 2", "FC 16777215", "LC 16777215", "C 500 600 12 F", "FC 0", "LC 0",
@@ -153,6 +154,62 @@ TEST_F(Items, CurveJoinsErrorBarsAndMarks)
     EXPECT_EQ(c->OutLine(), FRect(2, 2, 4, 4));
     ASSERT_TRUE(c->HitData.Available);
     EXPECT_EQ(c->HitData.Data, (std::vector<TFPoint>{{2, 2}, {3, 4}, {4, 3}}));
+}
+
+// Error bars are clipped to the field like the marks: a bar ends at the field's edge without a cap
+// there, and the bar of a point outside the field is not drawn.
+TEST_F(Items, ErrorBarsEndAtTheFieldEdgeWithoutTheirCap)
+{
+    struct Case
+    {
+        const char *Name;
+        TFPoint Point, Error;
+        TErrorBars Bars;
+        TScaleType YScale;
+        QStringList Log;
+    };
+    const Case cases[] = {
+        {"inside",
+         {2, 5},
+         {0, 1},
+         {ebShowY},
+         stLin,
+         L({"M 500 900", "L 500 700", "M 490 900", "L 510 900", "M 490 700", "L 510 700"})},
+        // A clipped line starts with a move to its hidden end.
+        {"beyond the top",
+         {2, 9},
+         {0, 3},
+         {ebShowY},
+         stLin,
+         L({"M 500 1500", "M 500 1300", "L 500 900", "M 490 900", "L 510 900"})},
+        {"beyond both ends", {2, 5}, {0, 20}, {ebShowY}, stLin, L({"M 500 2800", "M 500 1300", "L 500 300"})},
+        {"left of the field",
+         {1, 5},
+         {3, 0},
+         {ebShowX},
+         stLin,
+         L({"M 700 800", "L 300 800", "M 700 790", "L 700 810"})},
+        {"point outside the range", {9, 5}, {0, 1}, {ebShowY}, stLin, {}},
+        // 10 - 20 has no logarithm: the bar goes down to the field's bottom, not to the paper's.
+        {"logarithmic end below zero",
+         {2, 10},
+         {0, 20},
+         {ebShowY},
+         stLog,
+         L({"M 500 792", "L 500 300", "M 490 792", "L 510 792"})},
+    };
+    for (const Case &c : cases) {
+        Y->ScaleType = c.YScale;
+        Y->MinVal = c.YScale == stLog ? 1 : 0;
+        Y->MaxVal = c.YScale == stLog ? 1000 : 10;
+        TCurveItem *curve = Curve({c.Point});
+        curve->Properties.JoinMode = jmNone;
+        curve->Properties.ErrorBars = c.Bars;
+        curve->DataTable.DataCols = {dcValX, dcValY, dcErrSX, dcErrSY};
+        curve->DataTable.Data[0].PErr = c.Error;
+        EXPECT_EQ(PlotOne(curve), c.Log) << c.Name;
+        curve->SetDeleted(true);
+    }
 }
 
 TEST_F(Items, TransparentChartGivesMarksTheSheetColour)
@@ -290,6 +347,36 @@ TEST_F(Items, FailingComputationIsReportedAndTriedAgainAtTheNextPlot)
     EXPECT_FALSE(f->FuncData.Computed);
 }
 
+// Items listed before their axes are computed on axes already scaled for the field: a dashed line
+// takes its number of samples from its length on the sheet, 8 cm here, not from the unscaled range.
+TEST_F(Items, ItemsListedBeforeTheirAxesComputeOnScaledAxes)
+{
+    X->MaxVal = 100;
+    TFunctionItem *f = C->AddFunction();
+    f->XAxID = X->ItemID();
+    f->YAxID = Y->ItemID();
+    f->Properties.Formula = "X/10";
+    TCurveItem *spline = Curve({{0, 0}, {30, 3}, {60, 6}, {100, 10}});
+    spline->Properties.JoinMode = jmSpline;
+    TFitItem *fit = C->AddFit();
+    fit->CurveID = spline->ItemID();
+    fit->Properties.FitOrder = 2;
+    for (TLineStyle *style : {&f->Properties.LStyle, &spline->Properties.LStyle, &fit->Properties.LStyle})
+        *style = lsDashed;
+    f->Properties.LWidth = spline->Properties.LWidth = fit->Properties.LWidth = 0.02;
+    // The axes go to the end of the list.
+    C->ExchangeItems(0, C->ItemCount() - 1);
+    C->ExchangeItems(1, C->ItemCount() - 2);
+    ASSERT_EQ(C->GetChartItem(C->ItemCount() - 1), X);
+    ASSERT_EQ(C->GetChartItem(C->ItemCount() - 2), Y);
+    Plot();
+    // round(8 / (6 × 0.02)) = 67 intervals, 68 samples.
+    EXPECT_EQ(f->FuncData.Data.size(), 68u);
+    EXPECT_EQ(spline->SplineData.Data.size(), 68u);
+    EXPECT_EQ(fit->FitData.Data.size(), 68u);
+    EXPECT_TRUE(Msgs.Errors.isEmpty()) << Msgs.Errors.join(" | ").toStdString();
+}
+
 TEST_F(Items, BarsRiseFromTheChartBottomWhateverTheirValue)
 {
     TGraphItem *g = C->AddGraph(gtBar);
@@ -321,8 +408,11 @@ TEST_F(Items, HistogramClassesShareTheChartWidth)
     X->MinVal = 100;
     X->MaxVal = 5000;
     const QStringList log = PlotOne(h);
-    EXPECT_EQ(log.filter("R "),
-              L({"R 300 400 500 300", "R 500 600 700 300", "R 700 300 900 300", "R 900 500 1100 300"}));
+    // All classes filled as one area under the staircase, so that no seam shows between them.
+    EXPECT_TRUE(log.filter("R ").isEmpty());
+    EXPECT_EQ(log.filter("P "),
+              L({"P 300 300 300 400 500 400 500 600 700 600 700 300 900 300 900 500 1100 500 "
+                 "1100 300 F"}));
     const std::vector<TFPoint> stairs = {{1, 1}, {1, 2}, {3, 2}, {3, 4}, {5, 4},
                                          {5, 1}, {7, 1}, {7, 3}, {9, 3}, {9, 1}};
     EXPECT_EQ(h->HitData.Data, stairs);
@@ -343,16 +433,30 @@ TEST_F(Items, FitResultTextWithoutAResultSaysSo)
     TCurveItem *c = Curve({{1, 1}});
     TFitItem *fit = C->AddFit();
     fit->CurveID = c->ItemID();
-    fit->SetDescription("Straight");
+    // The message and the description are plain text, drawn as they read.
+    fit->SetDescription("k_B*T fit");
     TTextItem *t = C->AddText(ttFitResult);
     t->CurveID = fit->ItemID();
     t->Properties.Font.FontName = "DejaVu Sans";
     t->Properties.Font.FontSize = 0.4;
     t->SetOutLine(FRect(0, 0, 0, 0));
     const QStringList log = PlotOne(t);
-    EXPECT_TRUE(log.join('|').contains("'No best-fit from Straight available'"))
+    ASSERT_EQ(log.filter("T ").size(), 1) << log.join(" | ").toStdString();
+    EXPECT_TRUE(log.filter("T ")[0].endsWith("'No best-fit from k_B*T fit available!'"))
         << log.join(" | ").toStdString();
     EXPECT_NE(t->OutLine(), FRect(0, 0, 0, 0));
+
+    // A result with its description: the description as it reads, the coefficients in markup.
+    c->DataTable.Data = {{{1, 1}, {}, {}}, {{2, 3}, {}, {}}, {{3, 5}, {}, {}}};
+    fit->Properties.FitOrder = 1;
+    fit->Reset();
+    fit->ComputeFit();
+    ASSERT_TRUE(fit->FitData.Computed);
+    t->Options = {toDesc};
+    const QStringList result = PlotOne(t).filter("T ");
+    ASSERT_FALSE(result.isEmpty());
+    EXPECT_TRUE(result[0].endsWith("'k_B*T fit:'")) << result.join(" | ").toStdString();
+    EXPECT_TRUE(result.join('|').contains("'a'")) << result.join(" | ").toStdString();
 
     // A result text naming no fit draws nothing and keeps its outline.
     t->CurveID = c->ItemID();

@@ -388,6 +388,23 @@ TEST_F(PsTarget, ShapesAndImages)
     EXPECT_EQ(b[b.size() - 2], "restore");
 }
 
+// The scale of a picture has all the digits it needs: with three decimals, 3000 pixels in 1000 units
+// came out as 0.333 per pixel, 999 units wide.
+TEST_F(PsTarget, LargePicturesFillTheirFrameExactly)
+{
+    for (const int w : {3000, 7, 4096}) {
+        auto ps = A4();
+        QImage img(w, 3, QImage::Format_RGB32);
+        img.fill(Qt::gray);
+        ps->DevDrawBitmap({100, 1300, 1100, 200}, img);
+        const QStringList scale = Body(std::move(ps)).filter(QStringLiteral(" plun scale"));
+        ASSERT_EQ(scale.size(), 1) << w;
+        const QStringList f = scale[0].split(u' ');
+        EXPECT_NEAR(f[0].toDouble() * w, 1000, 1e-9) << scale[0].toStdString();
+        EXPECT_NEAR(f[2].toDouble() * 3, 1100, 1e-9) << scale[0].toStdString();
+    }
+}
+
 TEST_F(PsTarget, ImageArrivesOnThePageWithItsColours)
 {
     // Ghostscript decodes the ASCII85 and LZW data: the middle of the image must show its colour.
@@ -408,6 +425,36 @@ TEST_F(PsTarget, ImageArrivesOnThePageWithItsColours)
     ASSERT_FALSE(out.isNull());
     EXPECT_EQ(out.pixelColor(out.width() / 4, out.height() / 2), QColor(255, 0, 0));
     EXPECT_EQ(out.pixelColor(out.width() * 3 / 4, out.height() / 2), QColor(0, 0, 255));
+}
+
+// PostScript images are opaque: the transparent part of a picture shows the sheet's ground (white
+// without a sheet colour), as on the other targets, not the black its hidden pixels hold.
+TEST_F(PsTarget, TransparentPicturesShowTheSheetGround)
+{
+    QImage img(40, 30, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    for (int x = 20; x < 40; ++x)
+        for (int y = 0; y < 30; ++y)
+            img.setPixel(x, y, qRgba(255, 0, 0, 255));
+    for (const TColor sheetColour : {TColor(0x80FFFF), clNone}) {
+        TSheet sheet(puMetric);
+        sheet.SetSize({21, 29.7});
+        sheet.SetSheetColor(sheetColour);
+        auto ps = std::make_unique<TSheetToPs>(Path(QStringLiteral("alpha.eps")), true, FixedClock);
+        ps->InitSheet(&sheet);
+        ps->DevDrawBitmap({0, 2970, 2100, 0}, img); // the whole page
+        Body(std::move(ps), QStringLiteral("alpha.eps"));
+        const QString png = Path(QStringLiteral("alpha.png"));
+        ASSERT_EQ(GhostscriptErrors(Path(QStringLiteral("alpha.eps")),
+                                    {QStringLiteral("-sDEVICE=png16m"), QStringLiteral("-r20"),
+                                     QStringLiteral("-sOutputFile=") + png}),
+                  QString());
+        const QImage out(png);
+        ASSERT_FALSE(out.isNull());
+        const QColor ground = sheetColour < 0 ? QColor(255, 255, 255) : QColor(255, 255, 128);
+        EXPECT_EQ(out.pixelColor(out.width() / 4, out.height() / 2), ground) << sheetColour;
+        EXPECT_EQ(out.pixelColor(out.width() * 3 / 4, out.height() / 2), QColor(255, 0, 0)) << sheetColour;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -493,6 +540,34 @@ TEST_F(PsTarget, RunsSwitchEncodingAndShiftScripts)
         "-5 11 rmove",
     };
     EXPECT_EQ(runs, expected);
+}
+
+// Characters beyond Latin-1 that the symbol font has are written in it, as a symbol run is; only
+// those that neither encoding holds become "?", and the export names them once.
+TEST_F(PsTarget, CharactersBeyondLatin1GoToTheSymbolFont)
+{
+    auto ps = A4();
+    ps->SetTextFont(TestFont(0.4));
+    ps->PlotText(5, 5, QStringLiteral("\u03bb / nm \u2248 5\u00b5m \u4e2d\u2264\u4e2d \U0001F600"),
+                 alLeftBottom);
+    // In a symbol run of the markup the letters are symbol codes, and the Unicode ones join them.
+    ps->PlotText(5, 8, QStringLiteral("!a\u03b2!"), alLeftBottom);
+    EXPECT_EQ(ps->UnshownCharacters(), QStringLiteral("\u4e2d\U0001F600"));
+    const QStringList b = Body(std::move(ps));
+    const QStringList runs = b.filter(QRegularExpression(QStringLiteral("selfont|text$")));
+    const QStringList expected = {
+        "SyEnc enc /Symbol 40 selfont",    "0 (l) text",
+        "StEnc enc /Helvetica 40 selfont", "0 ( / nm ) text",
+        "SyEnc enc /Symbol 40 selfont",    "0 (\\273) text",
+        "StEnc enc /Helvetica 40 selfont", "0 ( 5\\265m ?) text",
+        "SyEnc enc /Symbol 40 selfont",    "0 (\\243) text",
+        "StEnc enc /Helvetica 40 selfont", "0 (? ?) text",
+        "SyEnc enc /Symbol 40 selfont",    "0 (ab) text",
+    };
+    EXPECT_EQ(runs, expected);
+    EXPECT_EQ(Msgs.Infos.size(), 1);
+    EXPECT_TRUE(Msgs.Infos.value(0).endsWith(QStringLiteral(": \u4e2d\U0001F600")))
+        << Msgs.Infos.value(0).toStdString();
 }
 
 TEST_F(PsTarget, FirstTextSelectsItsFontEvenInTheInitialState)

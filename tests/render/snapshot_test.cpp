@@ -165,3 +165,48 @@ TEST(Snapshot, MarkRunLooksLikeEveryMarkDrawn)
     }
     EXPECT_LT(DiffShare(images[0], images[1]), 0.002);
 }
+
+// Touching histogram classes show no seam, wherever their common edges fall in the pixels.
+TEST(Snapshot, HistogramClassesShowNoSeam)
+{
+    TSheet sheet(puMetric);
+    sheet.SetSize({6, 4});
+    sheet.SetMargin(FRect(0.2, 0.2, 0.2, 0.2));
+    TChart *chart = sheet.AddChart(FloatArea(0, 0, 5.6, 3.6));
+    chart->FInnerArea = FloatArea(0.3, 0.3, 5.0, 3.0);
+    TAxisItem *x = chart->AddAxis(atHorz);
+    TAxisItem *y = chart->AddAxis(atVert);
+    x->MinVal = 0;
+    x->MaxVal = 7;
+    y->MinVal = 0;
+    y->MaxVal = 10;
+    x->SetVisible(false);
+    y->SetVisible(false);
+    TGraphItem *h = chart->AddGraph(gtHisto);
+    h->XAxID = x->ItemID();
+    h->YAxID = y->ItemID();
+    h->Properties.Stripes = 7;
+    h->Properties.LWidth = 0;
+    h->Properties.LColor = 0x0000C0;
+    h->Properties.BColor = 0x0000C0;
+    for (int k = 0; k < 7; ++k)
+        for (int n = 0; n < 5; ++n)
+            h->DataTable.Data.push_back({{k + 0.5, 0}, {}, {}});
+
+    QImage img(300, 200, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+        TCanvas canvas(&img);
+        canvas.SetMapModeIsotropic({0, 400}, {600, -400}, {0, 0}, {300, 200});
+        TSheetPlot P(&canvas);
+        P.InitSheet(&sheet);
+        P.PlotSheet(false);
+        canvas.End();
+    }
+    ASSERT_EQ(h->HistData.Data, std::vector<int32_t>(7, 5));
+    // A row through the lower half of the bars, 50 pixels a centimetre: the field runs from x = 25
+    // to 275 pixels, the bars up from y = 175 to 100.
+    const int row = 150;
+    for (int px = 27; px < 273; ++px)
+        EXPECT_EQ(img.pixel(px, row), qRgb(0xC0, 0, 0)) << px;
+}

@@ -1,5 +1,6 @@
 // Text markup, measures, alignment and the text boxes of the engine.
 #include "model/sheet.h"
+#include "numerics/numformat.h"
 #include "recorder.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +72,20 @@ TEST(Markup, SplitsRuns)
     TSheetPlot::NextTextRun(empty, run, kind);
     EXPECT_TRUE(run.isEmpty());
     EXPECT_EQ(kind, 0);
+}
+
+// A text the program puts together is escaped before it is drawn: it comes back as one plain run.
+TEST(Markup, EscapedTextsAreOnePlainRun)
+{
+    for (const char *text : {"No best-fit from Fit 1 available!", "k_B * T / E^2 \\ x!", "a!!b**", "plain",
+                             "2024_03_05 (Tu)", "x***!!!"}) {
+        QString s = EscapeMarkup(QString::fromUtf8(text)), run;
+        int32_t kind = -1;
+        TSheetPlot::NextTextRun(s, run, kind);
+        EXPECT_EQ(run, QString::fromUtf8(text)) << text;
+        EXPECT_EQ(kind, 0) << text;
+        EXPECT_TRUE(s.isEmpty()) << text;
+    }
 }
 
 TEST_F(Text, AnyMixOfMarkersEndsAndDraws)
