@@ -2,6 +2,7 @@
 
 #include "app/apppaths.h"
 #include "app/cmdline.h"
+#include "app/controls/modal.h"
 #include "app/cursors.h"
 #include "app/historylist.h"
 #include "app/langutils.h"
@@ -20,7 +21,6 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -99,16 +99,6 @@ QIcon TextIcon(const QString &AText, QColor AColor = QColor(30, 60, 140))
     return QIcon(pm);
 }
 
-// "Name|*.ext|Name|*.*" to the form of the file dialog.
-QString QtFilter(const QString &AFilter)
-{
-    const QStringList parts = AFilter.split(QLatin1Char('|'));
-    QStringList out;
-    for (int i = 0; i + 1 < parts.size(); i += 2)
-        out << QStringLiteral("%1 (%2)").arg(parts[i], parts[i + 1]);
-    return out.join(QStringLiteral(";;"));
-}
-
 QString ChangeExtension(const QString &AFileName, const QString &AExt)
 {
     const QFileInfo fi(AFileName);
@@ -116,14 +106,14 @@ QString ChangeExtension(const QString &AFileName, const QString &AExt)
     return base + QLatin1Char('.') + AExt;
 }
 
-void ShowTextFileDialog(QWidget *AParent, const QString &ATitle, const QString &AFileName)
+void ShowTextFileDialog(const QString &ATitle, const QString &AFileName)
 {
     QFile file(AFileName);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         ErrorBox(_("File not found:") + QLatin1Char('\n') + AFileName, MousePos());
         return;
     }
-    QDialog dlg(AParent);
+    QDialog dlg;
     dlg.setWindowTitle(ATitle);
     auto *layout = new QVBoxLayout(&dlg);
     auto *text = new QPlainTextEdit(&dlg);
@@ -141,7 +131,7 @@ void ShowTextFileDialog(QWidget *AParent, const QString &ATitle, const QString &
         r.moveCenter(screen->availableGeometry().center());
         dlg.move(r.topLeft());
     }
-    dlg.exec();
+    RunModal(dlg);
 }
 
 } // namespace
@@ -912,17 +902,7 @@ QString TfrmSheet::InitialSheetFolder() const
 
 QString TfrmSheet::RunFileDialog(const TFileDialogRequest &ARequest)
 {
-    if (FileDialog)
-        return FileDialog(ARequest);
-    QFileDialog dlg(this, ARequest.Title, ARequest.Folder, QtFilter(ARequest.Filter));
-    dlg.setAcceptMode(ARequest.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dlg.setFileMode(ARequest.Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dlg.setDefaultSuffix(ARequest.DefaultExt);
-    if (!ARequest.FileName.isEmpty())
-        dlg.selectFile(ARequest.FileName);
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
-        return QString();
-    return dlg.selectedFiles().constFirst();
+    return ::RunFileDialog(ARequest);
 }
 
 bool TfrmSheet::QuerySave()
@@ -1065,8 +1045,8 @@ void TfrmSheet::PrintSheet()
     if (PrintDialog) {
         accepted = PrintDialog(*FPrinter);
     } else {
-        QPrintDialog dlg(FPrinter.get(), this);
-        accepted = dlg.exec() == QDialog::Accepted;
+        QPrintDialog dlg(FPrinter.get());
+        accepted = RunModal(dlg) == QDialog::Accepted;
     }
     if (!accepted)
         return;
@@ -1172,7 +1152,7 @@ void TfrmSheet::Changelog()
     if (ShowTextFile)
         ShowTextFile(title, file);
     else
-        ShowTextFileDialog(this, title, file);
+        ShowTextFileDialog(title, file);
 }
 
 void TfrmSheet::ChangeLanguage(const QString &ACode)

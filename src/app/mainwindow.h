@@ -4,6 +4,7 @@
 // selected chart; the sheet itself is drawn by the view window, which calls back through IViewHost.
 #pragma once
 
+#include "app/controls/filedialog.h"
 #include "app/settings.h"
 #include "app/viewwindow.h"
 #include "model/types.h"
@@ -27,17 +28,6 @@ class THistoryList;
 class TLanguageList;
 class TSheet;
 struct TCommandLine;
-
-// What a file dialog is asked for; tests answer it instead of a user.
-struct TFileDialogRequest
-{
-    bool Save = false; // a save dialog asks before overwriting
-    QString Title;
-    QString Folder;   // initial folder
-    QString FileName; // proposed name, may be empty
-    QString Filter;   // "Name|*.ext|Name|*.*"
-    QString DefaultExt;
-};
 
 class TfrmSheet : public QMainWindow, public IViewHost
 {
@@ -109,9 +99,8 @@ public:
     // The window's actions by their untranslated caption or hint ("&Save", "Zoom in"), for tests.
     QAction *FindAction(const QString &AName) const;
 
-    // Hooks for the platform services; tests replace them.
-    // Returns the chosen file, empty when cancelled.
-    std::function<QString(const TFileDialogRequest &)> FileDialog;
+    // Hooks for the platform services; tests replace them. File dialogs are answered through
+    // SetFileDialogHandler, like those of every dialog.
     // Shows the printer dialog for APrinter; false when cancelled.
     std::function<bool(QPrinter &APrinter)> PrintDialog;
     // Opens a document or web page in the desktop's program for it.

@@ -88,6 +88,10 @@ protected:
                     return Answers.takeFirst();
                 return kind == mkConfirmCancel ? maCancel : (kind == mkConfirm ? maNo : maOk);
             });
+        FPrevFileHandler = SetFileDialogHandler([this](const TFileDialogRequest &r) {
+            Requests.push_back(r);
+            return FileAnswers.isEmpty() ? QString() : FileAnswers.takeFirst();
+        });
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         // The sample sheet, holding every item kind in one chart.
         TSheet s;
@@ -99,6 +103,7 @@ protected:
     void TearDown() override
     {
         Stop();
+        SetFileDialogHandler(FPrevFileHandler);
         SetMessageBoxHandler(FPrevHandler);
         SetMessages(FPrevMessages);
         SetProgramDataFolder(QString());
@@ -114,10 +119,6 @@ protected:
         Win = std::make_unique<TfrmSheet>(cmd);
         View = std::make_unique<TfrmView>(Win.get());
         Win->SetViewWindow(View.get());
-        Win->FileDialog = [this](const TFileDialogRequest &r) {
-            Requests.push_back(r);
-            return FileAnswers.isEmpty() ? QString() : FileAnswers.takeFirst();
-        };
         Win->OpenUrl = [this](const QUrl &url) {
             Urls << url;
             return true;
@@ -168,6 +169,7 @@ protected:
 private:
     IMessages *FPrevMessages = nullptr;
     TMsgBoxHandler FPrevHandler;
+    TFileDialogHandler FPrevFileHandler;
 };
 
 TEST_F(MainWindow, StartsWithAnEmptyNewSheet)
