@@ -4,6 +4,7 @@
 #include "app/cmdline.h"
 #include "app/controls/modal.h"
 #include "app/cursors.h"
+#include "app/dialogs/prefsdialog.h"
 #include "app/historylist.h"
 #include "app/langutils.h"
 #include "app/msgbox.h"
@@ -245,7 +246,7 @@ void TfrmSheet::CreateActions()
     acSave = make(
         "&Save", [this] { SaveSheet(); }, K(Qt::Key_F2));
     make("Save &as ..", [this] { SaveSheetAs(); });
-    make("&Properties ..", nullptr);
+    make("&Properties ..", [this] { EditSheetProperties(); });
     acPrint = make("&Print ..", [this] { PrintSheet(); });
     make("as &Postscript ..", [this] { ExportEps(); });
     make("to &Clipboard", [this] { CopyToClipboard(); });
@@ -269,7 +270,7 @@ void TfrmSheet::CreateActions()
     make("&Rectangle ..", nullptr, K(Qt::CTRL | Qt::Key_O));
     make("Object:&Edit ..", nullptr, K(Qt::CTRL | Qt::Key_E));
     make("Object:&Remove ..", nullptr);
-    make("&Sheet", nullptr);
+    make("&Sheet", [this] { Preferences(); });
     make(
         "&Documentation", [this] { Help(); }, K(Qt::Key_F1));
     make("&About", [this] { About(); });
@@ -474,6 +475,8 @@ void TfrmSheet::CreatePanel()
     row->addWidget(lbDesc);
     row->addWidget(edDesc, 1);
     auto *props = tool(panel, "Edit sheet properties", "...");
+    props->setEnabled(true);
+    connect(props, &QToolButton::clicked, this, [this] { EditSheetProperties(); });
     row->addWidget(props);
     v->addLayout(row);
 
@@ -933,15 +936,35 @@ void TfrmSheet::NewSheet()
 {
     if (!QuerySave())
         return;
-    // The sheet starts from the preferred properties of the unit; the properties dialog is not
-    // part of the program yet, so it is not asked.
-    FSheet = std::make_unique<TSheet>(FStart.Global.Unit);
+    // The new sheet starts from the preferred properties of the unit; cancelling its properties
+    // dialog keeps the open sheet.
+    auto sheet = std::make_unique<TSheet>(FStart.Global.Unit);
+    if (!ExecuteSheetProperties(MousePos(), QString(), true, *sheet))
+        return;
+    FSheet = std::move(sheet);
     SetTitle(QString());
     UpdateSheet(-1, 0);
     if (FView)
         FView->InitView();
     SetChangeStatus(false);
     DelCount = 0;
+}
+
+void TfrmSheet::EditSheetProperties()
+{
+    const QString name = FSheet->Filename().isEmpty() ? QString() : QFileInfo(FSheet->Filename()).fileName();
+    if (!ExecuteSheetProperties(MousePos(), name, false, *FSheet))
+        return;
+    UpdateSheet(-1, 0);
+    SetChangeStatus(true);
+}
+
+void TfrmSheet::Preferences()
+{
+    if (!ExecutePreferences(MousePos(), FStart.Global.Unit, FStart.UserSheet))
+        return;
+    // Both records were edited: new sheets of either unit start from them at once.
+    ApplyDefaultSheet(FStart.UserSheet);
 }
 
 void TfrmSheet::LoadSheet()

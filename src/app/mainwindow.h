@@ -57,7 +57,11 @@ public:
     void BringToFront() override;
 
     // ---- Commands (public for the menus, the view window and tests)
+    // The new sheet's properties dialog first; Cancel keeps the open sheet.
     void NewSheet();
+    void EditSheetProperties();
+    // The preferred properties of new sheets, both units.
+    void Preferences();
     void LoadSheet();
     // Loads a file: the title, the lists and the view follow; with AddToHistory the file goes to the
     // top of the recent-files list. False when the file does not exist.

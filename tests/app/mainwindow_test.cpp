@@ -3,6 +3,7 @@
 // and the desktop's browser are answered by the test.
 #include "app/apppaths.h"
 #include "app/cmdline.h"
+#include "app/controls/modal.h"
 #include "app/historylist.h"
 #include "app/inifile.h"
 #include "app/langutils.h"
@@ -92,6 +93,13 @@ protected:
             Requests.push_back(r);
             return FileAnswers.isEmpty() ? QString() : FileAnswers.takeFirst();
         });
+        // Dialogs are answered by the test; by default the user presses OK without editing.
+        FPrevModalHook = SetModalHook([this](QDialog &d) {
+            if (ModalAnswer)
+                ModalAnswer(d);
+            else
+                d.accept();
+        });
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         // The sample sheet, holding every item kind in one chart.
         TSheet s;
@@ -104,6 +112,7 @@ protected:
     {
         Stop();
         SetFileDialogHandler(FPrevFileHandler);
+        SetModalHook(FPrevModalHook);
         SetMessageBoxHandler(FPrevHandler);
         SetMessages(FPrevMessages);
         SetProgramDataFolder(QString());
@@ -163,6 +172,7 @@ protected:
     std::vector<TFileDialogRequest> Requests;
     QStringList FileAnswers;
     QList<QUrl> Urls;
+    std::function<void(QDialog &)> ModalAnswer;
     std::unique_ptr<TfrmSheet> Win;
     std::unique_ptr<TfrmView> View;
 
@@ -170,6 +180,7 @@ private:
     IMessages *FPrevMessages = nullptr;
     TMsgBoxHandler FPrevHandler;
     TFileDialogHandler FPrevFileHandler;
+    TModalHook FPrevModalHook;
 };
 
 TEST_F(MainWindow, StartsWithAnEmptyNewSheet)
@@ -193,7 +204,7 @@ TEST_F(MainWindow, StartsWithAnEmptyNewSheet)
     EXPECT_FALSE(Win->FindAction(QStringLiteral("Save sheet"))->isEnabled());
     EXPECT_TRUE(Win->FindAction(QStringLiteral("&Save"))->isEnabled());
     // Commands whose dialogs the program does not have yet are visibly off.
-    for (const char *name : {"&Properties ..", "Chart:&New ..", "&Curve ..", "Object:&Edit ..", "X axis .."})
+    for (const char *name : {"Chart:&New ..", "&Curve ..", "Object:&Edit ..", "X axis .."})
         EXPECT_FALSE(Win->FindAction(QString::fromUtf8(name))->isEnabled()) << name;
     // The printer line of the view's status bar (the test machine has no printer).
     EXPECT_EQ(View->StatusText(0), Win->PrinterStatusText());
