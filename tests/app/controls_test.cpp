@@ -78,7 +78,8 @@ TEST(FieldText, FormatAndParse)
     EXPECT_EQ(FormatFieldValue(1.5, 2, QLatin1Char(',')), QStringLiteral("1,50"));
     EXPECT_EQ(FormatFieldValue(0.025, 3, QLatin1Char('.')), QStringLiteral("0.025"));
     EXPECT_EQ(FormatFieldValue(-0.001, 2, QLatin1Char('.')), QStringLiteral("0.00"));
-    EXPECT_EQ(RangeCheckMessage(0.1, 2, 2, QLatin1Char(',')), QStringLiteral("Range check error (0,10 .. 2,00)"));
+    EXPECT_EQ(RangeCheckMessage(0.1, 2, 2, QLatin1Char(',')),
+              QStringLiteral("Range check error (0,10 .. 2,00)"));
 
     struct Case
     {
@@ -301,9 +302,9 @@ TEST(FontClass, ByNameThenByPitch)
         const char *family;
         TFontType type;
     } cases[] = {
-        {"Courier New", ftFixed},     {"Times New Roman", ftRoman}, {"Arial", ftSwiss},
+        {"Courier New", ftFixed},      {"Times New Roman", ftRoman},  {"Arial", ftSwiss},
         {"DejaVu Sans Mono", ftFixed}, {"Liberation Serif", ftRoman}, {"times new roman", ftRoman},
-        {"Some Serif Face", ftRoman},  {"Some Sans Serif", ftSwiss}, {"Unknown Face", ftSwiss},
+        {"Some Serif Face", ftRoman},  {"Some Sans Serif", ftSwiss},  {"Unknown Face", ftSwiss},
     };
     for (const Case &c : cases)
         EXPECT_EQ(ClassifyFontFamily(QString::fromUtf8(c.family)), c.type) << c.family;
@@ -364,8 +365,8 @@ TEST_F(DialogTest, FormattedText)
         TTextStyle style;
         const char *text, *expected;
     } cases[] = {
-        {tsNormal, "n", "n"},        {tsSubscript, "n", "_n_"}, {tsSuperscript, "2", "^2^"},
-        {tsBold, "b", "*b*"},        {tsItalic, "i", "\\i\\"},  {tsSymbol, "a", "!a!"},
+        {tsNormal, "n", "n"}, {tsSubscript, "n", "_n_"}, {tsSuperscript, "2", "^2^"},
+        {tsBold, "b", "*b*"}, {tsItalic, "i", "\\i\\"},  {tsSymbol, "a", "!a!"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(FormatMarkupText(c.style, QString::fromUtf8(c.text)), QString::fromUtf8(c.expected));
@@ -399,7 +400,8 @@ TEST_F(DialogTest, DateFormats)
               2);
     EXPECT_EQ(DateFormatIndex(BuiltInDateFormats(), QStringLiteral("none")), 0);
     // 2024-12-13 is day 45639.
-    EXPECT_EQ(DateFormatEntry(QStringLiteral("m\"/\"d\"/\"yyyy"), 45639), QStringLiteral("12/13/2024 (m/d/yyyy)"));
+    EXPECT_EQ(DateFormatEntry(QStringLiteral("m\"/\"d\"/\"yyyy"), 45639),
+              QStringLiteral("12/13/2024 (m/d/yyyy)"));
 
     TDateFormatDialog dlg;
     SetModalHook([&](QDialog &) {

@@ -4,6 +4,7 @@
 #include "app/apppaths.h"
 #include "app/cmdline.h"
 #include "app/controls/modal.h"
+#include "app/dialogs/prefsdialog.h"
 #include "app/historylist.h"
 #include "app/inifile.h"
 #include "app/langutils.h"
@@ -17,6 +18,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
@@ -27,6 +30,8 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -659,3 +664,54 @@ TEST_F(MainWindow, IniOptionNamesTheSettingsFileInTheSettingsFolder)
 }
 
 } // namespace
+
+TEST_F(MainWindow, NewSheetPropertiesAndPreferencesGoThroughTheSheetDialog)
+{
+    Start();
+    for (const char *name : {"&New ..", "New sheet", "&Properties ..", "&Sheet"})
+        EXPECT_TRUE(Win->FindAction(QString::fromUtf8(name))->isEnabled()) << name;
+    ASSERT_TRUE(Win->LoadSheetFile(Sample));
+    const int charts = Win->ChartList()->topLevelItemCount();
+    ASSERT_GT(charts, 0);
+
+    // A new sheet asks for its properties first; Cancel keeps the open sheet.
+    ModalAnswer = [](QDialog &d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Create new sheet"));
+        d.reject();
+    };
+    Win->FindAction(QStringLiteral("New sheet"))->trigger();
+    EXPECT_EQ(Win->ChartList()->topLevelItemCount(), charts);
+    EXPECT_TRUE(Win->windowTitle().endsWith(QStringLiteral(" [all.xtv]")));
+
+    // The sheet's own properties, titled with its file; the unit is not offered.
+    ModalAnswer = [](QDialog &d) {
+        auto &p = dynamic_cast<TPreferencesDialog &>(d);
+        EXPECT_EQ(p.windowTitle(), QStringLiteral("Edit sheet properties [all.xtv]"));
+        EXPECT_FALSE(p.InchButton()->isEnabled());
+        p.FormatList()->setCurrentIndex(pfA4);
+        emit p.FormatList()->activated(pfA4);
+        p.PortraitButton()->click();
+        p.OkButton()->click();
+    };
+    Win->FindAction(QStringLiteral("&Properties .."))->trigger();
+    EXPECT_TRUE(Win->Changed());
+    EXPECT_EQ(Win->ProvidedAreaText(), QStringLiteral("Provided area: 18.5 cm x 27.7 cm (Width x Height)"));
+
+    // Preferences: inch becomes the unit of new sheets at once.
+    ModalAnswer = [](QDialog &d) {
+        auto &p = dynamic_cast<TPreferencesDialog &>(d);
+        EXPECT_EQ(p.windowTitle(), QStringLiteral("Preferred settings for new sheets"));
+        EXPECT_FALSE(p.DescriptionEdit()->isVisibleTo(&p));
+        p.InchButton()->click();
+        p.OkButton()->click();
+    };
+    Win->FindAction(QStringLiteral("&Sheet"))->trigger();
+    Answers << maNo; // do not save the changed sheet
+    ModalAnswer = nullptr;
+    Win->NewSheet();
+    EXPECT_EQ(Win->Sheet()->PlotUnit(), puInch);
+    EXPECT_EQ(Win->ChartList()->topLevelItemCount(), 0);
+    EXPECT_TRUE(Win->windowTitle().endsWith(QStringLiteral(" [New sheet]")));
+    EXPECT_EQ(Win->ProvidedAreaText(),
+              QStringLiteral("Provided area: 4.00 inch x 4.00 inch (Width x Height)"));
+}

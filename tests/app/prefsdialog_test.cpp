@@ -49,7 +49,8 @@ void ChooseFormat(TPreferencesDialog &d, TPageFormat f, bool landscape)
 
 std::array<double, 4> Margins(const TPreferencesDialog &d)
 {
-    return {d.MarginEdit(0)->Value(), d.MarginEdit(1)->Value(), d.MarginEdit(2)->Value(), d.MarginEdit(3)->Value()};
+    return {d.MarginEdit(0)->Value(), d.MarginEdit(1)->Value(), d.MarginEdit(2)->Value(),
+            d.MarginEdit(3)->Value()};
 }
 
 class PrefsDialog : public ::testing::Test
@@ -313,7 +314,8 @@ TEST_F(PrefsDialog, CancelEscapeAndUntouchedOkLeaveTheSheetByteIdentical)
     for (const Case &c : cases) {
         TPreferencesDialog d;
         SetModalHook([&](QDialog &) { c.user(d); });
-        EXPECT_EQ(d.SheetProperties(QPoint(-1, -1), QStringLiteral("all.xtv"), false, sheet), c.accepted) << c.name;
+        EXPECT_EQ(d.SheetProperties(QPoint(-1, -1), QStringLiteral("all.xtv"), false, sheet), c.accepted)
+            << c.name;
         EXPECT_EQ(sheet.SaveToStream(), before) << c.name;
     }
     EXPECT_TRUE(Boxes.isEmpty()) << qPrintable(Boxes.join(QLatin1Char('|')));

@@ -28,7 +28,8 @@ QStringList PlotFontFamilies()
 {
     QStringList out;
     for (const QString &f : QFontDatabase::families(QFontDatabase::Latin)) {
-        if (f.startsWith(QLatin1Char('@')) || QFontDatabase::isPrivateFamily(f) || !QFontDatabase::isScalable(f))
+        if (f.startsWith(QLatin1Char('@')) || QFontDatabase::isPrivateFamily(f) ||
+            !QFontDatabase::isScalable(f))
             continue;
         if (FindName(out, f) < 0)
             out << f;

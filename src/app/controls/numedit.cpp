@@ -1,7 +1,7 @@
 #include "app/controls/numedit.h"
 
-#include "app/msgbox.h"
 #include "app/controls/placement.h"
+#include "app/msgbox.h"
 #include "model/translate.h"
 
 #include <QAbstractButton>
@@ -70,7 +70,8 @@ bool ParseFieldText(const QString &AText, QChar ASeparator, double &AValue)
 bool IsNumericFieldChar(QChar AChar, QChar ASeparator)
 {
     return AChar.isDigit() || AChar == QLatin1Char('+') || AChar == QLatin1Char('-') ||
-           AChar == QLatin1Char('E') || AChar == QLatin1Char('e') || AChar == ASeparator || AChar.category() == QChar::Other_Control;
+           AChar == QLatin1Char('E') || AChar == QLatin1Char('e') || AChar == ASeparator ||
+           AChar.category() == QChar::Other_Control;
 }
 
 QString RangeCheckMessage(double AMin, double AMax, int ADecimals, QChar ASeparator)

@@ -12,11 +12,21 @@
 const QStringList &BuiltInDateFormats()
 {
     static const QStringList formats = {
-        QStringLiteral("yyyy-mm-dd"),    QStringLiteral("mm-dd"),         QStringLiteral("d.m.yyyy"),
-        QStringLiteral("d.m.yy"),        QStringLiteral("dd.mm.yyyy"),    QStringLiteral("dd.mm"),
-        QStringLiteral("d. mmm yyyy"),   QStringLiteral("d. mmmm yyyy"),  QStringLiteral("d mmm yyyy"),
-        QStringLiteral("d. mmm"),        QStringLiteral("m\"/\"d\"/\"yyyy"), QStringLiteral("m\"/\"d\"/\"yy"),
-        QStringLiteral("mm\"/\"dd\"/\"yyyy"), QStringLiteral("mmm d yyyy"), QStringLiteral("mmm d"),
+        QStringLiteral("yyyy-mm-dd"),
+        QStringLiteral("mm-dd"),
+        QStringLiteral("d.m.yyyy"),
+        QStringLiteral("d.m.yy"),
+        QStringLiteral("dd.mm.yyyy"),
+        QStringLiteral("dd.mm"),
+        QStringLiteral("d. mmm yyyy"),
+        QStringLiteral("d. mmmm yyyy"),
+        QStringLiteral("d mmm yyyy"),
+        QStringLiteral("d. mmm"),
+        QStringLiteral("m\"/\"d\"/\"yyyy"),
+        QStringLiteral("m\"/\"d\"/\"yy"),
+        QStringLiteral("mm\"/\"dd\"/\"yyyy"),
+        QStringLiteral("mmm d yyyy"),
+        QStringLiteral("mmm d"),
     };
     return formats;
 }

@@ -76,7 +76,8 @@ QWidget *ColorRow(TColorButton *AButton, QLabel *APreview, QWidget *AParent)
     h->setContentsMargins(0, 0, 0, 0);
     if (APreview) {
         h->addWidget(APreview);
-        QObject::connect(AButton, &TColorButton::ColorChanged, APreview, [APreview](TColor c) { Fill(APreview, c); });
+        QObject::connect(AButton, &TColorButton::ColorChanged, APreview,
+                         [APreview](TColor c) { Fill(APreview, c); });
     }
     h->addWidget(AButton);
     h->addStretch();
@@ -280,9 +281,9 @@ void TPreferencesDialog::BuildPages()
     auto *yf = new QFormLayout(gbSymbols);
     edSymSize = NumField(tagSize);
     cbSymType = new QComboBox(gbSymbols);
-    for (const char *t : {"Dot", "Diamond - solid", "Triangle - solid", "Square - solid", "Delta - solid", "Circle",
-                          "Diamond - outline", "Triangle - outline", "Square - outline", "Delta - outline", "Plus",
-                          "Cross", "None"})
+    for (const char *t : {"Dot", "Diamond - solid", "Triangle - solid", "Square - solid", "Delta - solid",
+                          "Circle", "Diamond - outline", "Triangle - outline", "Square - outline",
+                          "Delta - outline", "Plus", "Cross", "None"})
         cbSymType->addItem(_(t));
     btSymColor = new TColorButton(gbSymbols);
     yf->addRow(_("Si&ze:"), WithUnit(edSymSize, gbSymbols));
@@ -615,8 +616,8 @@ void TPreferencesDialog::ShowSheet(const QString &AFileName, bool ANewSheet, con
     if (ANewSheet)
         setWindowTitle(_("Create new sheet"));
     else
-        setWindowTitle(SafeFormat(_("Edit sheet properties [%1]"),
-                                  {AFileName.isEmpty() ? _("New sheet") : AFileName}));
+        setWindowTitle(
+            SafeFormat(_("Edit sheet properties [%1]"), {AFileName.isEmpty() ? _("New sheet") : AFileName}));
     FPages->setCurrentIndex(0);
     pnDesc->show();
     PUnit = ASheet.PlotUnit();
@@ -655,7 +656,8 @@ bool TPreferencesDialog::Preferences(QPoint APos, TPlotUnit &APlotUnit, TDefault
     return true;
 }
 
-bool TPreferencesDialog::SheetProperties(QPoint APos, const QString &AFileName, bool ANewSheet, TSheet &ASheet)
+bool TPreferencesDialog::SheetProperties(QPoint APos, const QString &AFileName, bool ANewSheet,
+                                         TSheet &ASheet)
 {
     ShowSheet(AFileName, ANewSheet, ASheet);
     if (!RunAt(APos))
