@@ -5,6 +5,7 @@
 #include "render/canvas.h"
 
 #include <QColorDialog>
+#include <QEvent>
 #include <QPainter>
 #include <QPixmap>
 
@@ -13,7 +14,7 @@
 TColorButton::TColorButton(QWidget *AParent) : QToolButton(AParent)
 {
     setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    setMinimumWidth(40);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(this, &QToolButton::clicked, this, [this] { SelectColor(); });
     UpdateGlyph();
 }
@@ -41,15 +42,25 @@ bool TColorButton::SelectColor()
     return true;
 }
 
-void TColorButton::resizeEvent(QResizeEvent *AEvent)
+void TColorButton::changeEvent(QEvent *AEvent)
 {
-    QToolButton::resizeEvent(AEvent);
+    QToolButton::changeEvent(AEvent);
+    if (AEvent->type() == QEvent::FontChange || AEvent->type() == QEvent::LanguageChange)
+        UpdateGlyph();
+}
+
+void TColorButton::SetCaption(const QString &AText)
+{
+    setText(AText);
     UpdateGlyph();
 }
 
 void TColorButton::UpdateGlyph()
 {
-    const QSize size(std::max(8, width() - 6), 8);
+    // The bar spans the button less its margins: as wide as the caption, or a short bar alone.
+    const int textWidth =
+        text().isEmpty() ? 0 : fontMetrics().horizontalAdvance(QString(text()).remove(QLatin1Char('&')));
+    const QSize size(std::max(36, textWidth + 6), 8);
     QPixmap pm(size);
     if (FColor < 0) {
         pm.fill(Qt::transparent);

@@ -16,6 +16,8 @@ public:
 
     TColor Color() const { return FColor; }
     void SetColor(TColor AColor);
+    // A caption under the bar ("Color"); the bar takes its width.
+    void SetCaption(const QString &AText);
     // Opens the colour dialog; true when the user took a colour.
     bool SelectColor();
 
@@ -23,7 +25,7 @@ signals:
     void ColorChanged(TColor AColor);
 
 protected:
-    void resizeEvent(QResizeEvent *AEvent) override;
+    void changeEvent(QEvent *AEvent) override;
 
 private:
     void UpdateGlyph();

@@ -27,10 +27,16 @@ int FindName(const QStringList &AList, const QString &AName)
 QStringList PlotFontFamilies()
 {
     QStringList out;
-    for (const QString &f : QFontDatabase::families(QFontDatabase::Latin)) {
-        if (f.startsWith(QLatin1Char('@')) || QFontDatabase::isPrivateFamily(f) ||
-            !QFontDatabase::isScalable(f))
+    for (const QString &family : QFontDatabase::families(QFontDatabase::Latin)) {
+        if (family.startsWith(QLatin1Char('@')) || QFontDatabase::isPrivateFamily(family) ||
+            !QFontDatabase::isScalable(family))
             continue;
+        // A family that several foundries provide is listed once per foundry ("C059 [URW]"); a
+        // sheet names the family alone.
+        QString f = family;
+        const int bracket = f.indexOf(QStringLiteral(" ["));
+        if (bracket > 0 && f.endsWith(QLatin1Char(']')))
+            f.truncate(bracket);
         if (FindName(out, f) < 0)
             out << f;
     }

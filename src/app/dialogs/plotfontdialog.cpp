@@ -28,7 +28,7 @@ TPlotFontDialog::TPlotFontDialog(QWidget *AParent) : TDialog(AParent)
     cbBold = new QCheckBox(_("&Bold"), this);
     cbItalic = new QCheckBox(_("&Italic"), this);
     btColor = new TColorButton(this);
-    btColor->setText(_("&Color"));
+    btColor->SetCaption(_("&Color"));
     btColor->setToolTip(_("Select color"));
     grid->addWidget(cbBold, 1, 1);
     grid->addWidget(cbItalic, 2, 1);
@@ -84,6 +84,7 @@ void TPlotFontDialog::UpdatePreview()
     pal.setColor(QPalette::Text, c < 0 ? QColor(Qt::black) : ToQColor(c));
     edPreview->setPalette(pal);
     edPreview->setText(_("The quick brown fox jumps .."));
+    edPreview->setCursorPosition(0);
 }
 
 bool TPlotFontDialog::Execute(QPoint APos, TPlotFont &APlotFont)

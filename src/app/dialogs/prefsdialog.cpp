@@ -328,7 +328,7 @@ void TPreferencesDialog::BuildPages()
     cbBold = new QCheckBox(_("&Bold"), text);
     cbItalic = new QCheckBox(_("&Italic"), text);
     btFontColor = new TColorButton(text);
-    btFontColor->setText(_("&Color"));
+    btFontColor->SetCaption(_("&Color"));
     btFontColor->setToolTip(_("Select color"));
     auto *styleRow = new QHBoxLayout;
     styleRow->addWidget(cbBold);
@@ -483,10 +483,14 @@ TSheetProperties TPreferencesDialog::StoreProperties() const
 void TPreferencesDialog::RefreshPreviews()
 {
     Fill(pvBakColor, btBakColor->Color());
-    pnChartColor->setEnabled(!cbChartTransp->isChecked());
-    pnChartColor->setVisible(!cbChartTransp->isChecked());
+    // The colour rows, label included, show only when their colour is used.
+    for (auto [row, transparent] : {std::pair{pnChartColor, cbChartTransp}, {pnFillColor, cbFillTransp}}) {
+        row->setVisible(!transparent->isChecked());
+        if (auto *form = qobject_cast<QFormLayout *>(row->parentWidget()->layout()))
+            if (QWidget *label = form->labelForField(row))
+                label->setVisible(!transparent->isChecked());
+    }
     Fill(pvChartColor, btChartColor->Color());
-    pnFillColor->setVisible(!cbFillTransp->isChecked());
     Fill(pvFillColor, btFillColor->Color());
     const QString name = SelectedFontName(cbFont);
     QFont f(name.isEmpty() ? font().family() : name);
@@ -500,6 +504,7 @@ void TPreferencesDialog::RefreshPreviews()
     pal.setColor(QPalette::Text, c < 0 ? QColor(Qt::black) : ToQColor(c));
     edPreview->setPalette(pal);
     edPreview->setText(_("The quick brown fox jumps .."));
+    edPreview->setCursorPosition(0);
 }
 
 void TPreferencesDialog::ChangeUnit(TPlotUnit AUnit)
