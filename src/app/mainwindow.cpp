@@ -934,12 +934,11 @@ bool TfrmSheet::QuerySave()
 
 void TfrmSheet::NewSheet()
 {
-    if (!QuerySave())
-        return;
-    // The new sheet starts from the preferred properties of the unit; cancelling its properties
-    // dialog keeps the open sheet.
+    // The new sheet starts from the preferred properties of the unit. Its properties come first:
+    // asked before, a "No" to saving would drop the open sheet's change mark although Cancel in
+    // the properties dialog keeps that sheet open.
     auto sheet = std::make_unique<TSheet>(FStart.Global.Unit);
-    if (!ExecuteSheetProperties(MousePos(), QString(), true, *sheet))
+    if (!ExecuteSheetProperties(MousePos(), QString(), true, *sheet) || !QuerySave())
         return;
     FSheet = std::move(sheet);
     SetTitle(QString());

@@ -1,17 +1,21 @@
 // The shared dialog layer: numeric fields and their range check, placement, titles, the settings
 // section, colour buttons, the font list and classification, and the three small dialogs (font,
 // formatted text, date format), run offscreen with the user played by a modal hook.
+#include "app/apppaths.h"
 #include "app/controls/colorbutton.h"
 #include "app/controls/dialogbase.h"
+#include "app/controls/filedialog.h"
 #include "app/controls/fontlist.h"
 #include "app/controls/modal.h"
 #include "app/controls/numedit.h"
 #include "app/controls/placement.h"
+#include "app/controls/templatebuttons.h"
 #include "app/dialogs/dateformatdialog.h"
 #include "app/dialogs/plotfontdialog.h"
 #include "app/dialogs/textformatdialog.h"
 #include "app/inifile.h"
 #include "app/msgbox.h"
+#include "model/sheet.h"
 #include "render/fonttype.h"
 
 #include <QAbstractButton>
@@ -413,6 +417,56 @@ TEST_F(DialogTest, DateFormats)
     QString format = QStringLiteral("dd.mm.yyyy");
     ASSERT_TRUE(dlg.Execute(QPoint(10, 10), format, QStringLiteral("dd.mm.yyyy;yyyy")));
     EXPECT_EQ(format, QStringLiteral("yyyy"));
+}
+
+TEST_F(DialogTest, TemplatesLoadIntoAndSaveFromTheWorkingCopy)
+{
+    QTemporaryDir tmp;
+    TAppPaths paths;
+    paths.TemplatePath = tmp.path() + QStringLiteral("/Templates");
+    SetAppPaths(paths);
+    std::vector<TFileDialogRequest> requests;
+    QStringList answers = {tmp.path() + QStringLiteral("/range"), tmp.path() + QStringLiteral("/range.tva"),
+                           QString()};
+    TFileDialogHandler prev = SetFileDialogHandler([&](const TFileDialogRequest &r) {
+        requests.push_back(r);
+        return answers.takeFirst();
+    });
+    const TTemplateKind axis{"Tavex axis template",
+                             "Load Tavex axis template",
+                             "Save Tavex axis template",
+                             QStringLiteral("tva"),
+                             QStringLiteral("Tavex-Axis-Template"),
+                             QStringLiteral("Axis")};
+    TSheet sheet;
+    TChart *chart = sheet.AddChart();
+    TAxisItem *from = chart->AddAxis(atHorz);
+    TAxisItem *into = chart->AddAxis(atHorz);
+    from->MinVal = -5;
+    from->MaxVal = 50;
+    from->Caption = QStringLiteral("Time");
+    QString last;
+    ASSERT_TRUE(SaveTemplateFrom(*from, axis, last));
+    EXPECT_EQ(last, tmp.path() + QStringLiteral("/range.tva"));
+    ASSERT_TRUE(LoadTemplateInto(*into, axis, last));
+    EXPECT_EQ(into->MinVal, -5);
+    EXPECT_EQ(into->MaxVal, 50);
+    EXPECT_EQ(into->Caption, QStringLiteral("Time"));
+    // Cancelled: nothing happens, the last template stays.
+    EXPECT_FALSE(LoadTemplateInto(*into, axis, last));
+    EXPECT_EQ(last, tmp.path() + QStringLiteral("/range.tva"));
+
+    ASSERT_EQ(requests.size(), 3u);
+    // The first dialog starts in the template folder, the others where the last template lies.
+    EXPECT_EQ(requests[0].Folder, paths.TemplatePath);
+    EXPECT_TRUE(requests[0].Save);
+    EXPECT_TRUE(requests[0].FileName.isEmpty());
+    EXPECT_EQ(requests[0].Title, QStringLiteral("Save Tavex axis template"));
+    EXPECT_EQ(requests[1].Folder, tmp.path());
+    EXPECT_EQ(requests[1].FileName, QStringLiteral("*.tva"));
+    EXPECT_EQ(requests[1].Filter, QStringLiteral("Tavex axis template|*.tva|all|*.*"));
+    EXPECT_EQ(requests[1].DefaultExt, QStringLiteral("tva"));
+    SetFileDialogHandler(prev);
 }
 
 } // namespace

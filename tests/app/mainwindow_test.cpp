@@ -674,7 +674,9 @@ TEST_F(MainWindow, NewSheetPropertiesAndPreferencesGoThroughTheSheetDialog)
     const int charts = Win->ChartList()->topLevelItemCount();
     ASSERT_GT(charts, 0);
 
-    // A new sheet asks for its properties first; Cancel keeps the open sheet.
+    // A new sheet asks for its properties first; Cancel keeps the open sheet, and its changes
+    // stay marked (nothing asked whether to drop them).
+    TypeDescription(QStringLiteral("Edited"));
     ModalAnswer = [](QDialog &d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("Create new sheet"));
         d.reject();
@@ -682,6 +684,8 @@ TEST_F(MainWindow, NewSheetPropertiesAndPreferencesGoThroughTheSheetDialog)
     Win->FindAction(QStringLiteral("New sheet"))->trigger();
     EXPECT_EQ(Win->ChartList()->topLevelItemCount(), charts);
     EXPECT_TRUE(Win->windowTitle().endsWith(QStringLiteral(" [all.xtv]")));
+    EXPECT_TRUE(Win->Changed());
+    EXPECT_TRUE(Boxes.isEmpty());
 
     // The sheet's own properties, titled with its file; the unit is not offered.
     ModalAnswer = [](QDialog &d) {

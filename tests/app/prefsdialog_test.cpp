@@ -12,10 +12,12 @@
 #include "model/messages.h"
 #include "model/sheet.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
@@ -344,6 +346,43 @@ TEST_F(PrefsDialog, GermanEntriesAndTheSmallScreen)
     ASSERT_TRUE(d.SheetProperties(QPoint(-1, -1), QString(), true, sheet));
     EXPECT_EQ(sheet.Properties().FSize.Width, 12.5);
     EXPECT_TRUE(Boxes.isEmpty()) << qPrintable(Boxes.join(QLatin1Char('|')));
+}
+
+// The mnemonics a user can reach on the page shown: no letter may lead to two controls.
+QStringList DuplicateMnemonics(QWidget *ADialog)
+{
+    QStringList seen, twice;
+    for (QWidget *w : ADialog->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(ADialog))
+            continue;
+        QString text;
+        if (auto *l = qobject_cast<QLabel *>(w); l && l->buddy())
+            text = l->text();
+        else if (auto *b = qobject_cast<QAbstractButton *>(w))
+            text = b->text();
+        const int amp = text.indexOf(QLatin1Char('&'));
+        if (amp < 0 || amp + 1 >= text.size())
+            continue;
+        const QString key = text.mid(amp + 1, 1).toLower();
+        (seen.contains(key) ? twice : seen) << key + QLatin1Char(' ') + text;
+    }
+    return twice;
+}
+
+TEST_F(PrefsDialog, MnemonicsAreUniqueOnEveryPageInBothLanguages)
+{
+    for (const QString code : {QStringLiteral("en"), QStringLiteral("de")}) {
+        SelectTranslation(code == QStringLiteral("en") ? QString() : code);
+        TSheet sheet;
+        TPreferencesDialog d;
+        d.ShowSheet(QStringLiteral("a.xtv"), false, sheet);
+        for (int i = 0; i < d.Pages()->count(); ++i) {
+            d.Pages()->setCurrentIndex(i);
+            EXPECT_TRUE(DuplicateMnemonics(&d).isEmpty())
+                << qPrintable(code) << " page " << i << ": "
+                << qPrintable(DuplicateMnemonics(&d).join(QStringLiteral(", ")));
+        }
+    }
 }
 
 } // namespace

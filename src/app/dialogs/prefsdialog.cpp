@@ -199,11 +199,12 @@ void TPreferencesDialog::BuildPages()
     auto *gbMargins = new QGroupBox(_("Margins"), sheet);
     auto *fm = new QFormLayout(gbMargins);
     const char *sides[4] = {"L&eft:", "&Top:", "&Right:", "B&ottom:"};
-    for (int i = 0; i < 4; ++i)
+    // Left, Right, Top, Bottom on the page, as the user reads a page; created in that order, so
+    // the tab order follows.
+    for (int i : {0, 2, 1, 3}) {
         edMargin[i] = NumField(tagCoordinate);
-    // Left, Right, Top, Bottom on the page, as the user reads a page.
-    for (int i : {0, 2, 1, 3})
         fm->addRow(_(sides[i]), WithUnit(edMargin[i], gbMargins));
+    }
     sv->addWidget(gbMargins);
     sv->addStretch();
     FPages->addTab(sheet, _("Sheet"));
@@ -241,7 +242,7 @@ void TPreferencesDialog::BuildPages()
     edLabDist = NumField(tagSize);
     // Label sizes are text sizes; the line-width limits would clamp every larger label.
     edLabSize = NumField(tagSize);
-    lf->addRow(_("&Distance to axis:"), WithUnit(edLabDist, gbLabels));
+    lf->addRow(_("Dis&tance to axis:"), WithUnit(edLabDist, gbLabels));
     lf->addRow(_("&Font size:"), WithUnit(edLabSize, gbLabels));
     av->addWidget(gbLabels);
     auto *gbCaption = new QGroupBox(_("Caption"), axes);
@@ -257,7 +258,7 @@ void TPreferencesDialog::BuildPages()
     cbDecSep = new QComboBox(axes);
     cbDecSep->addItems({_("Point"), _("Comma")});
     af->addRow(_("&Line width:"), WithUnit(edAxLnWidth, axes));
-    af->addRow(_("&Tick length:"), WithUnit(edTickLength, axes));
+    af->addRow(_("Tic&k length:"), WithUnit(edTickLength, axes));
     af->addRow(_("Decimal s&eparator:"), cbDecSep);
     cbAxisFrame = new QCheckBox(_("Enf&rame chart with axes"), axes);
     af->addRow(cbAxisFrame);
