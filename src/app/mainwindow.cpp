@@ -938,7 +938,7 @@ void TfrmSheet::NewSheet()
     // asked before, a "No" to saving would drop the open sheet's change mark although Cancel in
     // the properties dialog keeps that sheet open.
     auto sheet = std::make_unique<TSheet>(FStart.Global.Unit);
-    if (!ExecuteSheetProperties(MousePos(), QString(), true, *sheet) || !QuerySave())
+    if (!ExecuteSheetProperties(CommandPos("New sheet"), QString(), true, *sheet) || !QuerySave())
         return;
     FSheet = std::move(sheet);
     SetTitle(QString());
@@ -952,10 +952,25 @@ void TfrmSheet::NewSheet()
 void TfrmSheet::EditSheetProperties()
 {
     const QString name = FSheet->Filename().isEmpty() ? QString() : QFileInfo(FSheet->Filename()).fileName();
-    if (!ExecuteSheetProperties(MousePos(), name, false, *FSheet))
+    if (!ExecuteSheetProperties(CommandPos("New chart"), name, false, *FSheet))
         return;
     UpdateSheet(-1, 0);
     SetChangeStatus(true);
+}
+
+QPoint TfrmSheet::CommandPos(const char *AButton) const
+{
+    // The new-sheet dialog opens at the bottom-right corner of its tool button, the properties
+    // dialog at the top-left corner of the "New chart" button; hidden buttons leave the mouse.
+    const QString hint = QString::fromUtf8(AButton);
+    if (auto *bar = findChild<QToolBar *>(QStringLiteral("tbSheet")))
+        if (QAction *a = FindAction(hint))
+            if (QWidget *b = bar->widgetForAction(a); b && b->isVisible())
+                return b->mapToGlobal(QPoint(b->width(), b->height()));
+    for (QToolButton *b : FButtons)
+        if (b->property(sourceText).toString() == hint && b->isVisible())
+            return b->mapToGlobal(QPoint(0, 0));
+    return MousePos();
 }
 
 void TfrmSheet::Preferences()

@@ -142,6 +142,8 @@ private:
     QString InitialSheetFolder() const;
     QString RunFileDialog(const TFileDialogRequest &ARequest);
     QString AbsoluteHistoryName(const QString &AEntry) const;
+    // Where the dialog of a command opens, beside the button named by its hint.
+    QPoint CommandPos(const char *AButton) const;
 
     QPointer<TfrmView> FView;
     std::unique_ptr<TSheet> FSheet;

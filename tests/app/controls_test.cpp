@@ -15,6 +15,7 @@
 #include "app/dialogs/textformatdialog.h"
 #include "app/inifile.h"
 #include "app/msgbox.h"
+#include "app/settings.h"
 #include "model/sheet.h"
 #include "render/fonttype.h"
 
@@ -297,6 +298,23 @@ TEST_F(DialogTest, ColorButtonTakesTheColourOnlyOnOk)
     });
     EXPECT_FALSE(b.SelectColor());
     EXPECT_EQ(b.Color(), 0x0000FF);
+
+    // The sixteen custom colours are the program's list: what one colour dialog puts there, the
+    // next one shows, and the settings take it back at the end.
+    ApplyCustomColors(QString());
+    SetModalHook([](QDialog &d) {
+        QColorDialog::setCustomColor(3, QColor(0, 128, 0));
+        d.reject();
+    });
+    b.SelectColor();
+    SetModalHook([](QDialog &d) {
+        EXPECT_EQ(QColorDialog::customColor(3), QColor(0, 128, 0));
+        d.reject();
+    });
+    b.SelectColor();
+    const TCustomColors colors = ParseCustomColors(CollectCustomColors());
+    EXPECT_EQ(colors[3], 0x008000);
+    EXPECT_EQ(colors[0], clNone);
 }
 
 TEST(FontClass, ByNameThenByPitch)

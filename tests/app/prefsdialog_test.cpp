@@ -219,6 +219,26 @@ TEST_F(PrefsDialog, AnExistingSheetKeepsItsUnitAndItsLengths)
     EXPECT_EQ(sheet.Properties().FSize, (TFloatSize{10, 10}));
 }
 
+TEST_F(PrefsDialog, OkNeedsRoomInsideTheMargins)
+{
+    TSheet sheet;
+    TPreferencesDialog d;
+    SetModalHook([&](QDialog &) {
+        d.WidthEdit()->setText(QStringLiteral("-5"));
+        d.OkButton()->click();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(Boxes, QStringList{QStringLiteral("The margins leave no room on the page.")});
+        d.WidthEdit()->setText(QStringLiteral("5"));
+        d.OkButton()->click();
+    });
+    ASSERT_TRUE(d.SheetProperties(QPoint(-1, -1), QString(), true, sheet));
+    EXPECT_EQ(sheet.Properties().FSize.Width, 5.0);
+    TSheetProperties p = sheet.Properties();
+    p.FMargin.Left = 3;
+    p.FMargin.Right = 2;
+    EXPECT_FALSE(HasPrintableArea(p));
+}
+
 TEST_F(PrefsDialog, LabelSizesUseTheTextSizeRange)
 {
     TSheet sheet;

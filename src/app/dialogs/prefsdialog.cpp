@@ -8,6 +8,7 @@
 #include "app/controls/placement.h"
 #include "app/dialogs/plotfontdialog.h"
 #include "app/dialogs/textformatdialog.h"
+#include "app/msgbox.h"
 #include "model/sheet.h"
 #include "model/translate.h"
 #include "render/canvas.h"
@@ -99,6 +100,12 @@ TFloatSize PaperSize(TPageFormat AFormat, TPlotUnit AUnit, bool ALandscape)
     if (ALandscape && AFormat != pfUser)
         std::swap(s.Width, s.Height);
     return s;
+}
+
+bool HasPrintableArea(const TSheetProperties &AProps)
+{
+    return AProps.FSize.Width - AProps.FMargin.Left - AProps.FMargin.Right > 0 &&
+           AProps.FSize.Height - AProps.FMargin.Top - AProps.FMargin.Bottom > 0;
 }
 
 TPreferencesDialog::TPreferencesDialog(QWidget *AParent) : TDialog(AParent)
@@ -506,6 +513,16 @@ void TPreferencesDialog::RefreshPreviews()
     edPreview->setPalette(pal);
     edPreview->setText(_("The quick brown fox jumps .."));
     edPreview->setCursorPosition(0);
+}
+
+bool TPreferencesDialog::CanClose()
+{
+    if (HasPrintableArea(StoreProperties()))
+        return true;
+    FPages->setCurrentIndex(0);
+    ErrorBox(_("The margins leave no room on the page."), BottomLeftOf(edWidth));
+    edWidth->setFocus();
+    return false;
 }
 
 void TPreferencesDialog::ChangeUnit(TPlotUnit AUnit)

@@ -24,6 +24,10 @@ class TSheet;
 // 4 x 4 in).
 TFloatSize PaperSize(TPageFormat AFormat, TPlotUnit AUnit, bool ALandscape);
 
+// Whether the page keeps a printable area inside its margins (width and height above zero). The
+// length fields allow negative values, and a page without room cannot be laid out.
+bool HasPrintableArea(const TSheetProperties &AProps);
+
 class TPreferencesDialog : public TDialog
 {
     Q_OBJECT
@@ -79,6 +83,9 @@ public:
     QCheckBox *BoldBox() const { return cbBold; }
     QToolButton *FontButton() const { return btFont; }
     QToolButton *FormattedTextButton() const { return btFormat; }
+
+protected:
+    bool CanClose() override;
 
 private:
     void BuildPages();
