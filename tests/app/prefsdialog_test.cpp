@@ -376,9 +376,12 @@ QStringList DuplicateMnemonics(QWidget *ADialog)
         if (!w->isVisibleTo(ADialog))
             continue;
         QString text;
-        if (auto *l = qobject_cast<QLabel *>(w); l && l->buddy())
+        if (auto *l = qobject_cast<QLabel *>(w); l && l->buddy()) {
             text = l->text();
-        else if (auto *b = qobject_cast<QAbstractButton *>(w))
+            // The mnemonic must reach a control that takes the focus.
+            if (l->buddy()->focusPolicy() == Qt::NoFocus)
+                twice << QStringLiteral("no focus: ") + text;
+        } else if (auto *b = qobject_cast<QAbstractButton *>(w))
             text = b->text();
         const int amp = text.indexOf(QLatin1Char('&'));
         if (amp < 0 || amp + 1 >= text.size())

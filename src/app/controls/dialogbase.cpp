@@ -7,6 +7,7 @@
 #include "model/translate.h"
 
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QPushButton>
 
 TDialogSettings ReadDialogSettings(const TIniFile &AIni, const QString &ASection)
@@ -36,6 +37,17 @@ QString EditTitle(const QString &ATypeName, const QString &AItemDesc, const QStr
 {
     return QLatin1Char('[') + ATypeName + QStringLiteral("] ") +
            SafeFormat(_("Edit %1 of %2"), {AItemDesc, AChartDesc});
+}
+
+void ResolveBuddies(QWidget *ARoot)
+{
+    for (QLabel *l : ARoot->findChildren<QLabel *>()) {
+        QWidget *buddy = l->buddy();
+        while (buddy && buddy->focusPolicy() == Qt::NoFocus && buddy->focusProxy())
+            buddy = buddy->focusProxy();
+        if (buddy && buddy != l->buddy())
+            l->setBuddy(buddy);
+    }
 }
 
 TDialog::TDialog(QWidget *AParent) : QDialog(AParent) {}

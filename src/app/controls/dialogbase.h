@@ -29,6 +29,11 @@ QString CreateTitle(const QString &AKindName, const QString &AChartDesc);
 // "[" type name "] " and "Edit %s of %s" with the item's and the chart's description.
 QString EditTitle(const QString &ATypeName, const QString &AItemDesc, const QString &AChartDesc);
 
+// A label's mnemonic focuses its buddy only when the buddy itself takes the focus; a row widget
+// that merely forwards the focus (a field with its unit label or up-down pair) is replaced by the
+// control it forwards to.
+void ResolveBuddies(QWidget *ARoot);
+
 class TDialog : public QDialog
 {
     Q_OBJECT

@@ -165,6 +165,7 @@ TPreferencesDialog::TPreferencesDialog(QWidget *AParent) : TDialog(AParent)
     bottom->addStretch();
     bottom->addWidget(MakeButtons(), 0, Qt::AlignBottom);
     v->addLayout(bottom);
+    ResolveBuddies(this);
 }
 
 TNumEdit *TPreferencesDialog::NumField(int ATag)
