@@ -1,5 +1,6 @@
 #include "app/addcolordlg.h"
 
+#include "app/controls/modal.h"
 #include "model/translate.h"
 #include "render/canvas.h"
 
@@ -89,7 +90,7 @@ void TAddColorDialog::ShowSlot(int AIndex)
 bool TAddColorDialog::Execute(TColor AColor, QString &AColors)
 {
     Init(AColor, AColors);
-    if (exec() != QDialog::Accepted)
+    if (RunModal(*this) != QDialog::Accepted)
         return false;
     AColors = ColorList();
     return true;

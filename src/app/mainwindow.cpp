@@ -2,7 +2,9 @@
 
 #include "app/apppaths.h"
 #include "app/cmdline.h"
+#include "app/controls/modal.h"
 #include "app/cursors.h"
+#include "app/dialogs/prefsdialog.h"
 #include "app/historylist.h"
 #include "app/langutils.h"
 #include "app/msgbox.h"
@@ -22,7 +24,6 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -102,16 +103,6 @@ QIcon TextIcon(const QString &AText, QColor AColor = QColor(30, 60, 140))
     return QIcon(pm);
 }
 
-// "Name|*.ext|Name|*.*" to the form of the file dialog.
-QString QtFilter(const QString &AFilter)
-{
-    const QStringList parts = AFilter.split(QLatin1Char('|'));
-    QStringList out;
-    for (int i = 0; i + 1 < parts.size(); i += 2)
-        out << QStringLiteral("%1 (%2)").arg(parts[i], parts[i + 1]);
-    return out.join(QStringLiteral(";;"));
-}
-
 QString ChangeExtension(const QString &AFileName, const QString &AExt)
 {
     const QFileInfo fi(AFileName);
@@ -120,9 +111,9 @@ QString ChangeExtension(const QString &AFileName, const QString &AExt)
 }
 
 // The resolution of a PNG export, asked with the last one proposed; false when cancelled.
-bool AskPngResolution(QWidget *AParent, int &ADpi)
+bool AskPngResolution(int &ADpi)
 {
-    QInputDialog dlg(AParent);
+    QInputDialog dlg;
     dlg.setInputMode(QInputDialog::IntInput);
     dlg.setWindowTitle(_("Export sheet to PNG"));
     dlg.setLabelText(_("Resolution (dots per inch):"));
@@ -131,20 +122,20 @@ bool AskPngResolution(QWidget *AParent, int &ADpi)
     dlg.setIntValue(ADpi);
     // Wide enough for its title.
     dlg.setMinimumWidth(320);
-    if (dlg.exec() != QDialog::Accepted)
+    if (RunModal(dlg) != QDialog::Accepted)
         return false;
     ADpi = dlg.intValue();
     return true;
 }
 
-void ShowTextFileDialog(QWidget *AParent, const QString &ATitle, const QString &AFileName)
+void ShowTextFileDialog(const QString &ATitle, const QString &AFileName)
 {
     QFile file(AFileName);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         ErrorBox(_("File not found:") + QLatin1Char('\n') + AFileName, MousePos());
         return;
     }
-    QDialog dlg(AParent);
+    QDialog dlg;
     dlg.setWindowTitle(ATitle);
     auto *layout = new QVBoxLayout(&dlg);
     auto *text = new QPlainTextEdit(&dlg);
@@ -162,7 +153,7 @@ void ShowTextFileDialog(QWidget *AParent, const QString &ATitle, const QString &
         r.moveCenter(screen->availableGeometry().center());
         dlg.move(r.topLeft());
     }
-    dlg.exec();
+    RunModal(dlg);
 }
 
 } // namespace
@@ -277,7 +268,7 @@ void TfrmSheet::CreateActions()
     acSave = make(
         "&Save", [this] { SaveSheet(); }, K(Qt::Key_F2));
     make("Save &as ..", [this] { SaveSheetAs(); });
-    make("&Properties ..", nullptr);
+    make("&Properties ..", [this] { EditSheetProperties(); });
     acPrint = make("&Print ..", [this] { PrintSheet(); });
     make("as &Postscript ..", [this] { ExportEps(); });
     make("to &Clipboard", [this] { CopyToClipboard(); });
@@ -301,7 +292,7 @@ void TfrmSheet::CreateActions()
     make("&Rectangle ..", nullptr, K(Qt::CTRL | Qt::Key_O));
     make("Object:&Edit ..", nullptr, K(Qt::CTRL | Qt::Key_E));
     make("Object:&Remove ..", nullptr);
-    make("&Sheet", nullptr);
+    make("&Sheet", [this] { Preferences(); });
     make(
         "&Documentation", [this] { Help(); }, K(Qt::Key_F1));
     make("&About", [this] { About(); });
@@ -531,6 +522,8 @@ void TfrmSheet::CreatePanel()
     row->addWidget(lbDesc);
     row->addWidget(edDesc, 1);
     auto *props = tool(panel, "Edit sheet properties", "...");
+    props->setEnabled(true);
+    connect(props, &QToolButton::clicked, this, [this] { EditSheetProperties(); });
     row->addWidget(props);
     v->addLayout(row);
 
@@ -999,17 +992,7 @@ QString TfrmSheet::InitialSheetFolder() const
 
 QString TfrmSheet::RunFileDialog(const TFileDialogRequest &ARequest)
 {
-    if (FileDialog)
-        return FileDialog(ARequest);
-    QFileDialog dlg(this, ARequest.Title, ARequest.Folder, QtFilter(ARequest.Filter));
-    dlg.setAcceptMode(ARequest.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dlg.setFileMode(ARequest.Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dlg.setDefaultSuffix(ARequest.DefaultExt);
-    if (!ARequest.FileName.isEmpty())
-        dlg.selectFile(ARequest.FileName);
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
-        return QString();
-    return dlg.selectedFiles().constFirst();
+    return ::RunFileDialog(ARequest);
 }
 
 bool TfrmSheet::QuerySave()
@@ -1038,17 +1021,51 @@ bool TfrmSheet::QuerySave()
 
 void TfrmSheet::NewSheet()
 {
-    if (!QuerySave())
+    // The new sheet starts from the preferred properties of the unit. Its properties come first:
+    // asked before, a "No" to saving would drop the open sheet's change mark although Cancel in
+    // the properties dialog keeps that sheet open.
+    auto sheet = std::make_unique<TSheet>(FStart.Global.Unit);
+    if (!ExecuteSheetProperties(CommandPos("New sheet"), QString(), true, *sheet) || !QuerySave())
         return;
-    // The sheet starts from the preferred properties of the unit; the properties dialog is not
-    // part of the program yet, so it is not asked.
-    FSheet = std::make_unique<TSheet>(FStart.Global.Unit);
+    FSheet = std::move(sheet);
     SetTitle(QString());
     UpdateSheet(-1, 0);
     if (FView)
         FView->InitView();
     SetChangeStatus(false);
     DelCount = 0;
+}
+
+void TfrmSheet::EditSheetProperties()
+{
+    const QString name = FSheet->Filename().isEmpty() ? QString() : QFileInfo(FSheet->Filename()).fileName();
+    if (!ExecuteSheetProperties(CommandPos("New chart"), name, false, *FSheet))
+        return;
+    UpdateSheet(-1, 0);
+    SetChangeStatus(true);
+}
+
+QPoint TfrmSheet::CommandPos(const char *AButton) const
+{
+    // The new-sheet dialog opens at the bottom-right corner of its tool button, the properties
+    // dialog at the top-left corner of the "New chart" button; hidden buttons leave the mouse.
+    const QString hint = QString::fromUtf8(AButton);
+    if (auto *bar = findChild<QToolBar *>(QStringLiteral("tbSheet")))
+        if (QAction *a = FindAction(hint))
+            if (QWidget *b = bar->widgetForAction(a); b && b->isVisible())
+                return b->mapToGlobal(QPoint(b->width(), b->height()));
+    for (QToolButton *b : FButtons)
+        if (b->property(sourceText).toString() == hint && b->isVisible())
+            return b->mapToGlobal(QPoint(0, 0));
+    return MousePos();
+}
+
+void TfrmSheet::Preferences()
+{
+    if (!ExecutePreferences(MousePos(), FStart.Global.Unit, FStart.UserSheet))
+        return;
+    // Both records were edited: new sheets of either unit start from them at once.
+    ApplyDefaultSheet(FStart.UserSheet);
 }
 
 void TfrmSheet::LoadSheet()
@@ -1163,8 +1180,8 @@ void TfrmSheet::PrintSheet()
     if (PrintDialog) {
         accepted = PrintDialog(*FPrinter);
     } else {
-        QPrintDialog dlg(FPrinter.get(), this);
-        accepted = dlg.exec() == QDialog::Accepted;
+        QPrintDialog dlg(FPrinter.get());
+        accepted = RunModal(dlg) == QDialog::Accepted;
     }
     if (!accepted)
         return;
@@ -1238,7 +1255,7 @@ bool TfrmSheet::ExportSheet(TExportFormat AFormat)
         name += QLatin1Char('.') + ext;
     int dpi = FStart.Global.PngResolution;
     if (AFormat == efPng) {
-        const bool accepted = AskResolution ? AskResolution(dpi) : AskPngResolution(this, dpi);
+        const bool accepted = AskResolution ? AskResolution(dpi) : AskPngResolution(dpi);
         if (!accepted)
             return false;
         FStart.Global.PngResolution = std::clamp(dpi, MinPngResolution, MaxPngResolution);
@@ -1325,7 +1342,7 @@ void TfrmSheet::Changelog()
     if (ShowTextFile)
         ShowTextFile(title, file);
     else
-        ShowTextFileDialog(this, title, file);
+        ShowTextFileDialog(title, file);
 }
 
 void TfrmSheet::ChangeLanguage(const QString &ACode)

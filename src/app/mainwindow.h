@@ -4,6 +4,7 @@
 // selected chart; the sheet itself is drawn by the view window, which calls back through IViewHost.
 #pragma once
 
+#include "app/controls/filedialog.h"
 #include "app/settings.h"
 #include "app/viewwindow.h"
 #include "model/types.h"
@@ -27,17 +28,6 @@ class THistoryList;
 class TLanguageList;
 class TSheet;
 struct TCommandLine;
-
-// What a file dialog is asked for; tests answer it instead of a user.
-struct TFileDialogRequest
-{
-    bool Save = false; // a save dialog asks before overwriting
-    QString Title;
-    QString Folder;   // initial folder
-    QString FileName; // proposed name, may be empty
-    QString Filter;   // "Name|*.ext|Name|*.*"
-    QString DefaultExt;
-};
 
 // The picture formats the window exports besides EPS.
 enum TExportFormat { efPdf, efSvg, efPng };
@@ -70,7 +60,11 @@ public:
     void BringToFront() override;
 
     // ---- Commands (public for the menus, the view window and tests)
+    // The new sheet's properties dialog first; Cancel keeps the open sheet.
     void NewSheet();
+    void EditSheetProperties();
+    // The preferred properties of new sheets, both units.
+    void Preferences();
     void LoadSheet();
     // Loads a file: the title, the lists and the view follow; with AddToHistory the file goes to the
     // top of the recent-files list. False when the file does not exist.
@@ -119,9 +113,8 @@ public:
     // The window's actions by their untranslated caption or hint ("&Save", "Zoom in"), for tests.
     QAction *FindAction(const QString &AName) const;
 
-    // Hooks for the platform services; tests replace them.
-    // Returns the chosen file, empty when cancelled.
-    std::function<QString(const TFileDialogRequest &)> FileDialog;
+    // Hooks for the platform services; tests replace them. File dialogs are answered through
+    // SetFileDialogHandler, like those of every dialog.
     // Shows the printer dialog for APrinter; false when cancelled.
     std::function<bool(QPrinter &APrinter)> PrintDialog;
     // Opens a document or web page in the desktop's program for it.
@@ -164,6 +157,8 @@ private:
     QString InitialSheetFolder() const;
     QString RunFileDialog(const TFileDialogRequest &ARequest);
     QString AbsoluteHistoryName(const QString &AEntry) const;
+    // Where the dialog of a command opens, beside the button named by its hint.
+    QPoint CommandPos(const char *AButton) const;
 
     QPointer<TfrmView> FView;
     std::unique_ptr<TSheet> FSheet;

@@ -1,5 +1,6 @@
 #include "app/msgbox.h"
 
+#include "app/controls/modal.h"
 #include "model/translate.h"
 
 #include <QApplication>
@@ -80,8 +81,7 @@ TMsgAnswer show(TMsgKind kind, const QString &text, QPoint at)
         box.move(MessageBoxPosition(box.frameGeometry().size(), at, screen->availableGeometry(),
                                     screen->geometry()));
 
-    box.setWindowFlags(box.windowFlags() | Qt::WindowStaysOnTopHint);
-    const int result = box.exec();
+    const int result = RunModal(box);
     switch (result) {
     case QMessageBox::Yes:
         return maYes;

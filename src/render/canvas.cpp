@@ -1,5 +1,7 @@
 #include "render/canvas.h"
 
+#include "render/fonttype.h"
+
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPaintEngine>
@@ -130,21 +132,9 @@ QFont BaseQFont(const TFont &font, int pixelSize)
 {
     QString family = font.Name;
     if (IsSymbolFace(family))
-        family = font.Type == ftRoman   ? QStringLiteral("serif")
-                 : font.Type == ftFixed ? QStringLiteral("monospace")
-                                        : QStringLiteral("sans-serif");
+        family = FontTypeGenericFamily(font.Type);
     QFont f(family);
-    switch (font.Type) {
-    case ftRoman:
-        f.setStyleHint(QFont::Serif);
-        break;
-    case ftFixed:
-        f.setStyleHint(QFont::TypeWriter);
-        break;
-    case ftSwiss:
-        f.setStyleHint(QFont::SansSerif);
-        break;
-    }
+    f.setStyleHint(FontTypeStyleHint(font.Type));
     f.setHintingPreference(QFont::PreferNoHinting);
     f.setPixelSize(std::clamp(pixelSize, 1, MaxPixelSize));
     f.setBold(font.Style.contains(fsBold));

@@ -3,6 +3,8 @@
 // and the desktop's browser are answered by the test.
 #include "app/apppaths.h"
 #include "app/cmdline.h"
+#include "app/controls/modal.h"
+#include "app/dialogs/prefsdialog.h"
 #include "app/historylist.h"
 #include "app/inifile.h"
 #include "app/langutils.h"
@@ -17,6 +19,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -28,6 +32,8 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -92,6 +98,17 @@ protected:
                     return Answers.takeFirst();
                 return kind == mkConfirmCancel ? maCancel : (kind == mkConfirm ? maNo : maOk);
             });
+        FPrevFileHandler = SetFileDialogHandler([this](const TFileDialogRequest &r) {
+            Requests.push_back(r);
+            return FileAnswers.isEmpty() ? QString() : FileAnswers.takeFirst();
+        });
+        // Dialogs are answered by the test; by default the user presses OK without editing.
+        FPrevModalHook = SetModalHook([this](QDialog &d) {
+            if (ModalAnswer)
+                ModalAnswer(d);
+            else
+                d.accept();
+        });
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         // The sample sheet, holding every item kind in one chart.
         TSheet s;
@@ -103,6 +120,8 @@ protected:
     void TearDown() override
     {
         Stop();
+        SetFileDialogHandler(FPrevFileHandler);
+        SetModalHook(FPrevModalHook);
         SetMessageBoxHandler(FPrevHandler);
         SetMessages(FPrevMessages);
         SetProgramDataFolder(QString());
@@ -118,10 +137,6 @@ protected:
         Win = std::make_unique<TfrmSheet>(cmd);
         View = std::make_unique<TfrmView>(Win.get());
         Win->SetViewWindow(View.get());
-        Win->FileDialog = [this](const TFileDialogRequest &r) {
-            Requests.push_back(r);
-            return FileAnswers.isEmpty() ? QString() : FileAnswers.takeFirst();
-        };
         Win->OpenUrl = [this](const QUrl &url) {
             Urls << url;
             return true;
@@ -175,12 +190,15 @@ protected:
     std::vector<TFileDialogRequest> Requests;
     QStringList FileAnswers;
     QList<QUrl> Urls;
+    std::function<void(QDialog &)> ModalAnswer;
     std::unique_ptr<TfrmSheet> Win;
     std::unique_ptr<TfrmView> View;
 
 private:
     IMessages *FPrevMessages = nullptr;
     TMsgBoxHandler FPrevHandler;
+    TFileDialogHandler FPrevFileHandler;
+    TModalHook FPrevModalHook;
 };
 
 TEST_F(MainWindow, StartsWithAnEmptyNewSheet)
@@ -204,7 +222,7 @@ TEST_F(MainWindow, StartsWithAnEmptyNewSheet)
     EXPECT_FALSE(Win->FindAction(QStringLiteral("Save sheet"))->isEnabled());
     EXPECT_TRUE(Win->FindAction(QStringLiteral("&Save"))->isEnabled());
     // Commands whose dialogs the program does not have yet are visibly off.
-    for (const char *name : {"&Properties ..", "Chart:&New ..", "&Curve ..", "Object:&Edit ..", "X axis .."})
+    for (const char *name : {"Chart:&New ..", "&Curve ..", "Object:&Edit ..", "X axis .."})
         EXPECT_FALSE(Win->FindAction(QString::fromUtf8(name))->isEnabled()) << name;
     // The printer line of the view's status bar (the test machine has no printer).
     EXPECT_EQ(View->StatusText(0), Win->PrinterStatusText());
@@ -396,7 +414,9 @@ TEST_F(MainWindow, SheetThatFailedToLoadIsNotSavedOverItsFile)
     const QByteArray original = ReadAll(partial);
     Requests.clear();
     ASSERT_TRUE(Win->LoadSheetFile(partial));
-    EXPECT_EQ(Recorder.Errors.size(), 2);
+    // Drawing what was read may add computation messages (its fit lost its curve); one more read
+    // error is what counts here.
+    EXPECT_EQ(Recorder.Errors.filter(QStringLiteral("Error reading file")).size(), 2);
     EXPECT_TRUE(Win->Sheet()->LoadFailed());
     EXPECT_TRUE(Win->windowTitle().endsWith(QStringLiteral(" [New sheet]")));
     EXPECT_EQ(Win->ChartList()->topLevelItemCount(), 1);
@@ -874,3 +894,58 @@ TEST_F(MainWindow, IniOptionNamesTheSettingsFileInTheSettingsFolder)
 }
 
 } // namespace
+
+TEST_F(MainWindow, NewSheetPropertiesAndPreferencesGoThroughTheSheetDialog)
+{
+    Start();
+    for (const char *name : {"&New ..", "New sheet", "&Properties ..", "&Sheet"})
+        EXPECT_TRUE(Win->FindAction(QString::fromUtf8(name))->isEnabled()) << name;
+    ASSERT_TRUE(Win->LoadSheetFile(Sample));
+    const int charts = Win->ChartList()->topLevelItemCount();
+    ASSERT_GT(charts, 0);
+
+    // A new sheet asks for its properties first; Cancel keeps the open sheet, and its changes
+    // stay marked (nothing asked whether to drop them).
+    TypeDescription(QStringLiteral("Edited"));
+    ModalAnswer = [](QDialog &d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Create new sheet"));
+        d.reject();
+    };
+    Win->FindAction(QStringLiteral("New sheet"))->trigger();
+    EXPECT_EQ(Win->ChartList()->topLevelItemCount(), charts);
+    EXPECT_TRUE(Win->windowTitle().endsWith(QStringLiteral(" [all.xtv]")));
+    EXPECT_TRUE(Win->Changed());
+    EXPECT_TRUE(Boxes.isEmpty());
+
+    // The sheet's own properties, titled with its file; the unit is not offered.
+    ModalAnswer = [](QDialog &d) {
+        auto &p = dynamic_cast<TPreferencesDialog &>(d);
+        EXPECT_EQ(p.windowTitle(), QStringLiteral("Edit sheet properties [all.xtv]"));
+        EXPECT_FALSE(p.InchButton()->isEnabled());
+        p.FormatList()->setCurrentIndex(pfA4);
+        emit p.FormatList()->activated(pfA4);
+        p.PortraitButton()->click();
+        p.OkButton()->click();
+    };
+    Win->FindAction(QStringLiteral("&Properties .."))->trigger();
+    EXPECT_TRUE(Win->Changed());
+    EXPECT_EQ(Win->ProvidedAreaText(), QStringLiteral("Provided area: 18.5 cm x 27.7 cm (Width x Height)"));
+
+    // Preferences: inch becomes the unit of new sheets at once.
+    ModalAnswer = [](QDialog &d) {
+        auto &p = dynamic_cast<TPreferencesDialog &>(d);
+        EXPECT_EQ(p.windowTitle(), QStringLiteral("Preferred settings for new sheets"));
+        EXPECT_FALSE(p.DescriptionEdit()->isVisibleTo(&p));
+        p.InchButton()->click();
+        p.OkButton()->click();
+    };
+    Win->FindAction(QStringLiteral("&Sheet"))->trigger();
+    Answers << maNo; // do not save the changed sheet
+    ModalAnswer = nullptr;
+    Win->NewSheet();
+    EXPECT_EQ(Win->Sheet()->PlotUnit(), puInch);
+    EXPECT_EQ(Win->ChartList()->topLevelItemCount(), 0);
+    EXPECT_TRUE(Win->windowTitle().endsWith(QStringLiteral(" [New sheet]")));
+    EXPECT_EQ(Win->ProvidedAreaText(),
+              QStringLiteral("Provided area: 4.00 inch x 4.00 inch (Width x Height)"));
+}

@@ -1,0 +1,109 @@
+#include "app/controls/dialogbase.h"
+
+#include "app/controls/modal.h"
+#include "app/controls/numedit.h"
+#include "app/controls/placement.h"
+#include "app/inifile.h"
+#include "model/translate.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
+
+TDialogSettings ReadDialogSettings(const TIniFile &AIni, const QString &ASection)
+{
+    TDialogSettings s;
+    s.Left = AIni.ReadInteger(ASection, QStringLiteral("Left"), -1);
+    s.Top = AIni.ReadInteger(ASection, QStringLiteral("Top"), -1);
+    s.Template = AIni.ReadString(ASection, QStringLiteral("Template"), QString());
+    return s;
+}
+
+void WriteDialogSettings(TIniFile &AIni, const QString &ASection, const TDialogSettings &ASettings,
+                         bool AWithTemplate)
+{
+    AIni.WriteInteger(ASection, QStringLiteral("Left"), ASettings.Left);
+    AIni.WriteInteger(ASection, QStringLiteral("Top"), ASettings.Top);
+    if (AWithTemplate)
+        AIni.WriteString(ASection, QStringLiteral("Template"), ASettings.Template);
+}
+
+QString CreateTitle(const QString &AKindName, const QString &AChartDesc)
+{
+    return SafeFormat(_("Create %1 for %2"), {AKindName, AChartDesc});
+}
+
+QString EditTitle(const QString &ATypeName, const QString &AItemDesc, const QString &AChartDesc)
+{
+    return QLatin1Char('[') + ATypeName + QStringLiteral("] ") +
+           SafeFormat(_("Edit %1 of %2"), {AItemDesc, AChartDesc});
+}
+
+void ResolveBuddies(QWidget *ARoot)
+{
+    for (QLabel *l : ARoot->findChildren<QLabel *>()) {
+        QWidget *buddy = l->buddy();
+        while (buddy && buddy->focusPolicy() == Qt::NoFocus && buddy->focusProxy())
+            buddy = buddy->focusProxy();
+        if (buddy && buddy != l->buddy())
+            l->setBuddy(buddy);
+    }
+}
+
+TDialog::TDialog(QWidget *AParent) : QDialog(AParent) {}
+
+void TDialog::LoadFromIni(const QString &AIniName, const QString &ASection)
+{
+    FIniName = AIniName;
+    FSection = ASection;
+    if (!AIniName.isEmpty())
+        FSettings = ReadDialogSettings(TIniFile(AIniName), ASection);
+}
+
+bool TDialog::SaveToIni()
+{
+    if (FIniName.isEmpty() || FSection.isEmpty())
+        return true;
+    TIniFile ini(FIniName);
+    WriteDialogSettings(ini, FSection, FSettings, FHasTemplates);
+    return ini.UpdateFile();
+}
+
+bool TDialog::RunAt(QPoint APos, bool AtBottomLeft)
+{
+    if ((APos.x() < 0 || APos.y() < 0) && FSettings.Left >= 0 && FSettings.Top >= 0)
+        APos = QPoint(FSettings.Left, FSettings.Top);
+    PlaceDialog(this, APos, AtBottomLeft);
+    const bool ok = RunModal(*this) == QDialog::Accepted;
+    FSettings.Left = x();
+    FSettings.Top = y();
+    return ok;
+}
+
+QDialogButtonBox *TDialog::MakeButtons()
+{
+    FButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    OkButton()->setText(_("OK"));
+    OkButton()->setDefault(true);
+    CancelButton()->setText(_("Cancel"));
+    connect(FButtons, &QDialogButtonBox::accepted, this, &TDialog::accept);
+    connect(FButtons, &QDialogButtonBox::rejected, this, &TDialog::reject);
+    return FButtons;
+}
+
+QPushButton *TDialog::OkButton() const
+{
+    return FButtons ? FButtons->button(QDialogButtonBox::Ok) : nullptr;
+}
+
+QPushButton *TDialog::CancelButton() const
+{
+    return FButtons ? FButtons->button(QDialogButtonBox::Cancel) : nullptr;
+}
+
+void TDialog::accept()
+{
+    if (!CheckNumEdits(this) || !CanClose())
+        return;
+    QDialog::accept();
+}

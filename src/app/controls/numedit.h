@@ -1,0 +1,88 @@
+// The numeric field of every dialog: a Double in fixed notation with the field's decimals and the
+// user's decimal separator, limited to a range (for lengths taken from UnitRanges by the field's
+// tag and the sheet's unit), with an optional up-down pair.
+//
+// A value set by the program is shown rounded to the field's decimals but kept exactly: reading a
+// field the user did not edit gives back the value that was set, so OK without an edit changes
+// nothing. Edited text is read when the user leaves the field or the dialog closes with OK; a text
+// that is no number or lies outside the range is reported and the focus goes back into the field.
+#pragma once
+
+#include "model/types.h"
+
+#include <QLineEdit>
+#include <QString>
+
+class QToolButton;
+
+// The text of a field value: fixed notation, ADecimals digits, ASeparator as decimal separator.
+QString FormatFieldValue(double AValue, int ADecimals, QChar ASeparator);
+// Reads a field text written with ASeparator (surrounding blanks allowed, exponent allowed); false
+// for anything that is not a finite number.
+bool ParseFieldText(const QString &AText, QChar ASeparator, double &AValue);
+// Whether a typed character belongs in a numeric field.
+bool IsNumericFieldChar(QChar AChar, QChar ASeparator);
+// "Range check error (min .. max)" with both limits in the field's format.
+QString RangeCheckMessage(double AMin, double AMax, int ADecimals, QChar ASeparator);
+
+class TNumEdit : public QLineEdit
+{
+    Q_OBJECT
+
+public:
+    explicit TNumEdit(QWidget *AParent = nullptr);
+
+    // Limits and decimals; AMin == AMax means no limit.
+    void SetRange(double AMin, double AMax, int ADecimals);
+    // A length field: its limits come from UnitRanges(unit, tag) at every ApplyUnit.
+    void SetUnitTag(int ATag) { FUnitTag = ATag; }
+    int UnitTag() const { return FUnitTag; }
+    void ApplyUnit(TPlotUnit AUnit);
+
+    double Minimum() const { return FMin; }
+    double Maximum() const { return FMax; }
+    int Decimals() const { return FDecimals; }
+    double Step() const { return FStep; }
+    void SetStep(double AStep) { FStep = AStep; }
+
+    // The value set by the program, or the last edit that was read successfully.
+    double Value() const { return FValue; }
+    void SetValue(double AValue);
+    // Whether the text differs from what the field showed for its value.
+    bool Edited() const { return text() != FShown; }
+    // Reads an edited text into the value. A text that is no number or out of range returns false;
+    // with AReport the user hears a beep, reads the message and the focus returns to the field.
+    bool Check(bool AReport = true);
+    // One step up (positive) or down, clamped into the range.
+    void StepBy(int ASteps);
+
+signals:
+    void ValueChanged(double AValue);
+
+protected:
+    void keyPressEvent(QKeyEvent *AEvent) override;
+    void focusOutEvent(QFocusEvent *AEvent) override;
+
+private:
+    void ShowValue();
+    QChar Separator() const;
+
+    double FValue = 0;
+    double FMin = 0, FMax = 0;
+    int FDecimals = 2;
+    double FStep = 1;
+    int FUnitTag = -1;
+    QString FShown;
+    bool FChecking = false; // the message box of a failed check takes the focus: no second check
+};
+
+// A field with its up-down pair beside it, as one widget for a layout.
+QWidget *WithUpDown(TNumEdit *AEdit);
+
+// Every numeric field below ARoot takes its unit range, and every label marked as a unit label
+// (MarkUnitLabel) shows "cm" or "inch".
+void ApplyUnit(QWidget *ARoot, TPlotUnit AUnit);
+void MarkUnitLabel(QWidget *ALabel);
+// Checks the edited fields below ARoot in tab order; false at the first that fails (it has the
+// focus and the user read why).
+bool CheckNumEdits(QWidget *ARoot);
