@@ -1,5 +1,6 @@
 // Axis drawing checked on the recorded device operations: tick sets of the scales, labels, units,
 // captions, grid and border copies, and the plain helpers of time axes.
+#include "common/timezone.h"
 #include "model/fileformat.h"
 #include "model/sheet.h"
 #include "recorder.h"
@@ -369,7 +370,7 @@ TEST_F(Axis, VerticalRotatedLabels)
 
 TEST(TimeAxis, StepTable)
 {
-    const double jan1 = DateTimeFromQt(QDateTime(QDate(2024, 1, 1), QTime(0, 0)));
+    const double jan1 = DateTimeFromParts(QDate(2024, 1, 1), QTime(0, 0));
     struct
     {
         double From, To;
@@ -397,7 +398,7 @@ TEST(TimeAxis, StepTable)
 
 TEST(TimeAxis, DateTexts)
 {
-    const double t = DateTimeFromQt(QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9)));
+    const double t = DateTimeFromParts(QDate(2024, 3, 5), QTime(7, 8, 9));
     EXPECT_EQ(FormatDateTime("yyyy-mm-dd", t), "2024-03-05");
     EXPECT_EQ(FormatDateTime("d.m.yy hh:nn:ss", t), "5.3.24 07:08:09");
     EXPECT_EQ(FormatDateTime("hh:mm", t), "07:08");
@@ -407,10 +408,25 @@ TEST(TimeAxis, DateTexts)
     EXPECT_EQ(WeekdayText(7), "Su");
 }
 
+// Axis labels are calendar texts without a zone: a clock time in a daylight-saving gap is labelled
+// like any other under every time zone.
+TEST(TimeAxis, DateTextsDoNotDependOnTheTimeZone)
+{
+    for (const char *zone : TestTimeZones) {
+        const TScopedTimeZone tz(zone);
+        EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn", DateTimeFromParts(QDate(2024, 3, 31), QTime(2, 30))),
+                  "2024-03-31 02:30")
+            << zone;
+        EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn", DateTimeFromParts(QDate(2024, 3, 10), QTime(2, 15))),
+                  "2024-03-10 02:15")
+            << zone;
+    }
+}
+
 TEST_F(Axis, TimeAxisOfOneDay)
 {
     Ax->ScaleType = stTime;
-    Ax->MinVal = DateTimeFromQt(QDateTime(QDate(2024, 3, 4), QTime(0, 0)));
+    Ax->MinVal = DateTimeFromParts(QDate(2024, 3, 4), QTime(0, 0));
     Ax->MaxVal = Ax->MinVal + 1;
     Ax->Properties.DateFormat = "dd.mm.";
     Ax->Properties.AxStyles.include(asDate);
@@ -428,7 +444,7 @@ TEST_F(Axis, TimeAxisOfOneDay)
 TEST_F(Axis, CalendarAxisOfAMonth)
 {
     Ax->ScaleType = stTime;
-    Ax->MinVal = DateTimeFromQt(QDateTime(QDate(2024, 1, 1), QTime(0, 0)));
+    Ax->MinVal = DateTimeFromParts(QDate(2024, 1, 1), QTime(0, 0));
     Ax->MaxVal = Ax->MinVal + 31;
     Ax->Properties.DateFormat = "d.m.";
     Draw();
