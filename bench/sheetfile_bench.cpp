@@ -240,7 +240,7 @@ void BM_SaveManyItems(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_LoadManyItems)->Arg(ManyItems / 3)->Arg(ManyItems)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_SaveManyItems)->Arg(ManyItems / 3)->Arg(ManyItems)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SaveManyItems)->Arg(ManyItems / 3)->Arg(ManyItems)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_LoadParts)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(1);
 BENCHMARK(BM_ZlibDeflate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_SaveSheet)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2);
