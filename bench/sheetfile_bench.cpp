@@ -1,5 +1,7 @@
 // Saving and loading a sheet with one data curve of 1 000 000 points with symmetric y errors,
-// measured next to zlib deflating and inflating the same document bytes in the same run. The file
+// measured next to zlib deflating and inflating the same document bytes in the same run. The values
+// either carry all the digits of their doubles (argument 0) or six significant digits, as typed or
+// imported data do (argument 1). The file
 // path should cost no more than about twice the bare compression.
 //
 // Peak memory: the kernel's high-water mark is reset before each timed batch (clear_refs 5), and
@@ -17,6 +19,8 @@
 #include <zlib.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -49,7 +53,10 @@ struct TFixture
     QByteArray document;
     QByteArray deflated;
 
-    TFixture()
+    // Typed: the values as a data file with six significant digits gives them (the texts of the
+    // older real rule); otherwise every value carries all the digits of its double, which the file
+    // keeps.
+    explicit TFixture(bool typed)
     {
         TSheet sheet;
         TChart *chart = sheet.AddChart();
@@ -69,6 +76,14 @@ struct TFixture
             d.Val.X = i * 0.0137 + noise() * 1e-3;
             d.Val.Y = 250 * std::sin(i * 1e-4) + noise();
             d.PErr.Y = d.MErr.Y = 0.05 + noise() * 0.01;
+            if (typed) {
+                for (double *v : {&d.Val.X, &d.Val.Y, &d.PErr.Y}) {
+                    char text[32];
+                    std::snprintf(text, sizeof text, "%.6g", *v);
+                    *v = std::strtod(text, nullptr);
+                }
+                d.MErr.Y = d.PErr.Y;
+            }
         }
         curve->DataTable.Count = PointCount;
         file = dir.filePath(QStringLiteral("bench.xtv"));
@@ -82,46 +97,51 @@ struct TFixture
     }
 };
 
-TFixture &fixture()
+// Argument 0: full-precision values (the figures kept over time); 1: typed values.
+TFixture &fixture(int64_t typed = 0)
 {
-    static TFixture f;
+    if (typed) {
+        static TFixture f(true);
+        return f;
+    }
+    static TFixture f(false);
     return f;
 }
 
-void report(benchmark::State &state, double base)
+void report(benchmark::State &state, double base, int64_t typed = 0)
 {
     state.counters["base_MiB"] = base;
     state.counters["peak_MiB"] = statusMiB("VmHWM");
-    state.counters["doc_MiB"] = fixture().document.size() / 1048576.0;
+    state.counters["doc_MiB"] = fixture(typed).document.size() / 1048576.0;
 }
 
 void BM_SaveSheet(benchmark::State &state)
 {
-    TFixture &f = fixture();
+    TFixture &f = fixture(state.range(0));
     TSheet sheet;
     sheet.LoadFromFile(f.file);
     const double base = statusMiB("VmRSS");
     resetPeak();
     for (auto _ : state)
         benchmark::DoNotOptimize(sheet.SaveToFile(f.file));
-    report(state, base);
+    report(state, base, state.range(0));
 }
 
 void BM_LoadSheet(benchmark::State &state)
 {
-    TFixture &f = fixture();
+    TFixture &f = fixture(state.range(0));
     const double base = statusMiB("VmRSS");
     resetPeak();
     for (auto _ : state) {
         TSheet sheet;
         benchmark::DoNotOptimize(sheet.LoadFromFile(f.file));
     }
-    report(state, base);
+    report(state, base, state.range(0));
 }
 
 void BM_ZlibDeflate(benchmark::State &state)
 {
-    TFixture &f = fixture();
+    TFixture &f = fixture(state.range(0));
     QByteArray out(qsizetype(compressBound(uLong(f.document.size()))), Qt::Uninitialized);
     const double base = statusMiB("VmRSS");
     resetPeak();
@@ -131,12 +151,12 @@ void BM_ZlibDeflate(benchmark::State &state)
                   reinterpret_cast<const Bytef *>(f.document.constData()), uLong(f.document.size()), 6);
         benchmark::DoNotOptimize(size);
     }
-    report(state, base);
+    report(state, base, state.range(0));
 }
 
 void BM_ZlibInflate(benchmark::State &state)
 {
-    TFixture &f = fixture();
+    TFixture &f = fixture(state.range(0));
     QByteArray out(f.document.size(), Qt::Uninitialized);
     const double base = statusMiB("VmRSS");
     resetPeak();
@@ -146,7 +166,7 @@ void BM_ZlibInflate(benchmark::State &state)
                    reinterpret_cast<const Bytef *>(f.deflated.constData()), uLong(f.deflated.size()));
         benchmark::DoNotOptimize(size);
     }
-    report(state, base);
+    report(state, base, state.range(0));
 }
 
 // The parts of loading: the archive entry alone, the XML parse alone, the document into a sheet.
@@ -173,12 +193,58 @@ void BM_LoadParts(benchmark::State &state)
     report(state, base);
 }
 
+// A sheet of many small items: one chart with ManyItems curves and texts. Loading and saving must
+// grow linearly with the item count (the goal: 30 000 items well under a second each way).
+constexpr int ManyItems = 30000;
+
+QByteArray manyItemsDocument(int items)
+{
+    TSheet sheet;
+    TChart *chart = sheet.AddChart();
+    chart->AddAxis(atHorz);
+    chart->AddAxis(atVert);
+    for (int i = 0; i < items; ++i) {
+        if (i % 2 == 0) {
+            TCurveItem *curve = chart->AddCurve();
+            curve->DataTable.Data.resize(3);
+            for (int k = 0; k < 3; ++k)
+                curve->DataTable.Data[size_t(k)].Val = {double(k), double(i + k)};
+            curve->DataTable.Count = 3;
+        } else {
+            chart->AddText(ttText)->Text = QStringLiteral("Text %1").arg(i);
+        }
+    }
+    return sheet.SaveToStream();
+}
+
+void BM_LoadManyItems(benchmark::State &state)
+{
+    const QByteArray document = manyItemsDocument(int(state.range(0)));
+    for (auto _ : state) {
+        TSheet sheet;
+        benchmark::DoNotOptimize(sheet.LoadFromStream(document));
+    }
+    state.counters["items"] = double(state.range(0));
+}
+
+void BM_SaveManyItems(benchmark::State &state)
+{
+    const QByteArray document = manyItemsDocument(int(state.range(0)));
+    TSheet sheet;
+    sheet.LoadFromStream(document);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(sheet.SaveToStream());
+    state.counters["items"] = double(state.range(0));
+}
+
 } // namespace
 
+BENCHMARK(BM_LoadManyItems)->Arg(ManyItems / 3)->Arg(ManyItems)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SaveManyItems)->Arg(ManyItems / 3)->Arg(ManyItems)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_LoadParts)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(1);
-BENCHMARK(BM_ZlibDeflate)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_SaveSheet)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_ZlibInflate)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_LoadSheet)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_ZlibDeflate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_SaveSheet)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_ZlibInflate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_LoadSheet)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 BENCHMARK_MAIN();

@@ -42,9 +42,16 @@ TDataCols TDataText::DataCols() const
 
 namespace {
 
+// The general format with six digits, as before, for every value that six digits hold; a value that
+// needs more is written with the file's real rule (the shortest text that reads back to the same
+// double), so text that the user does not edit gives back the values it was made from.
 QString NumberText(double v)
 {
-    return FormatFloatSep(v, ffGeneral, 6, 1, SystemSeparator);
+    if (FileRealDigits(v) <= 6)
+        return FormatFloatSep(v, ffGeneral, 6, 1, SystemSeparator);
+    QString s = FormatFileReal(v);
+    s.replace(QLatin1Char('.'), EffectiveSeparator(SystemSeparator));
+    return s;
 }
 
 } // namespace
@@ -54,11 +61,13 @@ QString TDataText::XText(double x) const
     if (!TimeSeries)
         return NumberText(x);
     // Whole seconds, so that 10:29:59.9996 is shown as the 10:30:00 it stands for.
-    const QDateTime dt = DateTimeToQt(std::round(x * 86400.0) / 86400.0);
-    if (!dt.isValid())
+    QDate date;
+    QTime time;
+    if (!DateTimeToParts(std::round(x * 86400.0) / 86400.0, date, time))
         return NumberText(x);
     // Year-month-day is read back unambiguously by the date parser in every locale.
-    return dt.toString(ShowDate ? QStringLiteral("yyyy-MM-dd hh:mm:ss") : QStringLiteral("hh:mm:ss"));
+    const QString clock = time.toString(QStringLiteral("hh:mm:ss"));
+    return ShowDate ? date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') + clock : clock;
 }
 
 QString TDataText::PointText(const TData &p) const

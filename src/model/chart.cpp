@@ -7,12 +7,6 @@
 
 namespace {
 
-// Charts are always made for a sheet; without one they still get sane spaces and colours.
-const TSheetProperties &sheetProps(const TSheet *sheet)
-{
-    return sheet ? sheet->Properties() : DefaultSheetProperties(puMetric);
-}
-
 // The lowest n >= 0 that none of the Count offsets equals. Only offsets up to Count can matter, so
 // one pass over a flag per candidate finds it in linear time.
 template<class OffsetAt>
@@ -75,7 +69,7 @@ std::unique_ptr<TChartItem> copyItem(const TChartItem &src)
 
 TChart::TChart(TSheet *ASheet, const TFloatArea &AArea) : FSheet(ASheet)
 {
-    const TSheetProperties &P = sheetProps(ASheet);
+    const TSheetProperties &P = SheetPropertiesOf(ASheet);
     FID = lowestFreeChartID(ASheet);
     FArea = AArea;
     XChartSpace = YChartSpace = P.FChartSpace;
@@ -403,6 +397,13 @@ TDrawingItem *TChart::AddDrawing(TDrawingType AType)
 int TChart::CreateID(TItemType AItemType) const
 {
     const int base = int(AItemType) * 256;
+    if (FLoadIDs) {
+        // The same lowest free offset as the pass below: identities are only taken while loading.
+        int &k = FLoadIDs->Lowest[size_t(AItemType)];
+        while (FLoadIDs->Used.count(int64_t(base) + k))
+            ++k;
+        return base + k;
+    }
     return base + lowestFreeOffset(FItems.size(), [&](size_t i) { return FItems[i]->FID - int64_t(base); });
 }
 

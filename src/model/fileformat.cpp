@@ -1,5 +1,6 @@
 #include "model/fileformat.h"
 
+#include <QDateTime>
 #include <QLocale>
 #include <QTime>
 
@@ -8,12 +9,35 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 
-bool isBlank(char c)
+// The shortest decimal digits that read back to A (> 0, finite): at most seventeen, no trailing
+// zeros. Returns their count and the exponent X with A = d1.d2d3… × 10^X. When six digits suffice
+// for a normal double, they are the six-digit rounding of the older rule too: the shortest text lies
+// within an ulp of the exact value, far inside half a unit of the sixth digit.
+int shortestDigits(double a, char *digits, int &exponent)
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+    char buf[40];
+    const auto res = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific);
+    const char *e = static_cast<const char *>(std::memchr(buf, 'e', size_t(res.ptr - buf)));
+    int n = 0;
+    for (const char *q = buf; q < e; ++q) {
+        if (*q != '.')
+            digits[n++] = *q;
+    }
+    while (n > 1 && digits[n - 1] == '0')
+        --n;
+    const char *x = e + 1;
+    const bool negative = *x == '-';
+    if (*x == '-' || *x == '+')
+        ++x;
+    int v = 0;
+    for (; x < res.ptr; ++x)
+        v = v * 10 + (*x - '0');
+    exponent = negative ? -v : v;
+    return n;
 }
 
 // Rounds |value| to six significant digits, ties away from zero on the exact value of the double.
@@ -109,9 +133,13 @@ int FormatFileReal(double value, char *buf)
         *buf = '0';
         return 1;
     }
-    char d[6];
+    char d[20];
     int x;
-    const int n = roundSix(std::fabs(value), d, x);
+    int n = shortestDigits(std::fabs(value), d, x);
+    // Below the normal range the spacing of the doubles is wide enough that fewer digits than the
+    // six of the older rule may identify a value; that rule's text still reads back exactly there.
+    if (n <= 6 && std::fabs(value) < std::numeric_limits<double>::min())
+        n = roundSix(std::fabs(value), d, x);
     if (value < 0)
         *p++ = '-';
     if (x > 5 || x < -5) {
@@ -149,11 +177,20 @@ QString FormatFileReal(double value)
     return fromLatin1(buf, FormatFileReal(value, buf));
 }
 
+int FileRealDigits(double value)
+{
+    if (!std::isfinite(value) || value == 0)
+        return 1;
+    char d[20];
+    int x;
+    return shortestDigits(std::fabs(value), d, x);
+}
+
 bool ParseFileReal(const char *first, const char *last, double &value)
 {
-    while (first < last && isBlank(*first))
+    while (first < last && XmlIsBlank(*first))
         ++first;
-    while (last > first && isBlank(last[-1]))
+    while (last > first && XmlIsBlank(last[-1]))
         --last;
     if (first < last && *first == '+')
         ++first;
@@ -391,28 +428,44 @@ bool parseTimeOfDay(const QString &text, const QString &timeSep, QChar decSep, d
 
 } // namespace
 
-double DateTimeFromQt(const QDateTime &dt)
+double DateTimeFromParts(const QDate &date, const QTime &time)
 {
-    const double days = double(dateOrigin().daysTo(dt.date()));
-    return days + dt.time().msecsSinceStartOfDay() / 86400000.0;
+    if (!date.isValid())
+        return NAN; // compares false with everything: loops that step through dates end
+    const double days = double(dateOrigin().daysTo(date));
+    return days + (time.isValid() ? time.msecsSinceStartOfDay() : 0) / 86400000.0;
 }
 
-QDateTime DateTimeToQt(double value)
+bool DateTimeToParts(double value, QDate &date, QTime &time)
 {
-    if (!std::isfinite(value) || std::fabs(value) > 3.0e6)
-        return QDateTime();
+    if (!std::isfinite(value) || std::fabs(value) > 3.0e6) {
+        date = QDate();
+        time = QTime();
+        return false;
+    }
     double days = std::floor(value);
     int64_t ms = std::llround((value - days) * 86400000.0);
     if (ms >= 86400000) {
         ms -= 86400000;
         days += 1;
     }
-    return QDateTime(dateOrigin().addDays(int64_t(days)), QTime::fromMSecsSinceStartOfDay(int(ms)));
+    date = dateOrigin().addDays(int64_t(days));
+    time = QTime::fromMSecsSinceStartOfDay(int(ms));
+    return true;
+}
+
+QDate DateTimeDate(double value)
+{
+    QDate date;
+    QTime time;
+    DateTimeToParts(value, date, time);
+    return date;
 }
 
 double NowDateTime()
 {
-    return DateTimeFromQt(QDateTime::currentDateTime());
+    const QDateTime now = QDateTime::currentDateTime();
+    return DateTimeFromParts(now.date(), now.time());
 }
 
 bool ParseDateTime(const QString &text, double &value, const QString &timeSepArg, QChar decSepArg)
@@ -421,7 +474,7 @@ bool ParseDateTime(const QString &text, double &value, const QString &timeSepArg
     const QString timeSep = timeSepArg.isEmpty() ? QStringLiteral(":") : timeSepArg;
     const QChar decSep = decSepArg.isNull() ? locale.decimalPoint().at(0) : decSepArg;
     const QDateTime now = QDateTime::currentDateTime();
-    value = DateTimeFromQt(now);
+    value = DateTimeFromParts(now.date(), now.time());
 
     QString rest = text.trimmed();
     if (rest.isEmpty())
@@ -484,11 +537,10 @@ char *putReal(char *p, double v)
 
 char *putDateTime(char *p, double v)
 {
-    const QDateTime dt = DateTimeToQt(v);
-    if (!dt.isValid())
+    QDate d;
+    QTime t;
+    if (!DateTimeToParts(v, d, t))
         return putReal(p, v);
-    const QDate d = dt.date();
-    const QTime t = dt.time();
     const int n = std::snprintf(p, 40, "%04d-%02d-%02d_%02d:%02d:%02d", d.year(), d.month(), d.day(),
                                 t.hour(), t.minute(), t.second());
     return p + (n > 0 ? n : 0);

@@ -9,22 +9,29 @@
 #include "numerics/numformat.h"
 
 #include <QChar>
-#include <QDateTime>
+#include <QDate>
 #include <QString>
+#include <QTime>
 
 #include <cstdint>
 #include <stdexcept>
 
 // ---------------------------------------------------------------------------------------------
-// Reals: six significant digits with "." as decimal point; fixed notation while the rounded value
-// has at most six integer digits and is not below 0.00001 in magnitude, else "E" and the exponent
-// without "+" or leading zeros (1.23457E6, 1.2345E-6, 0.000012345). Trailing zeros are dropped.
-// This is the file's own rule and differs from the general format of the number texts on screen.
+// Reals: the shortest text that reads back to the same double (at most 17 significant digits),
+// with "." as decimal point; fixed notation while the value has at most six integer digits and is
+// not below 0.00001 in magnitude, else "E" and the exponent without "+" or leading zeros
+// (1.2345678E6, 1.2345E-6, 0.000012345). No trailing zeros. A value that six significant digits
+// hold is written as the rule of older versions wrote it (0.5, 100, 1E20, 2.5E-7), and every text
+// is one that readers of that rule read. This is the file's own rule and differs from the general
+// format of the number texts on screen.
 
 // Writes the text into Buf (at least FileRealBufferSize bytes, not terminated) and returns its length.
 constexpr int FileRealBufferSize = 32;
 int FormatFileReal(double value, char *buf);
 QString FormatFileReal(double value);
+// The number of significant digits of the shortest text that reads back to Value: 1…17 (1 for
+// zero and for values that are not finite).
+int FileRealDigits(double value);
 // A decimal number with "." and an optional exponent, blanks around it allowed. False for anything
 // else, including infinities and texts such as "nan".
 bool ParseFileReal(const char *first, const char *last, double &value);
@@ -58,6 +65,12 @@ E XmlReadEnum(TXmlNode node, const char *name, E current, int count)
     return (v >= 0 && v < count) ? E(v) : current;
 }
 
+template<class E>
+void XmlWriteEnum(TXmlNode node, const char *name, E value)
+{
+    XmlWriteValue(node, name, int32_t(value));
+}
+
 // Sets: SetToHex text; reading passes the current value's text as the default, so a missing
 // element leaves the set unchanged and a malformed one changes only what it validly holds.
 template<class E, int N>
@@ -89,9 +102,17 @@ void XmlReadFont(TXmlNode node, const char *name, TPlotFont &font);
 
 // ---------------------------------------------------------------------------------------------
 // Date-times are days since 1899-12-30 00:00 with the time of day as fraction, the value that data
-// tables and time axes hold.
-double DateTimeFromQt(const QDateTime &dt);
-QDateTime DateTimeToQt(double value);
+// tables and time axes hold. They are calendar values without a time zone: every conversion here is
+// plain day arithmetic on a QDate and a QTime, never a local or zoned QDateTime, so a clock time in
+// a daylight-saving gap is as valid as any other and the machine's zone changes nothing.
+// NaN for an invalid date.
+double DateTimeFromParts(const QDate &date, const QTime &time = QTime(0, 0));
+// The calendar date and the clock time of Value, rounded to the millisecond. False (and both
+// invalid) for values that are not finite or lie beyond about 8000 years from the origin.
+bool DateTimeToParts(double value, QDate &date, QTime &time);
+// The calendar date alone; invalid as above.
+QDate DateTimeDate(double value);
+// The machine's wall clock now, read as a calendar value.
 double NowDateTime();
 
 // Reads a date ("day.month.year" or "year-month-day", missing parts from today) optionally followed

@@ -7,11 +7,6 @@
 
 namespace {
 
-const TSheetProperties &sheetProps(const TSheet *sheet)
-{
-    return sheet ? sheet->Properties() : DefaultSheetProperties(puMetric);
-}
-
 QString numbered(const char *word, int number)
 {
     return _(word) + QLatin1Char(' ') + QString::number(number);
@@ -78,18 +73,22 @@ TFloatArea TChartItem::InnerArea() const
     return FChart ? FChart->InnerArea() : TFloatArea();
 }
 
-template<class Pred>
-int TChartItem::CountSiblings(Pred Same) const
+int TChartItem::CountSiblings() const
 {
     if (!FChart)
         return 0;
+    // While the chart is being saved every item is in its list and the counts are taken once.
+    if (const TChart::TSiblingCounts *counts = FChart->SiblingCounts()) {
+        const auto it = counts->find({int(FItemType), SubType()});
+        return it == counts->end() ? 1 : it->second;
+    }
     int n = 0;
     bool self = false;
     for (int i = 0; i < FChart->ItemCount(); ++i) {
         const TChartItem *item = FChart->GetChartItem(i);
         if (item == this)
             self = true;
-        if (item->FItemType == FItemType && Same(*item))
+        if (item->FItemType == FItemType && item->SubType() == SubType())
             ++n;
     }
     // A copy that is not in the list yet counts as the next one.
@@ -321,7 +320,7 @@ TGraphItem::TGraphItem(TChart *AChart, const TCurveProperties &AProps, TGraphTyp
     Properties.Transparent = false;
     Properties.LWidth = AProps.LWidth;
     Properties.LColor = AProps.LColor;
-    Properties.BColor = sheetProps(Sheet()).FFillColor;
+    Properties.BColor = SheetPropertiesOf(Sheet()).FFillColor;
     if (AType == gtHisto) {
         Properties.Stripes = 20;
     } else if (AType == gtBar) {
@@ -357,11 +356,7 @@ QString TGraphItem::GetDescription()
     if (FDesc.isEmpty()) {
         static const char *const words[] = {"Bar graph", "Histogram", "Pie chart"};
         const int t = std::clamp(int(GraphType), 0, 2);
-        const TGraphType type = GraphType;
-        FDesc = countedName(words[t], CountSiblings([type](const TChartItem &item) {
-                                const auto *same = dynamic_cast<const TGraphItem *>(&item);
-                                return same && same->GraphType == type;
-                            }));
+        FDesc = countedName(words[t], CountSiblings());
     }
     return FDesc;
 }
@@ -467,7 +462,7 @@ TItemAction TFunctionItem::HitsItem(TFPoint APos, double Delta) const
 TTextItem::TTextItem(TChart *AChart, const TPlotFont &AFont, TTextType AType)
     : TChartItem(itText, AChart), TextType(AType)
 {
-    const TSheetProperties &P = sheetProps(Sheet());
+    const TSheetProperties &P = SheetPropertiesOf(Sheet());
     // A new text starts in the middle of its chart.
     if (AChart)
         SetPosition(AChart->GetCenterPos());
@@ -506,11 +501,7 @@ QString TTextItem::GetDescription()
     if (FDesc.isEmpty()) {
         static const char *const words[] = {"Text", "Best-fit result", "Legend", "Comment"};
         const int t = std::clamp(int(TextType), 0, 3);
-        const TTextType type = TextType;
-        FDesc = countedName(words[t], CountSiblings([type](const TChartItem &item) {
-                                const auto *same = dynamic_cast<const TTextItem *>(&item);
-                                return same && same->TextType == type;
-                            }));
+        FDesc = countedName(words[t], CountSiblings());
     }
     return FDesc;
 }
@@ -546,7 +537,7 @@ void TTextItem::SetPosition(TFPoint Value)
 
 TImageItem::TImageItem(TChart *AChart) : TChartItem(itImage, AChart), FArea(FloatArea(0, 0, 5, 5))
 {
-    LWidth = sheetProps(Sheet()).FLineWidth;
+    LWidth = SheetPropertiesOf(Sheet()).FLineWidth;
 }
 
 TImageItem::~TImageItem() = default;
@@ -649,11 +640,7 @@ QString TDrawingItem::GetDescription()
 {
     if (FDesc.isEmpty()) {
         const char *word = DrawingType == dtRect ? "Rectangle" : "Line";
-        const TDrawingType type = DrawingType;
-        FDesc = countedName(word, CountSiblings([type](const TChartItem &item) {
-                                const auto *same = dynamic_cast<const TDrawingItem *>(&item);
-                                return same && same->DrawingType == type;
-                            }));
+        FDesc = countedName(word, CountSiblings());
     }
     return FDesc;
 }

@@ -19,6 +19,7 @@
 namespace pugi {
 class xml_node;
 }
+struct TXmlRows;
 
 class TChart;
 class TSheet;
@@ -37,9 +38,14 @@ public:
     virtual void Assign(const TChartItem &ASource);
 
     virtual QString GetDescription();
+    // The kind within the item type that the descriptions of unnamed items count apart (graph,
+    // text and drawing kinds); 0 for item types without kinds.
+    virtual int SubType() const { return 0; }
     virtual QString GetTypeName() const;
     virtual TFRect GetOutLine() const;
-    virtual void LoadData(pugi::xml_node Node, TDataOptions Options);
+    // Rows: the data rows that the parser of the document being loaded left out of the tree (see
+    // XmlParseDocumentRows); null when the tree holds them all, as in templates.
+    virtual void LoadData(pugi::xml_node Node, TDataOptions Options, const TXmlRows *Rows = nullptr);
     virtual void SaveData(pugi::xml_node Node, TDataOptions Options);
     // Item templates: a plain XML file whose root element is Id with one child Section, written and
     // read with no options (no data, no references). LoadTemplate does nothing for a missing file,
@@ -95,9 +101,8 @@ protected:
     TFPoint InnerCorner() const;
     // The parent chart's plotting field; empty without a chart.
     TFloatArea InnerArea() const;
-    // Number of items in the parent chart for which Same holds (this one included).
-    template<class Pred>
-    int CountSiblings(Pred Same) const;
+    // Number of items in the parent chart of this item's type and SubType (this one included).
+    int CountSiblings() const;
 
 private:
     const TItemType FItemType;
@@ -113,7 +118,7 @@ public:
 
     QString GetDescription() override;
     TFRect GetOutLine() const override;
-    void LoadData(pugi::xml_node Node, TDataOptions Options) override;
+    void LoadData(pugi::xml_node Node, TDataOptions Options, const TXmlRows *Rows = nullptr) override;
     void SaveData(pugi::xml_node Node, TDataOptions Options) override;
 
     // Sheet coordinate of the axis line: x for a vertical axis, y for a horizontal one.
@@ -153,7 +158,7 @@ public:
 
     QString GetDescription() override;
     TFRect GetOutLine() const override;
-    void LoadData(pugi::xml_node Node, TDataOptions Options) override;
+    void LoadData(pugi::xml_node Node, TDataOptions Options, const TXmlRows *Rows = nullptr) override;
     void SaveData(pugi::xml_node Node, TDataOptions Options) override;
     void Reset() override;
     TItemAction HitsItem(TFPoint APos, double Delta) const override;
@@ -176,7 +181,7 @@ public:
 
     QString GetDescription() override;
     TFRect GetOutLine() const override;
-    void LoadData(pugi::xml_node Node, TDataOptions Options) override;
+    void LoadData(pugi::xml_node Node, TDataOptions Options, const TXmlRows *Rows = nullptr) override;
     void SaveData(pugi::xml_node Node, TDataOptions Options) override;
     void Reset() override;
     TItemAction HitsItem(TFPoint APos, double Delta) const override;
@@ -202,9 +207,10 @@ public:
     void Assign(const TChartItem &ASource) override;
 
     QString GetDescription() override;
+    int SubType() const override { return int(GraphType); }
     QString GetTypeName() const override;
     TFRect GetOutLine() const override;
-    void LoadData(pugi::xml_node Node, TDataOptions Options) override;
+    void LoadData(pugi::xml_node Node, TDataOptions Options, const TXmlRows *Rows = nullptr) override;
     void SaveData(pugi::xml_node Node, TDataOptions Options) override;
     void Reset() override;
     TItemAction HitsItem(TFPoint APos, double Delta) const override;
@@ -228,7 +234,7 @@ public:
 
     QString GetDescription() override;
     TFRect GetOutLine() const override;
-    void LoadData(pugi::xml_node Node, TDataOptions Options) override;
+    void LoadData(pugi::xml_node Node, TDataOptions Options, const TXmlRows *Rows = nullptr) override;
     void SaveData(pugi::xml_node Node, TDataOptions Options) override;
     void Reset() override;
     TItemAction HitsItem(TFPoint APos, double Delta) const override;
@@ -249,9 +255,10 @@ public:
     void Assign(const TChartItem &ASource) override;
 
     QString GetDescription() override;
+    int SubType() const override { return int(TextType); }
     QString GetTypeName() const override;
     TFRect GetOutLine() const override;
-    void LoadData(pugi::xml_node Node, TDataOptions Options) override;
+    void LoadData(pugi::xml_node Node, TDataOptions Options, const TXmlRows *Rows = nullptr) override;
     void SaveData(pugi::xml_node Node, TDataOptions Options) override;
     void MovePos(TFPoint AOffset) override;
 
@@ -277,7 +284,7 @@ public:
 
     QString GetDescription() override;
     TFRect GetOutLine() const override;
-    void LoadData(pugi::xml_node Node, TDataOptions Options) override;
+    void LoadData(pugi::xml_node Node, TDataOptions Options, const TXmlRows *Rows = nullptr) override;
     void SaveData(pugi::xml_node Node, TDataOptions Options) override;
     void MovePos(TFPoint AOffset) override;
 
@@ -307,8 +314,9 @@ public:
     void Assign(const TChartItem &ASource) override;
 
     QString GetDescription() override;
+    int SubType() const override { return int(DrawingType); }
     TFRect GetOutLine() const override;
-    void LoadData(pugi::xml_node Node, TDataOptions Options) override;
+    void LoadData(pugi::xml_node Node, TDataOptions Options, const TXmlRows *Rows = nullptr) override;
     void SaveData(pugi::xml_node Node, TDataOptions Options) override;
     TItemAction HitsItem(TFPoint APos, double Delta) const override;
     void MovePos(TFPoint AOffset) override;

@@ -11,7 +11,10 @@
 
 #include <QString>
 
+#include <array>
+#include <map>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 struct zip;
@@ -41,7 +44,8 @@ public:
     void SetInnerArea();
 
     // File format (sheet files and templates).
-    void LoadData(pugi::xml_node Node, TDataOptions Options);
+    // Rows as for the items' LoadData.
+    void LoadData(pugi::xml_node Node, TDataOptions Options, const TXmlRows *Rows = nullptr);
     void SaveData(pugi::xml_node Node, TDataOptions Options);
     // Chart templates: a plain XML file whose root element is Id, holding one child "Chart".
     // LoadTemplate does nothing for a missing file, rejects a file whose root is not Id (letter case
@@ -83,6 +87,10 @@ public:
     TDrawingItem *AddDrawing(TDrawingType AType);
 
     int CreateID(TItemType AItemType) const;
+    // While SaveData runs: the number of items per item type and kind (TChartItem::SubType), which
+    // the descriptions of unnamed items count; null otherwise.
+    using TSiblingCounts = std::map<std::pair<int, int>, int>;
+    const TSiblingCounts *SiblingCounts() const { return FSiblingCounts; }
     void ExchangeItems(int i, int j);
     void DeleteItem(int i);
     bool IsInChart(TFPoint APos) const;
@@ -127,6 +135,17 @@ public:
 private:
     template<class T>
     T *Append(std::unique_ptr<T> AItem);
+
+    // While LoadData runs: the identities of the items read so far and, per item type, the lowest
+    // offset that may still be free, so that each new item finds its identity without a pass over
+    // the whole list. Identities only get taken during loading, never freed.
+    struct TLoadIDs
+    {
+        std::unordered_set<int64_t> Used;
+        std::array<int, ItemTypeCount> Lowest{};
+    };
+    TLoadIDs *FLoadIDs = nullptr;
+    const TSiblingCounts *FSiblingCounts = nullptr;
 
     std::vector<std::unique_ptr<TChartItem>> FItems;
 };
@@ -225,3 +244,10 @@ private:
 
     std::vector<std::unique_ptr<TChart>> FCharts;
 };
+
+// The properties of a sheet, or the program's metric defaults without one: charts and items are
+// always made for a sheet, but without one they still get sane spaces, widths and colours.
+inline const TSheetProperties &SheetPropertiesOf(const TSheet *sheet)
+{
+    return sheet ? sheet->Properties() : DefaultSheetProperties(puMetric);
+}

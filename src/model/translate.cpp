@@ -46,3 +46,12 @@ QString SafeFormat(const QString &format, const QStringList &args)
         result = result.arg(a);
     return result;
 }
+
+QString FormatOne(const QString &format, const QString &arg)
+{
+    const qsizetype at = format.indexOf(QStringLiteral("%s"));
+    if (at < 0)
+        return _("Format error: ") + format;
+    QString s = format;
+    return s.replace(at, 2, arg);
+}

@@ -17,3 +17,6 @@ QString _(const QString &text);
 // Formats a translated text with %1, %2 … arguments. When the format does not use every argument,
 // the result is the translated "Format error: " followed by the format, instead of a wrong text.
 QString SafeFormat(const QString &format, const QStringList &args);
+// "%s" of a translated text replaced by one argument; a translation that lost its place holder
+// shows "Format error: " and the format instead of a text without its subject.
+QString FormatOne(const QString &format, const QString &arg);

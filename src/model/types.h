@@ -376,6 +376,21 @@ struct TGraphProperties
     bool operator==(const TGraphProperties &) const = default;
 };
 
+// The ranges the dialogs offer for counts that size memory or loops: histogram classes, minor
+// steps per major interval, spline smoothing and fit degree (0: no fit). Values read from files are
+// held to them as well, so no file makes the program allocate or loop without bound. A label
+// precision code of 100 or more carries its decimals in the hundreds (the rulers use 103, the
+// command line's axes 102 and the like), so only the number of decimals is bounded there.
+struct TCountRange
+{
+    int32_t Min, Max;
+};
+constexpr TCountRange StripesRange{5, 100};
+constexpr TCountRange GridTicksRange{0, 20};
+constexpr TCountRange PrecisionRange{0, 9999};
+constexpr TCountRange SmoothRange{0, 100};
+constexpr TCountRange FitOrderRange{0, 6};
+
 // A named constant of a formula; names hold at most 6 characters.
 constexpr int MaxConstNameLength = 6;
 struct TConstant

@@ -1,5 +1,7 @@
 #include "model/xmlutils.h"
 
+#include "numerics/numformat.h"
+
 #include <fast_float/fast_float.h>
 
 #include <cstring>
@@ -9,22 +11,6 @@
 #endif
 
 namespace {
-
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 bool equalsNoCase(const char *a, const char *b)
 {
@@ -130,6 +116,20 @@ TXmlNode XmlGetChild(TXmlNode node, const char *name)
     return node.child(name);
 }
 
+TXmlChildIndex::TXmlChildIndex(TXmlNode node)
+{
+    for (TXmlNode child = node.first_child(); child; child = child.next_sibling()) {
+        if (child.type() == pugi::node_element)
+            FChildren.emplace(std::string_view(child.name()), child); // the first of a name stays
+    }
+}
+
+TXmlNode TXmlChildIndex::Child(const char *name) const
+{
+    const auto it = FChildren.find(std::string_view(name));
+    return it == FChildren.end() ? TXmlNode() : it->second;
+}
+
 QString XmlReadString(TXmlNode node, const char *name, const QString &def)
 {
     const TXmlNode child = node.child(name);
@@ -155,7 +155,7 @@ QString XmlReadStringAt(TXmlNode node, int index, const QString &def)
 bool XmlTextToInt(const char *text, int32_t &value)
 {
     const char *p = text;
-    while (isBlank(*p))
+    while (XmlIsBlank(*p))
         ++p;
     bool negative = false;
     if (*p == '+' || *p == '-') {
@@ -166,7 +166,7 @@ bool XmlTextToInt(const char *text, int32_t &value)
     int digits = 0;
     if (*p == '$' || (p[0] == '0' && (p[1] == 'x' || p[1] == 'X'))) {
         p += *p == '$' ? 1 : 2;
-        for (int d; (d = hexDigit(*p)) >= 0; ++p) {
+        for (int d; (d = HexDigit(*p)) >= 0; ++p) {
             v = v * 16 + uint64_t(d);
             if (++digits > 8)
                 return false;
@@ -190,7 +190,7 @@ bool XmlTextToInt(const char *text, int32_t &value)
         value = negative ? int32_t(-int64_t(v)) : int32_t(v);
     }
     // Trailing blanks are tolerated: hand-edited files often carry them.
-    while (isBlank(*p))
+    while (XmlIsBlank(*p))
         ++p;
     return *p == 0;
 }
@@ -198,10 +198,10 @@ bool XmlTextToInt(const char *text, int32_t &value)
 bool XmlTextToBool(const char *text, bool &value)
 {
     const char *p = text;
-    while (isBlank(*p))
+    while (XmlIsBlank(*p))
         ++p;
     const char *end = p + std::strlen(p);
-    while (end > p && isBlank(end[-1]))
+    while (end > p && XmlIsBlank(end[-1]))
         --end;
     const std::string s(p, end);
     if (equalsNoCase(s.c_str(), "true")) {
@@ -326,11 +326,6 @@ bool isPlainAscii(const QByteArray &data)
     return true;
 }
 
-bool isSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
 bool isNameStart(char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':';
@@ -366,7 +361,7 @@ const char *plainTag(const char *p, const char *end, const char *&name, size_t &
     while (p < end && isNameChar(*p))
         ++p;
     length = size_t(p - name);
-    while (p < end && isSpace(*p))
+    while (p < end && XmlIsBlank(*p))
         ++p;
     empty = p < end && *p == '/';
     p += empty;
@@ -409,7 +404,7 @@ const char *takeRows(const char *p, const char *end, const char *element, const 
     const char *q = p;
     size_t count = 0;
     for (;;) {
-        while (q < end && isSpace(*q))
+        while (q < end && XmlIsBlank(*q))
             ++q;
         if (end - q < ptrdiff_t(rowLength) + 3 || *q != '<')
             return nullptr;

@@ -14,12 +14,32 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 using TXmlNode = pugi::xml_node;
 
+// The blanks of the documents and of the texts in them: space, tab, line feed, carriage return.
+inline bool XmlIsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
 // The first child element named Name, or a null node.
 TXmlNode XmlGetChild(TXmlNode node, const char *name);
+// The child elements of a node by name, the first of each name: one pass over the children instead
+// of one per lookup, for elements that hold many numbered children ("Item000", "Chart000", …).
+class TXmlChildIndex
+{
+public:
+    explicit TXmlChildIndex(TXmlNode node);
+    // The first child element named Name, or a null node.
+    TXmlNode Child(const char *name) const;
+
+private:
+    std::unordered_map<std::string_view, TXmlNode> FChildren;
+};
 // Text of the first child named Name; Default when there is none (an empty child gives "").
 QString XmlReadString(TXmlNode node, const char *name, const QString &def);
 // Text of the child element at Index; Default when Index is out of range.

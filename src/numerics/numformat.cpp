@@ -253,22 +253,10 @@ QString TrimMantissa(const QString &text, QChar sep)
     return mantissa + text.mid(e);
 }
 
-int HexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    return -1;
-}
-
 int HexPair(const QString &text, int at)
 {
-    const int hi = HexDigit(text[at]);
-    const int lo = HexDigit(text[at + 1]);
+    const int hi = HexDigit(text[at].unicode());
+    const int lo = HexDigit(text[at + 1].unicode());
     return hi < 0 || lo < 0 ? -1 : hi * 16 + lo;
 }
 

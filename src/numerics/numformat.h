@@ -94,6 +94,15 @@ bool TryStrToFloatPrefix(const QString &text, double &value, QChar sep = SystemS
 // ---------------------------------------------------------------------------------------------
 // Integer and set texts of sheet files
 
+// Value of a hexadecimal digit (either letter case), or -1.
+constexpr int HexDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9'   ? c - u'0'
+           : c >= u'A' && c <= u'F' ? c - u'A' + 10
+           : c >= u'a' && c <= u'f' ? c - u'a' + 10
+                                    : -1;
+}
+
 // Decimal text with at least minDigits digits: IntToStrZero(4, 3) = "004", IntToStrZero(-4, 3) = "-004".
 QString IntToStrZero(int64_t value, int minDigits);
 

@@ -6,7 +6,6 @@
 #include "render/axistext.h"
 #include "render/sheetplot.h"
 
-#include <QDateTime>
 #include <QLocale>
 
 #include <algorithm>
@@ -60,7 +59,7 @@ TTimeSteps TimeSteps(double MinVal, double MaxVal)
     double r = MaxVal - MinVal + 0.5 * Second;
     if (r < 0)
         r = 1;
-    const QDate first = DateTimeToQt(MinVal).date();
+    const QDate first = DateTimeDate(MinVal);
     if (first.isValid() && std::trunc(r) == first.daysInMonth())
         return {true, 10, 1, 0};
     if (r > 35 && r <= 93)
@@ -97,11 +96,10 @@ TTimeSteps TimeSteps(double MinVal, double MaxVal)
 
 QString FormatDateTime(const QString &format, double value)
 {
-    const QDateTime dt = DateTimeToQt(value);
-    if (!dt.isValid())
+    QDate d;
+    QTime t;
+    if (!DateTimeToParts(value, d, t))
         return QString();
-    const QDate d = dt.date();
-    const QTime t = dt.time();
     const QLocale locale;
     QString out;
     const qsizetype n = format.size();
@@ -639,7 +637,7 @@ QString TAxisPainter::DateLabelText(double v) const
     // A date format may hold any character (an underscore, an exclamation mark): the label shows it.
     QString text = FormatDateTime(Pr.DateFormat, v);
     if (Pr.AxStyles.contains(asWeekday))
-        text += QStringLiteral(" (") + WeekdayText(DateTimeToQt(v).date().dayOfWeek()) + u')';
+        text += QStringLiteral(" (") + WeekdayText(DateTimeDate(v).dayOfWeek()) + u')';
     return EscapeMarkup(text);
 }
 
@@ -742,13 +740,15 @@ void TAxisPainter::CalendarTicks(const TTimeSteps &steps)
     const auto next = [&](double cd) {
         if (steps.Months == 0)
             return cd + steps.Coarse;
-        const QDateTime dt = DateTimeToQt(cd);
-        return DateTimeFromQt(QDateTime(dt.date().addMonths(steps.Months), dt.time()));
+        QDate d;
+        QTime t;
+        DateTimeToParts(cd, d, t);
+        return DateTimeFromParts(d.addMonths(steps.Months), t);
     };
-    const QDate firstDay = DateTimeToQt(start).date();
+    const QDate firstDay = DateTimeDate(start);
     if (!firstDay.isValid())
         return;
-    double cd = DateTimeFromQt(QDateTime(QDate(firstDay.year(), firstDay.month(), 1), QTime(0, 0)));
+    double cd = DateTimeFromParts(QDate(firstDay.year(), firstDay.month(), 1));
     const auto drawCoarse = [&](double value) {
         if (!InRange(value))
             return;

@@ -100,17 +100,6 @@ void SetHitPoints(THitData &AHit, const std::vector<TFPoint> &APoints, TFPoint A
             AHit.Data.push_back({p.X - AOrigin.X, p.Y - AOrigin.Y});
 }
 
-// "%s" of a translated text replaced by an argument; a translation that lost its place holder shows
-// the format error instead of a text without its subject.
-QString FormatOne(const QString &AFormat, const QString &AArg)
-{
-    const qsizetype at = AFormat.indexOf(QStringLiteral("%s"));
-    if (at < 0)
-        return _("Format error: ") + AFormat;
-    QString s = AFormat;
-    return s.replace(at, 2, AArg);
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------

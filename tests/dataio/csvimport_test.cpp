@@ -3,6 +3,8 @@
 #include "model/fileformat.h"
 #include "model/messages.h"
 
+#include "common/timezone.h"
+
 #include <QDate>
 #include <gtest/gtest.h>
 
@@ -120,7 +122,7 @@ TEST(CsvFields, DateFields)
 
     double may = 0;
     ASSERT_TRUE(TryReadDateField(u"12.5", '.', may));
-    const QDate d = DateTimeToQt(may).date();
+    const QDate d = DateTimeDate(may);
     EXPECT_EQ(d, QDate(QDate::currentDate().year(), 5, 12));
 
     double bad = 0;
@@ -404,4 +406,18 @@ TEST(CsvImport, StatisticsCountShortAndDroppedLines)
     EXPECT_EQ(st.Records, 2);
     EXPECT_EQ(st.Dropped, 1);
     EXPECT_EQ(st.ShortLines, 0);
+}
+
+// Imported date-times are calendar values: clock times in a daylight-saving gap read the same under
+// every time zone.
+TEST(CsvImport, DateFieldsDoNotDependOnTheTimeZone)
+{
+    for (const char *zone : TestTimeZones) {
+        const TScopedTimeZone tz(zone);
+        double v = 0;
+        ASSERT_TRUE(TryReadDateField(u"31.03.2024 02:30", '.', v)) << zone;
+        EXPECT_EQ(v, DateTimeFromParts(QDate(2024, 3, 31), QTime(2, 30))) << zone;
+        ASSERT_TRUE(TryReadDateField(u"2024-03-10 02:15:00", '.', v)) << zone;
+        EXPECT_EQ(v, DateTimeFromParts(QDate(2024, 3, 10), QTime(2, 15))) << zone;
+    }
 }

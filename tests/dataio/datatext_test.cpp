@@ -2,6 +2,8 @@
 
 #include "model/fileformat.h"
 
+#include "common/timezone.h"
+
 #include <QDate>
 #include <gtest/gtest.h>
 
@@ -16,7 +18,7 @@ TData Pt(double x, double y, double px = 0, double py = 0, double mx = 0, double
 
 double Day(int y, int m, int d, int h = 0, int min = 0)
 {
-    return DateTimeFromQt(QDateTime(QDate(y, m, d), QTime(h, min)));
+    return DateTimeFromParts(QDate(y, m, d), QTime(h, min));
 }
 
 } // namespace
@@ -74,7 +76,7 @@ TEST(DataText, HeaderFollowsTheFirstTabOfTheCaretLine)
     EXPECT_EQ(t.HeaderLine(u""), "Date/Time   Y-Values");
 }
 
-TEST(DataText, ReadingBackKeepsSixDigitsAndSkipsEmptyLines)
+TEST(DataText, ReadingBackKeepsEveryDigitAndSkipsEmptyLines)
 {
     TDataText t;
     t.SetColumns({dcValX, dcValY, dcErrSY}, false);
@@ -83,8 +85,8 @@ TEST(DataText, ReadingBackKeepsSixDigitsAndSkipsEmptyLines)
               table);
     ASSERT_EQ(table.Count, 3);
     ASSERT_EQ(table.Data.size(), 3u);
-    EXPECT_DOUBLE_EQ(table.Data[0].Val.X, 3.14159);
-    EXPECT_DOUBLE_EQ(table.Data[0].Val.Y, 1234570);
+    EXPECT_EQ(table.Data[0].Val.X, 3.14159265);
+    EXPECT_EQ(table.Data[0].Val.Y, 1234567.8);
     EXPECT_DOUBLE_EQ(table.Data[0].MErr.Y, 0.5);
     // Leading blanks ignored, unreadable and missing fields are 0, surplus fields ignored.
     EXPECT_EQ(table.Data[1], Pt(7, 0));
@@ -151,4 +153,56 @@ TEST(DataText, TimeSeries)
     back = t.ReadText(u"2021-03-04_12:30:00\t1\nnonsense\t2");
     EXPECT_NEAR(back[0].Val.X, Day(2021, 3, 4, 12, 30), 1e-9);
     EXPECT_DOUBLE_EQ(back[1].Val.X, std::floor(NowDateTime()));
+}
+
+// Values the user does not edit come back unchanged: six-digit values keep the general format they
+// had, longer ones are written with the file's real rule (shortest round-trip text).
+TEST(DataText, NumbersKeepEveryDigit)
+{
+    TDataText t;
+    t.SetColumns({dcValY}, false);
+    const struct
+    {
+        double value;
+        const char *text;
+    } cases[] = {
+        {0.5, "0.5"},
+        {100, "100"},
+        {1e20, "1E20"},
+        {2.5e-7, "2.5E-7"},
+        {0.00005, "5E-5"},
+        {-2.25, "-2.25"},
+        {123456, "123456"},
+        {1234567.8, "1.2345678E6"},                // was 1.23457E6
+        {-3.14159265358979, "-3.14159265358979"},  // was -3.14159
+        {1700000000.123, "1.700000000123E9"},      // was 1.7E9
+        {45418 + 17.0 / 24, "45418.708333333336"}, // was 45418.7
+        {999999.5, "999999.5"},                    // was 1E6
+        {0.1 + 0.2, "0.30000000000000004"},        // was 0.3
+        {5e-324, "4.94066E-324"},                  // subnormal: six digits as before
+    };
+    for (const auto &c : cases) {
+        const QString text = t.PointText(Pt(0, c.value));
+        EXPECT_EQ(text, QLatin1String(c.text)) << c.text;
+        const TDataArray back = t.ReadText(text);
+        ASSERT_EQ(back.size(), 1u) << c.text;
+        EXPECT_EQ(back[0].Val.Y, c.value) << c.text;
+    }
+}
+
+// Clock times in a daylight-saving gap are date texts like any other, under every time zone.
+TEST(DataText, TimeSeriesDoNotDependOnTheTimeZone)
+{
+    for (const char *zone : TestTimeZones) {
+        const TScopedTimeZone tz(zone);
+        TDataText t;
+        t.SetColumns({dcTime, dcValY}, true);
+        const TDataArray data = {Pt(Day(2024, 3, 10, 2, 15), 1), Pt(Day(2024, 3, 31, 2, 30), 2)};
+        const QString text = t.WriteText(data);
+        EXPECT_EQ(text, "2024-03-10 02:15:00\t1\n2024-03-31 02:30:00\t2") << zone;
+        const TDataArray back = t.ReadText(text);
+        ASSERT_EQ(back.size(), 2u) << zone;
+        EXPECT_NEAR(back[0].Val.X, data[0].Val.X, 1e-9) << zone;
+        EXPECT_NEAR(back[1].Val.X, data[1].Val.X, 1e-9) << zone;
+    }
 }

@@ -27,35 +27,61 @@ TEST(FileEncoding, RealTexts)
         double value;
         const char *text;
     };
+    // The shortest text that reads back to the same double, in the form of the older six-digit
+    // rule; values that six digits hold are written exactly as that rule wrote them.
     const Case cases[] = {
-        {1234567.8, "1.23457E6"},
+        // Written as before.
         {0.0000012345, "1.2345E-6"},
         {0.000012345, "0.000012345"},
         {100, "100"},
         {0.5, "0.5"},
+        {1e20, "1E20"},
+        {2.5e-7, "2.5E-7"},
         {0, "0"},
         {-0.0, "0"},
         {-2.25, "-2.25"},
         {123456, "123456"},
-        {999999.4, "999999"},
-        {999999.7, "1E6"},
         {1e-5, "0.00001"},
-        {9.999996e-6, "0.00001"},
         {9.99999e-6, "9.99999E-6"},
         {1.5e300, "1.5E300"},
         {-3e-300, "-3E-300"},
-        {12345.25, "12345.3"},
-        {1234565, "1.23457E6"},
         {0.1, "0.1"},
-        {1.0 / 3, "0.333333"},
-        {2.0 / 3, "0.666667"},
-        {123.4565, "123.457"},
         {1e100, "1E100"},
+        {1e6, "1E6"},
+        {999999, "999999"},
+        {-45418.5, "-45418.5"},
         {NAN, "NAN"},
         {-INFINITY, "-INF"},
+        // Values that need more digits keep them all (the older rule wrote the text in brackets).
+        {1234567.8, "1.2345678E6"},                // 1.23457E6
+        {-1234567.8, "-1.2345678E6"},              // -1.23457E6
+        {3.14159265358979, "3.14159265358979"},    // 3.14159
+        {1700000000.123, "1.700000000123E9"},      // 1.7E9
+        {45418 + 17.0 / 24, "45418.708333333336"}, // 45418.7: 17:00 on a day
+        {999999.4, "999999.4"},                    // 999999
+        {999999.5, "999999.5"},                    // 1E6
+        {999999.7, "999999.7"},                    // 1E6
+        {9.999996e-6, "9.999996E-6"},              // 0.00001
+        {0.000010000001, "0.000010000001"},        // 0.00001
+        {12345.25, "12345.25"},                    // 12345.3
+        {1234565, "1.234565E6"},                   // 1.23457E6
+        {1.0 / 3, "0.3333333333333333"},           // 0.333333
+        {-2.0 / 3, "-0.6666666666666666"},         // -0.666667
+        {123.4565, "123.4565"},                    // 123.457
+        {0.1 + 0.2, "0.30000000000000004"},        // 0.3
+        {5e-324, "4.94066E-324"},                  // smallest subnormal: six digits as before
+        {1.23456789e-310, "1.23456789E-310"},      // 1.23457E-310
+        {-2.2250738585072014e-308, "-2.2250738585072014E-308"},
+        {1.7976931348623157e308, "1.7976931348623157E308"},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(FormatFileReal(c.value), QLatin1String(c.text)) << c.text;
+        double back = 0;
+        if (std::isfinite(c.value)) {
+            EXPECT_TRUE(ParseFileReal(QString::fromLatin1(c.text), back)) << c.text;
+            EXPECT_EQ(back, c.value) << c.text;
+        }
+    }
 
     struct ReadCase
     {
@@ -85,6 +111,48 @@ TEST(FileEncoding, RealTexts)
     }
 }
 
+// Every finite double, written by the file's rule, reads back bit for bit, both as a lone real and
+// inside a data row; the texts never exceed seventeen significant digits or the buffer, and values
+// that six digits hold keep texts of at most six digits.
+TEST(FileEncoding, RealTextsRoundTrip)
+{
+    uint64_t seed = 7;
+    auto next = [&seed] {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return seed;
+    };
+    const TDataCols row{dcValX, dcValY, dcErrAY};
+    for (int i = 0; i < 300000; ++i) {
+        double v;
+        const uint64_t r = next();
+        if (i % 3 == 0) {
+            std::memcpy(&v, &r, sizeof v); // any bit pattern: subnormals, huge and tiny values
+            if (!std::isfinite(v))
+                continue;
+        } else if (i % 3 == 1) {
+            v = double(r >> 11) / double(uint64_t(1) << 53) * std::pow(10.0, int(r % 31) - 12);
+        } else {
+            // A value typed with six significant digits.
+            const QString typed = QStringLiteral("%1E%2")
+                                      .arg(double((r >> 20) % 900000 + 100000) / 100000, 0, 'f', 5)
+                                      .arg(int(r % 41) - 20);
+            v = typed.toDouble();
+            EXPECT_LE(FileRealDigits(v), 6) << typed.toStdString();
+        }
+        char buf[FileRealBufferSize + 1];
+        const int n = FormatFileReal(v, buf);
+        ASSERT_LE(n, FileRealBufferSize);
+        buf[n] = 0;
+        ASSERT_LE(FileRealDigits(v), 17) << buf;
+        double back = 0;
+        ASSERT_TRUE(ParseFileReal(buf, buf + n, back)) << buf;
+        ASSERT_EQ(std::memcmp(&back, &v, sizeof v), 0) << buf;
+        const TData d{{v, -v}, {0, v / 3}, {0, v / 2}};
+        const TData e = ParseDataRow(row, FormatDataRow(row, d));
+        ASSERT_EQ(e, d) << FormatDataRow(row, d).toStdString();
+    }
+}
+
 TEST(FileEncoding, LengthsIdentitiesAndTokens)
 {
     EXPECT_EQ(LengthToHundredths(0.125), 12); // halves to even
@@ -108,7 +176,7 @@ TEST(FileEncoding, LengthsIdentitiesAndTokens)
     XmlWriteIdentity(root, "I", -1, 4);
     const QByteArray out = XmlSaveDocument(doc);
     for (const char *want :
-         {"<L>12</L>", "<P>150 -200</P>", "<A>0 0 2100 2970</A>", "<R>1.23457E6</R>", "<I>$FFFFFFFF</I>"})
+         {"<L>12</L>", "<P>150 -200</P>", "<A>0 0 2100 2970</A>", "<R>1.2345678E6</R>", "<I>$FFFFFFFF</I>"})
         EXPECT_TRUE(out.contains(want)) << want << "\n" << out.constData();
     EXPECT_EQ(XmlReadInt(doc.document_element(), "I", 0), -1);
     EXPECT_DOUBLE_EQ(XmlReadLength(doc.document_element(), "L", 0), 0.12);
@@ -210,10 +278,10 @@ TEST(FileEncoding, DataRows)
     EXPECT_EQ(ParseDataRow(xyS, QStringLiteral("")), TData{});
 
     const TDataCols timeCols{dcTime, dcValY};
-    const double t = DateTimeFromQt(QDateTime(QDate(2021, 3, 4), QTime(12, 30)));
+    const double t = DateTimeFromParts(QDate(2021, 3, 4), QTime(12, 30));
     EXPECT_EQ(FormatDataRow(timeCols, TData{{t, 5}, {}, {}}), "2021-03-04_12:30:00 5");
     const TData r = ParseDataRow(timeCols, QStringLiteral("2021-03-04_12:30:00 5"));
-    EXPECT_EQ(DateTimeToQt(r.Val.X), QDateTime(QDate(2021, 3, 4), QTime(12, 30)));
+    EXPECT_EQ(r.Val.X, DateTimeFromParts(QDate(2021, 3, 4), QTime(12, 30)));
     EXPECT_EQ(r.Val.Y, 5);
 
     // An unreadable date-time becomes now.
@@ -295,7 +363,7 @@ TEST(FileEncoding, DataRowNumbersReadAsTheGeneralRules)
 TEST(FileEncoding, ParseDateTime)
 {
     const QDate today = QDate::currentDate();
-    auto at = [](QDate d, QTime t = QTime(0, 0)) { return DateTimeFromQt(QDateTime(d, t)); };
+    auto at = [](QDate d, QTime t = QTime(0, 0)) { return DateTimeFromParts(d, t); };
     struct Case
     {
         const char *text;
@@ -342,6 +410,8 @@ TEST(FileEncoding, ParseDateTime)
 #include "model/items.h"
 #include "model/messages.h"
 #include "model/sheet.h"
+
+#include "common/timezone.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -573,8 +643,7 @@ TEST(SheetFile, RoundTripThroughTheArchive)
     curve->DataTable.Count = 2;
     TCurveItem *series = c0->AddCurve();
     series->DataTable.DataCols = {dcTime, dcValY};
-    series->DataTable.Data = {
-        TData{{DateTimeFromQt(QDateTime(QDate(2021, 3, 4), QTime(12, 30))), 7}, {}, {}}};
+    series->DataTable.Data = {TData{{DateTimeFromParts(QDate(2021, 3, 4), QTime(12, 30)), 7}, {}, {}}};
     series->DataTable.Count = 1;
     c0->AddText(ttText)->Text = "A\r\nB";
     TChartItem *gone = c0->AddDrawing(dtRect);
@@ -593,7 +662,7 @@ TEST(SheetFile, RoundTripThroughTheArchive)
     for (const char *want :
          {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", "<Tavex-Data>", "<Size>2100 2970 2</Size>",
           "<Margin>0 0 0 0</Margin>", "<LineWidth>12</LineWidth>", "<Count>2</Count>", "<Chart001>",
-          "<Columns>0113</Columns>", "<V>1 2 0.1</V>", "<V>1.23457E6 0.000012345 0</V>",
+          "<Columns>0113</Columns>", "<V>1 2 0.1</V>", "<V>1.2345678E6 0.000012345 0</V>",
           "<V>2021-03-04_12:30:00 7</V>", "<Text>A|B</Text>", "<Description>&#937;-sheet</Description>"})
         EXPECT_TRUE(xml.contains(want)) << want;
     EXPECT_FALSE(xml.contains("<Chart002>"));
@@ -617,9 +686,9 @@ TEST(SheetFile, RoundTripThroughTheArchive)
         EXPECT_FALSE(back.GetChart(0)->GetChartItem(i)->IsNew()) << i;
     auto *cb = itemAt<TCurveItem>(back, 0, 1);
     EXPECT_EQ(cb->DataTable.Data[0], curve->DataTable.Data[0]);
-    EXPECT_EQ(cb->DataTable.Data[1].Val, (TFPoint{1234570, 0.000012345}));
+    EXPECT_EQ(cb->DataTable.Data[1].Val, (TFPoint{1234567.8, 0.000012345}));
     auto *sb = itemAt<TCurveItem>(back, 0, 2);
-    EXPECT_EQ(DateTimeToQt(sb->DataTable.Data[0].Val.X), QDateTime(QDate(2021, 3, 4), QTime(12, 30)));
+    EXPECT_EQ(sb->DataTable.Data[0].Val.X, DateTimeFromParts(QDate(2021, 3, 4), QTime(12, 30)));
     EXPECT_EQ(itemAt<TTextItem>(back, 0, 3)->Text, "A\r\nB");
     auto *ib = itemAt<TImageItem>(back, 1, 0);
     EXPECT_EQ(ib->ImgName, img->ImgName);
@@ -953,4 +1022,99 @@ TEST(SheetFile, DataRowsReadTheSameWithAndWithoutTheTree)
         }
         EXPECT_EQ(fast.SaveToStream(), tree.SaveToStream());
     }
+}
+
+// Date-times are calendar values without a zone: the same sheet saved under any TZ gives the same
+// bytes, and clock times in a daylight-saving gap or fold stay date texts that read back unchanged.
+TEST(SheetFile, DateTimesDoNotDependOnTheTimeZone)
+{
+    const double want[] = {DateTimeFromParts(QDate(2024, 3, 10), QTime(2, 15)),
+                           DateTimeFromParts(QDate(2024, 3, 31), QTime(2, 30)),
+                           DateTimeFromParts(QDate(2024, 10, 27), QTime(2, 30)),
+                           DateTimeFromParts(QDate(2024, 11, 3), QTime(1, 30)),
+                           DateTimeFromParts(QDate(2024, 1, 1))};
+    QByteArray first;
+    for (const char *zone : TestTimeZones) {
+        const TScopedTimeZone tz(zone);
+        TSheet sheet;
+        ASSERT_TRUE(sheet.LoadFromStream(readFixture("timeseries_dst.xml"))) << zone;
+        const TDataTable &table = itemAt<TCurveItem>(sheet, 0, 2)->DataTable;
+        ASSERT_EQ(table.Data.size(), std::size(want)) << zone;
+        for (size_t i = 0; i < std::size(want); ++i)
+            EXPECT_EQ(table.Data[i].Val.X, want[i]) << zone << " row " << i;
+        // 17:00 on the last working day stays the axis maximum, not 45418.7.
+        EXPECT_EQ(itemAt<TAxisItem>(sheet, 0, 0)->MaxVal, DateTimeFromParts(QDate(2024, 5, 6), QTime(17, 0)))
+            << zone;
+        const QByteArray saved = sheet.SaveToStream();
+        for (const char *row :
+             {"<V>2024-03-10_02:15:00 1</V>", "<V>2024-03-31_02:30:00 2</V>", "<V>2024-10-27_02:30:00 3</V>",
+              "<V>2024-11-03_01:30:00 4</V>", "<Max>45418.708333333336</Max>"})
+            EXPECT_TRUE(saved.contains(row)) << zone << ": " << row;
+        if (first.isEmpty())
+            first = saved;
+        else
+            EXPECT_EQ(saved, first) << zone;
+        TSheet again;
+        ASSERT_TRUE(again.LoadFromStream(saved)) << zone;
+        EXPECT_EQ(again.SaveToStream(), saved) << zone;
+    }
+}
+
+// Counts that size memory or loops are held to the ranges the dialogs offer, whatever the file says;
+// so are the page and its margins, which size the pictures drawn of it.
+TEST(SheetFile, HostileCountsAreHeldToTheirRanges)
+{
+    TMessageRecorder rec;
+    TScopedMessages scope(&rec);
+    TSheet sheet;
+    ASSERT_TRUE(sheet.LoadFromStream(readFixture("hostile_counts.xml")));
+    const struct
+    {
+        const char *what;
+        int32_t got, want;
+    } cases[] = {
+        {"ticks above", itemAt<TAxisItem>(sheet, 0, 0)->GridTicks, GridTicksRange.Max},
+        {"precision above", itemAt<TAxisItem>(sheet, 0, 0)->Properties.Precision, PrecisionRange.Max},
+        {"ticks below", itemAt<TAxisItem>(sheet, 0, 1)->GridTicks, GridTicksRange.Min},
+        {"precision below", itemAt<TAxisItem>(sheet, 0, 1)->Properties.Precision, PrecisionRange.Min},
+        {"classes above", itemAt<TGraphItem>(sheet, 0, 2)->Properties.Stripes, 100},
+        {"classes below", itemAt<TGraphItem>(sheet, 0, 3)->Properties.Stripes, 5},
+        {"smoothing", itemAt<TCurveItem>(sheet, 0, 4)->Properties.SmoothFactor, 100},
+        {"fit degree", itemAt<TFitItem>(sheet, 0, 5)->Properties.FitOrder, 6},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(c.got, c.want) << c.what;
+    EXPECT_EQ(sheet.Size().Width, 100);
+    EXPECT_EQ(sheet.Size().Height, 100);
+    EXPECT_EQ(sheet.Margin().Left, -100);
+    EXPECT_EQ(sheet.Margin().Bottom, 100);
+    EXPECT_EQ(sheet.Margin().Right, 1);
+    // Values within their ranges are read as they are.
+    TSheet plain;
+    ASSERT_TRUE(plain.LoadFromStream(readFixture("allitems.xml")));
+    EXPECT_EQ(itemAt<TCurveItem>(plain, 0, 2)->Properties.SmoothFactor, 7);
+    EXPECT_EQ(itemAt<TFitItem>(plain, 0, 3)->Properties.FitOrder, 2);
+}
+
+// Items without an identity in the file take the lowest free one of their type, as items added one
+// by one do, also when the identities read before them are scattered.
+TEST(SheetFile, ItemsWithoutIdentityTakeTheLowestFreeOne)
+{
+    static_assert(int(itText) * 256 == 0x600);
+    QByteArray xml = "<Tavex-Data><Sheet><Count>1</Count><Chart000><Count>5</Count>";
+    const char *ids[] = {"$0601", "", "$0603", "", ""};
+    for (int i = 0; i < 5; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        xml += "<Item00" + n + "><Type>Text</Type>" + (*ids[i] ? "<ID>" + QByteArray(ids[i]) + "</ID>" : "") +
+               "</Item00" + n + ">";
+    }
+    xml += "</Chart000></Sheet></Tavex-Data>";
+    TSheet sheet;
+    ASSERT_TRUE(sheet.LoadFromStream(xml));
+    TChart *chart = sheet.GetChart(0);
+    ASSERT_EQ(chart->ItemCount(), 5);
+    const int want[] = {0x601, 0x600, 0x603, 0x602, 0x604};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(chart->GetChartItem(i)->ItemID(), want[i]) << i;
+    EXPECT_EQ(chart->CreateID(itText), 0x605);
 }

@@ -181,6 +181,21 @@ TEST_F(Templates, FunctionTemplateKeepsConstantNames)
     EXPECT_EQ(g->Properties, f->Properties);
 }
 
+// Reals that need more than six digits come back from a template unchanged.
+TEST_F(Templates, RealsKeepEveryDigit)
+{
+    TFunctionItem *f = chart->AddFunction();
+    f->Properties.Min = 45418 + 17.0 / 24;
+    f->Properties.Max = 1700000000.123;
+    f->Properties.Constants[0].ConstValue = 3.14159265358979;
+    f->Properties.Constants[1].ConstValue = -1234567.8;
+    ASSERT_TRUE(f->SaveTemplate(path("r.tvf"), "Tavex-Function-Template", "Function"));
+    EXPECT_TRUE(readFile(path("r.tvf")).contains("<Min>45418.708333333336</Min>"));
+    TFunctionItem *g = chart->AddFunction();
+    ASSERT_TRUE(g->LoadTemplate(path("r.tvf"), "Tavex-Function-Template", "Function"));
+    EXPECT_EQ(g->Properties, f->Properties);
+}
+
 TEST_F(Templates, ChartTemplateReplacesTheItems)
 {
     TChart *src = chart;

@@ -1,5 +1,6 @@
 // Axis drawing checked on the recorded device operations: tick sets of the scales, labels, units,
 // captions, grid and border copies, and the plain helpers of time axes.
+#include "common/timezone.h"
 #include "model/fileformat.h"
 #include "model/sheet.h"
 #include "recorder.h"
@@ -413,7 +414,7 @@ TEST_F(Axis, VerticalRotatedLabels)
 
 TEST(TimeAxis, StepTable)
 {
-    const double jan1 = DateTimeFromQt(QDateTime(QDate(2024, 1, 1), QTime(0, 0)));
+    const double jan1 = DateTimeFromParts(QDate(2024, 1, 1), QTime(0, 0));
     struct
     {
         double From, To;
@@ -441,7 +442,7 @@ TEST(TimeAxis, StepTable)
 
 TEST(TimeAxis, DateTexts)
 {
-    const double t = DateTimeFromQt(QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9)));
+    const double t = DateTimeFromParts(QDate(2024, 3, 5), QTime(7, 8, 9));
     EXPECT_EQ(FormatDateTime("yyyy-mm-dd", t), "2024-03-05");
     EXPECT_EQ(FormatDateTime("d.m.yy hh:nn:ss", t), "5.3.24 07:08:09");
     EXPECT_EQ(FormatDateTime("hh:mm", t), "07:08");
@@ -451,10 +452,25 @@ TEST(TimeAxis, DateTexts)
     EXPECT_EQ(WeekdayText(7), "Su");
 }
 
+// Axis labels are calendar texts without a zone: a clock time in a daylight-saving gap is labelled
+// like any other under every time zone.
+TEST(TimeAxis, DateTextsDoNotDependOnTheTimeZone)
+{
+    for (const char *zone : TestTimeZones) {
+        const TScopedTimeZone tz(zone);
+        EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn", DateTimeFromParts(QDate(2024, 3, 31), QTime(2, 30))),
+                  "2024-03-31 02:30")
+            << zone;
+        EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn", DateTimeFromParts(QDate(2024, 3, 10), QTime(2, 15))),
+                  "2024-03-10 02:15")
+            << zone;
+    }
+}
+
 TEST_F(Axis, TimeAxisOfOneDay)
 {
     Ax->ScaleType = stTime;
-    Ax->MinVal = DateTimeFromQt(QDateTime(QDate(2024, 3, 4), QTime(0, 0)));
+    Ax->MinVal = DateTimeFromParts(QDate(2024, 3, 4), QTime(0, 0));
     Ax->MaxVal = Ax->MinVal + 1;
     Ax->Properties.DateFormat = "dd.mm.";
     Ax->Properties.AxStyles.include(asDate);
@@ -473,7 +489,7 @@ TEST_F(Axis, TimeAxisOfOneDay)
 TEST_F(Axis, CalendarAxisOfAMonth)
 {
     Ax->ScaleType = stTime;
-    Ax->MinVal = DateTimeFromQt(QDateTime(QDate(2024, 1, 1), QTime(0, 0)));
+    Ax->MinVal = DateTimeFromParts(QDate(2024, 1, 1), QTime(0, 0));
     Ax->MaxVal = Ax->MinVal + 31;
     Ax->Properties.DateFormat = "d.m.";
     Draw();
@@ -487,7 +503,7 @@ TEST_F(Axis, CalendarAxisOfAMonth)
     EXPECT_EQ(Texts().mid(0, 2), QStringList({"1_1!", "11_1!"}));
 
     // Half a year in months: the first of July, the maximum, gets its label.
-    Ax->MaxVal = DateTimeFromQt(QDateTime(QDate(2024, 7, 1), QTime(0, 0)));
+    Ax->MaxVal = DateTimeFromParts(QDate(2024, 7, 1), QTime(0, 0));
     Ax->Properties.DateFormat = "d.m.";
     Draw();
     EXPECT_EQ(Texts().last(1), QStringList({"Caption"}));
@@ -498,7 +514,7 @@ TEST_F(Axis, CalendarAxisOfAMonth)
 // and the maximum gets its tick and label when it falls on a step.
 TEST_F(Axis, TimeLabelsOfShortAxes)
 {
-    const double noon = DateTimeFromQt(QDateTime(QDate(2024, 3, 4), QTime(12, 0)));
+    const double noon = DateTimeFromParts(QDate(2024, 3, 4), QTime(12, 0));
     struct
     {
         const char *Name;

@@ -111,7 +111,7 @@ TEST(Snapshot, Axes)
     TAxisItem *t = chart->AddAxis(atHorz);
     t->AxPos = apTopRight;
     t->ScaleType = stTime;
-    t->MinVal = DateTimeFromQt(QDateTime(QDate(2024, 3, 4), QTime(0, 0)));
+    t->MinVal = DateTimeFromParts(QDate(2024, 3, 4), QTime(0, 0));
     t->MaxVal = t->MinVal + 2;
     t->Properties.DateFormat = "dd.mm.";
     t->Properties.AxStyles = {asDate};
