@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the test suite with AddressSanitizer and UndefinedBehaviorSanitizer (Debug, its own build
-# folder, no benchmarks) and runs every test headless. Any sanitizer report fails the run.
+# Builds the test suite with AddressSanitizer, UndefinedBehaviorSanitizer and pattern-filled locals
+# (TAVEX_SANITIZE in CMakeLists.txt; Debug, its own build folder, no benchmarks) and runs every test
+# headless. Any sanitizer report fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

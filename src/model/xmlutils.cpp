@@ -5,6 +5,7 @@
 #include <fast_float/fast_float.h>
 
 #include <cstring>
+#include <utility>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -355,7 +356,11 @@ const char *findText(const char *p, const char *end, const char *text)
 // after ">". Null for anything else, which ends the scan.
 const char *plainTag(const char *p, const char *end, const char *&name, size_t &length, bool &empty)
 {
+    // Every output is set before the first early return: callers test Empty without looking at the
+    // result first.
     name = p;
+    length = 0;
+    empty = false;
     if (p == end || !isNameStart(*p))
         return nullptr;
     while (p < end && isNameChar(*p))
@@ -460,7 +465,7 @@ void scanRows(const char *begin, const char *end, const char *element, const cha
             size_t length;
             bool empty;
             next = plainTag(q + 1, end, name, length, empty);
-            if (empty)
+            if (next && empty)
                 next = nullptr;
         } else {
             const char *name;
@@ -490,10 +495,63 @@ bool XmlParseDocument(pugi::xml_document &doc, const QByteArray &data, QString *
         doc.load_buffer(data.constData(), size_t(data.size()), ParseOptions, pugi::encoding_auto), error);
 }
 
+namespace {
+
+// The encoding the parser would choose for Data, decided on the bytes up to the end of the XML
+// declaration (the parser reads no further to decide). Automatic when the declaration has no end.
+pugi::xml_encoding declaredEncoding(const QByteArray &data)
+{
+    if (data.size() < 8)
+        return pugi::encoding_auto;
+    const char *question =
+        static_cast<const char *>(std::memchr(data.constData() + 6, '?', size_t(data.size() - 6)));
+    if (!question || question + 1 == data.constData() + data.size())
+        return pugi::encoding_auto;
+    pugi::xml_document probe;
+    const size_t length = size_t(question - data.constData()) + 2;
+    return probe.load_buffer(data.constData(), length, pugi::parse_minimal, pugi::encoding_auto).encoding;
+}
+
+// Converts ISO-8859-1 text to UTF-8 within its own buffer, from the end backwards, so that a document
+// of a gigabyte needs only its growth in memory instead of a second whole copy (the parser's own
+// conversion allocates one).
+void latin1ToUtf8InPlace(QByteArray &data)
+{
+    const qsizetype n = data.size();
+    qsizetype high = 0;
+    for (const char c : std::as_const(data))
+        high += static_cast<unsigned char>(c) >= 0x80;
+    if (high == 0)
+        return;
+    data.resize(n + high);
+    char *b = data.data();
+    qsizetype w = n + high;
+    for (qsizetype i = n; i-- > 0 && w > i;) {
+        const auto c = static_cast<unsigned char>(b[i]);
+        if (c < 0x80) {
+            b[--w] = char(c);
+        } else {
+            b[--w] = char(0x80 | (c & 0x3F));
+            b[--w] = char(0xC0 | (c >> 6));
+        }
+    }
+}
+
+} // namespace
+
 bool XmlParseDocumentInPlace(pugi::xml_document &doc, QByteArray &data, QString *error)
 {
-    const pugi::xml_encoding encoding = isPlainAscii(data) ? pugi::encoding_utf8 : pugi::encoding_auto;
+    pugi::xml_encoding encoding = pugi::encoding_utf8;
     data.detach();
+    if (!isPlainAscii(data)) {
+        encoding = declaredEncoding(data);
+        if (encoding == pugi::encoding_latin1) {
+            latin1ToUtf8InPlace(data);
+            encoding = pugi::encoding_utf8;
+        } else {
+            encoding = pugi::encoding_auto;
+        }
+    }
     return parseResult(doc.load_buffer_inplace(data.data(), size_t(data.size()), ParseOptions, encoding),
                        error);
 }

@@ -145,6 +145,30 @@ TEST(XmlUtils, InPlaceParsingFindsALatin1ByteAnywhere)
     }
 }
 
+TEST(XmlUtils, RowScanReadsTruncatedTagsAsTheParser)
+{
+    // Plain documents that end inside a tag: the quick row scan must come to the parser's verdict
+    // (and the parser's tree where there is one).
+    const char *const texts[] = {"</",
+                                 "<",
+                                 "</ ",
+                                 "</a",
+                                 "<a/",
+                                 "<r></",
+                                 "<r><Data><V>1</V></",
+                                 "<r><Data><V>1</V></Data",
+                                 "<r><Data><V>1</V></Data></r>",
+                                 "<r><Data><V>1</V><V>2</V></Data></r>"};
+    for (const char *text : texts) {
+        SCOPED_TRACE(text);
+        pugi::xml_document plain, scanned;
+        const bool expected = XmlParseDocument(plain, QByteArray(text));
+        QByteArray data(text);
+        TXmlRows rows;
+        EXPECT_EQ(XmlParseDocumentRows(scanned, data, "Data", "V", rows), expected);
+    }
+}
+
 TEST(XmlUtils, NoEntityExpansionAndBrokenInput)
 {
     // Entities declared in a DTD are neither expanded nor fetched.
