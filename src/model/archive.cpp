@@ -210,29 +210,33 @@ bool ZipReadEntry(zip_t *zip, const QString &name, int64_t maxSize, QByteArray &
     zip_file_t *file = zip_fopen_index(zip, zip_uint64_t(index), 0);
     if (!file)
         return fail(zipErrorText(zip_get_error(zip)));
-    // The stated size is only a hint: the cap is enforced on what actually inflates. Inflating
-    // straight into a buffer of the stated size saves a copy of the whole entry.
+    // An entry never honestly inflates beyond the size it states, so reading stops there: a bomb that
+    // understates its size ends after that size instead of at the cap. A stated size larger than
+    // what arrives is tolerated (old writers got it wrong), but it only bounds the buffer as far as
+    // the stored bytes can inflate (deflate gives at most about 1:1032).
+    const bool stated = (st.valid & ZIP_STAT_SIZE) != 0;
+    const int64_t limit = stated ? std::min<int64_t>(int64_t(st.size), maxSize) : maxSize;
     QString problem;
     qsizetype used = 0;
-    if ((st.valid & ZIP_STAT_SIZE) && st.size > 0) {
-        // A stated size beyond what deflate can produce from the stored bytes (about 1:1032) is a
-        // lie; it must not make us reserve memory up front.
+    if (stated && st.size > 0) {
         zip_uint64_t size = st.size;
         if (st.valid & ZIP_STAT_COMP_SIZE)
             size = std::min<zip_uint64_t>(size, st.comp_size * 1100 + 65536);
         data.resize(qsizetype(size));
     }
+    uint32_t crc = 0;
     for (;;) {
         zip_int64_t n;
+        const qsizetype from = used;
         if (used < data.size()) {
-            // In steps that stay in the cache, so that libzip's CRC runs over bytes just inflated.
+            // In steps that stay in the cache for the CRC that follows.
             const zip_uint64_t step = std::min<zip_uint64_t>(zip_uint64_t(data.size() - used), 256 * 1024);
             n = zip_fread(file, data.data() + used, step);
         } else {
-            // Beyond the stated size (or without one): continue in small steps, within the cap.
+            // Beyond the buffer: small steps, and one byte past the limit is enough to know.
             char more[65536];
             n = zip_fread(file, more, sizeof more);
-            if (n > 0 && int64_t(used) + n <= maxSize)
+            if (n > 0 && int64_t(used) + n <= limit)
                 data.append(more, qsizetype(n));
         }
         if (n < 0) {
@@ -242,13 +246,20 @@ bool ZipReadEntry(zip_t *zip, const QString &name, int64_t maxSize, QByteArray &
         if (n == 0)
             break;
         used += qsizetype(n);
-        if (int64_t(used) > maxSize) {
-            problem = QStringLiteral("entry too large: %1").arg(name);
+        if (int64_t(used) > limit) {
+            problem = stated && int64_t(st.size) <= maxSize
+                          ? QStringLiteral("entry larger than its stated size: %1").arg(name)
+                          : QStringLiteral("entry too large: %1").arg(name);
             break;
         }
+        crc = ZipCrc32(crc, data.constData() + from, size_t(used - from));
     }
     data.resize(used);
     zip_fclose(file);
+    // libzip checks the CRC only where it knows one and reached the end; checking here as the quick
+    // path does makes both paths agree.
+    if (problem.isEmpty() && (st.valid & ZIP_STAT_CRC) && crc != st.crc)
+        problem = QStringLiteral("CRC error: %1").arg(name);
     if (!problem.isEmpty())
         return fail(problem);
     return true;

@@ -789,6 +789,9 @@ TEST(SheetFile, BrokenAndHostileFiles)
         {"hostile-image.xtv", false, true, 1, ""},
         {"utf8.xtv", false, true, 0, ""},
         {"lying-size.xtv", false, true, 1, ""},
+        {"truncated-tag.xtv", true, true, 0, "XML error"},
+        // Stated 26 KB, inflates to 8 MiB of valid XML: reading stops at the stated size.
+        {"understated-bomb.xtv", true, false, 1, "entry \"TavexData.xml\" damaged"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
