@@ -187,6 +187,11 @@ int Convert(const TArgs &args, TStderrMessages &msgs)
     TSheet sheet;
     if (!LoadSheet(sheet, args.Files[0], msgs))
         return exFailed;
+    // The format reads such values as defaults, so converting is no failure; but the output then
+    // holds the defaults, which the user has to hear about, once and not once per value.
+    if (sheet.UnreadValues() > 0)
+        msgs.Information(SafeFormat(_("%1 value(s) in %2 could not be read and were read as defaults"),
+                                    {QString::number(sheet.UnreadValues()), args.Files[0]}));
     const bool ok =
         kind == QLatin1String("xml") ? sheet.SaveToSourceFile(args.Output) : sheet.SaveToFile(args.Output);
     return ok ? exOk : exFailed;

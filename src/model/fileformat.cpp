@@ -206,6 +206,12 @@ bool ParseFileReal(const char *first, const char *last, double &value)
     return true;
 }
 
+int64_t &UnreadValueCount()
+{
+    thread_local int64_t count = 0;
+    return count;
+}
+
 bool ParseFileReal(const QString &text, double &value)
 {
     const QByteArray b = text.toLatin1();
@@ -262,7 +268,10 @@ double XmlReadReal(TXmlNode node, const char *name, double current)
         return current;
     const char *t = child.text().get();
     double v;
-    return ParseFileReal(t, t + std::strlen(t), v) ? v : current;
+    if (ParseFileReal(t, t + std::strlen(t), v))
+        return v;
+    ++UnreadValueCount();
+    return current;
 }
 
 void XmlWriteLength(TXmlNode node, const char *name, double value)
@@ -606,17 +615,22 @@ double realToken(const char *&p)
         return plain;
     }
     const char *s, *e;
-    if (!nextToken(p, s, e))
+    if (!nextToken(p, s, e)) {
+        ++UnreadValueCount();
         return 0;
+    }
     // Other numbers without the general checks when they start like one.
     if ((*s >= '0' && *s <= '9') || (*s == '-' && e - s > 1 && s[1] >= '0' && s[1] <= '9')) {
         double v;
         const auto res = fast_float::from_chars(s, e, v);
-        if (res.ec == std::errc() && res.ptr == e)
-            return std::isfinite(v) ? v : 0;
+        if (res.ec == std::errc() && res.ptr == e && std::isfinite(v))
+            return v;
     }
     double v = 0;
-    return ParseFileReal(s, e, v) ? v : 0;
+    if (ParseFileReal(s, e, v))
+        return v;
+    ++UnreadValueCount();
+    return 0;
 }
 
 } // namespace
@@ -679,7 +693,8 @@ TData ParseDataRow(TDataCols cols, const char *text)
         QString token = QString::fromUtf8(s, e - s);
         token.replace(QLatin1Char('_'), QLatin1Char(' '));
         double v;
-        ParseDateTime(token, v, QStringLiteral(":")); // on failure v is now
+        if (!ParseDateTime(token, v, QStringLiteral(":"))) // on failure v is now
+            ++UnreadValueCount();
         d.Val.X = v;
     }
     if (cols.contains(dcValY)) {

@@ -36,6 +36,10 @@ int FileRealDigits(double value);
 // else, including infinities and texts such as "nan".
 bool ParseFileReal(const char *first, const char *last, double &value);
 bool ParseFileReal(const QString &text, double &value);
+// Values of the file whose text could not be read (a number beyond the range of a double, a
+// missing column of a data row) and that took their default instead, as the format wants. Loading
+// a sheet counts them, so that a batch conversion can tell how many there were.
+int64_t &UnreadValueCount();
 
 // Lengths are stored as hundredths of the plot unit, rounded half to even.
 int32_t LengthToHundredths(double value);

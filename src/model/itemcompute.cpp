@@ -492,11 +492,27 @@ void TFunctionItem::ComputeFunction()
     bool anyValid = false;
     if (n > 0) {
         const QByteArray formula = FormulaToSingleByte(Properties.Formula, SystemSeparator);
+        // A formula that cannot be read fails at every X: the item would silently draw nothing.
+        // Said once per formula text, not at every plot.
+        TFormulaEvaluator evaluator;
+        double probe = 0;
+        if (!evaluator.Evaluate(formula, start, Properties.AngularUnit, Properties.Constants, probe) &&
+            IsFormulaSyntaxError(evaluator.LastError())) {
+            if (FReportedFormula != Properties.Formula) {
+                FReportedFormula = Properties.Formula;
+                Messages().Error(FailureText(GetDescription(), what,
+                                             evaluator.LastError() == feTooLong
+                                                 ? _("The formula is too long!")
+                                                 : _("The formula has a syntax error!")));
+            }
+            FuncData.Data.clear();
+            return;
+        }
         for (int j = 0; j <= n; ++j) {
             TFuncSet &e = FuncData.Data[j];
             e.x = j == n ? end : start + (end - start) * j / n;
             double y = 0;
-            e.Valid = EvaluateFormula(formula, e.x, Properties.AngularUnit, Properties.Constants, y) &&
+            e.Valid = evaluator.Evaluate(formula, e.x, Properties.AngularUnit, Properties.Constants, y) &&
                       std::isfinite(y) && e.x >= std::min(start, end) && e.x <= std::max(start, end);
             e.y = e.Valid ? y : 0;
             anyValid = anyValid || e.Valid;

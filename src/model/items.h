@@ -245,6 +245,10 @@ public:
     THitData HitData;
     TFuncData FuncData;
     TFunctionProperties Properties;
+
+private:
+    // The formula whose syntax error was last reported, so that replotting does not repeat it.
+    QString FReportedFormula;
 };
 
 class TTextItem final : public TChartItem

@@ -206,6 +206,8 @@ public:
     bool SaveToSourceFile(const QString &AName);
     // True after the last load failed part-way; cleared by every successful load or save.
     bool LoadFailed() const { return FLoadFailed; }
+    // How many values of the last loaded file could not be read and took their defaults.
+    int64_t UnreadValues() const { return FUnreadValues; }
 
     // Property access.
     TPlotUnit PlotUnit() const { return FPlotUnit; }
@@ -237,6 +239,7 @@ public:
     // through it.
     zip_t *FZipFile = nullptr;
     bool FLoadFailed = false;
+    int64_t FUnreadValues = 0;
     TDefaultObjectProperties DefObjProps;
 
 private:

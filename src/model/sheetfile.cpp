@@ -285,6 +285,7 @@ bool loadDocument(TSheet &sheet, QByteArray &data, QString *reason = nullptr)
     bool ok = true;
     pugi::xml_document doc;
     TXmlRows rows;
+    const int64_t unreadBefore = UnreadValueCount();
     if (!XmlParseDocumentRows(doc, data, "Data", "V", rows)) {
         ok = false;
     } else if (const TXmlNode node = XmlGetChild(doc.document_element(), "Sheet")) {
@@ -298,6 +299,7 @@ bool loadDocument(TSheet &sheet, QByteArray &data, QString *reason = nullptr)
     }
     sheet.DeriveDefaults();
     sheet.FLoadFailed = !ok;
+    sheet.FUnreadValues = UnreadValueCount() - unreadBefore;
     return ok;
 }
 

@@ -785,6 +785,27 @@ bool EvaluateFormula(const QString &formula, double x, TAngularUnit angleUnit, c
     return EvaluateFormula(FormulaToSingleByte(formula), x, angleUnit, constants, y);
 }
 
+bool IsFormulaSyntaxError(TFormulaError error)
+{
+    switch (error) {
+    case feParenCount:
+    case feUnopenedParen:
+    case feEmptyParens:
+    case feUnknownOperand:
+    case feOperator:
+    case feSign:
+    case feParenPlace:
+    case feOperatorParen:
+    case feCharacter:
+    case feTooManyValues:
+    case feTooLong:
+    case feEmpty:
+        return true;
+    default:
+        return false;
+    }
+}
+
 TFormulaError FormulaError(const QString &formula, double x, TAngularUnit angleUnit,
                            const TConstArr &constants)
 {

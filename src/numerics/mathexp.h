@@ -42,6 +42,10 @@ enum TFormulaError {
     feEmpty = 100         // empty formula
 };
 
+// True for the errors that depend on the text of the formula alone, so that it fails at every X;
+// false for those of particular values (domain, overflow, division by zero).
+bool IsFormulaSyntaxError(TFormulaError error);
+
 // Evaluates formulas one at a time. An object keeps only reusable buffers and the diagnostics of
 // its last call, so separate objects may run in parallel.
 class TFormulaEvaluator

@@ -744,21 +744,31 @@ TEST_F(ItemComputeTest, FunctionGapsAndFailures)
         }
     }
 
-    // A formula that fails everywhere stays uncomputed, without a message.
+    // Values outside the domain everywhere on the axis leave nothing to draw, without a message.
     fn->Properties.Formula = "SQRT(-1-X*X)";
     fn->Reset();
     fn->ComputeFunction();
     EXPECT_FALSE(fn->FuncData.Computed);
-    fn->Properties.Formula = "2*(X";
-    fn->ComputeFunction();
-    EXPECT_FALSE(fn->FuncData.Computed);
     EXPECT_TRUE(Recorder.Errors.isEmpty());
+    // A formula that cannot be read fails at every X: said once per formula, not at every plot.
+    const QString head = fn->GetDescription() + " - Computing of function is impossible:\n";
+    for (const char *formula : {"2*(X", "2*(X", "a*sin(x", "X+X+X"}) {
+        fn->Properties.Formula = formula;
+        if (QByteArray(formula) == "X+X+X")
+            fn->Properties.Formula = "X" + QString("+X").repeated(600);
+        fn->Reset();
+        fn->ComputeFunction();
+        EXPECT_FALSE(fn->FuncData.Computed) << formula;
+    }
+    EXPECT_EQ(Recorder.Errors,
+              (QStringList{head + "The formula has a syntax error!", head + "The formula has a syntax error!",
+                           head + "The formula is too long!"}));
+    Recorder.Errors.clear();
 
     fn->YAxID = -1;
     fn->ComputeFunction();
     fn->XAxID = -1;
     fn->ComputeFunction();
-    const QString head = fn->GetDescription() + " - Computing of function is impossible:\n";
     EXPECT_EQ(Recorder.Errors, (QStringList{head + "No Y axis assigned!", head + "No X axis assigned!"}));
 }
 
