@@ -168,6 +168,42 @@ TEST_F(CliTool, ConvertRoundTripKeepsTheSheet)
     EXPECT_EQ(back.SaveToStream(), Original);
 }
 
+TEST_F(CliTool, FailedComputationsAndDefaultedValuesAreReported)
+{
+    // A formula that can never be evaluated fails the export as a failed spline does: message, exit 1.
+    {
+        TSheet s;
+        ASSERT_TRUE(s.LoadFromFile(Path("sheet.xtv")));
+        TChart *c = s.GetChart(0);
+        TFunctionItem *fn = c->AddFunction();
+        fn->XAxID = c->GetChartItem(0)->ItemID();
+        fn->YAxID = c->GetChartItem(1)->ItemID();
+        fn->Properties.Formula = QStringLiteral("a*sin(x");
+        ASSERT_TRUE(s.SaveToFile(Path("formula.xtv")));
+    }
+    const TRun bad =
+        Cli({QStringLiteral("export"), Path("formula.xtv"), QStringLiteral("-o"), Path("f.eps")});
+    EXPECT_EQ(bad.Code, 1);
+    EXPECT_TRUE(bad.Err.contains(QLatin1String("The formula has a syntax error!"))) << bad.Err.toStdString();
+
+    // Values the file cannot hold read as their defaults; convert still succeeds and says so once.
+    QByteArray doc = Original;
+    doc.replace("<V>2 1</V>", "<V>1e999999 1</V>").replace("<V>4 2</V>", "<V>4 1E999999</V>");
+    {
+        QFile f(Path("huge.xml"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(doc);
+    }
+    const TRun conv = Cli({QStringLiteral("convert"), Path("huge.xml"), QStringLiteral("-o"), Path("h.xtv")});
+    EXPECT_EQ(conv.Code, 0) << conv.Err.toStdString();
+    EXPECT_EQ(conv.Err.count(QLatin1String("could not be read")), 1) << conv.Err.toStdString();
+    EXPECT_TRUE(conv.Err.contains(QLatin1String("2 value(s) in "))) << conv.Err.toStdString();
+    const TRun clean =
+        Cli({QStringLiteral("convert"), Path("sheet.xtv"), QStringLiteral("-o"), Path("c.xtv")});
+    EXPECT_EQ(clean.Code, 0);
+    EXPECT_TRUE(clean.Err.isEmpty()) << clean.Err.toStdString();
+}
+
 TEST_F(CliTool, InfoListsChartsAndItems)
 {
     const TRun r = Cli({QStringLiteral("info"), Path("sheet.xtv")});
