@@ -239,6 +239,45 @@ void BM_SaveManyItems(benchmark::State &state)
 
 } // namespace
 
+// A document of 256 MiB in ISO-8859-1 whose bulk is a comment (the model stays tiny): the file is
+// small, the document is honest. Goal: peak no more than 1.2 x the document beyond the base.
+constexpr qsizetype Latin1DocumentSize = qsizetype(256) << 20;
+
+const QString &latin1File()
+{
+    static QTemporaryDir dir;
+    static const QString file = [] {
+        const QByteArray head = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<Tavex-Data><Sheet>"
+                                "<Description>Gr\xF6\xDFe</Description></Sheet><!--";
+        const QByteArray tail = "--></Tavex-Data>";
+        QByteArray document = head;
+        document.append(QByteArray(Latin1DocumentSize - head.size() - tail.size(), ' '));
+        document.append(tail);
+        TZipArchive zip;
+        zip.SetCompressionLevel(1);
+        const QString name = dir.filePath(QStringLiteral("latin1.xtv"));
+        zip.OpenWrite();
+        zip.AddEntry(QStringLiteral("TavexData.xml"), document);
+        zip.CommitTo(name);
+        return name;
+    }();
+    return file;
+}
+
+void BM_LoadLatin1Document(benchmark::State &state)
+{
+    const QString &file = latin1File();
+    const double base = statusMiB("VmRSS");
+    resetPeak();
+    for (auto _ : state) {
+        TSheet sheet;
+        benchmark::DoNotOptimize(sheet.LoadFromFile(file));
+    }
+    state.counters["base_MiB"] = base;
+    state.counters["peak_MiB"] = statusMiB("VmHWM");
+    state.counters["doc_MiB"] = Latin1DocumentSize / 1048576.0;
+}
+
 BENCHMARK(BM_LoadManyItems)->Arg(ManyItems / 3)->Arg(ManyItems)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SaveManyItems)->Arg(ManyItems / 3)->Arg(ManyItems)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_LoadParts)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(1);
@@ -246,5 +285,6 @@ BENCHMARK(BM_ZlibDeflate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTim
 BENCHMARK(BM_SaveSheet)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_ZlibInflate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_LoadSheet)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_LoadLatin1Document)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();
