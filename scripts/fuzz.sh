@@ -5,6 +5,9 @@ cd "$(dirname "$0")/.."
 SECONDS_EACH=${1:-10}
 FUZZ_DIR=${FUZZ_DIR:-build-fuzz}
 
+# The drawing targets measure text; fontconfig keeps its caches until the process ends.
+export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
+
 shopt -s nullglob
 targets=(tests/fuzz/*_fuzz.cpp)
 [ ${#targets[@]} -eq 0 ] && exit 0
