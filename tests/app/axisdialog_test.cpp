@@ -42,6 +42,14 @@ void Key(QWidget *w, int key)
     QApplication::sendEvent(w, &press);
 }
 
+// With TAVEX_SHOTS set, the dialog as shown goes to that folder (for looking at it, not compared).
+void Shoot(QWidget &d, const QString &AName)
+{
+    if (!qEnvironmentVariableIsEmpty("TAVEX_SHOTS"))
+        d.grab().save(qEnvironmentVariable("TAVEX_SHOTS") + QLatin1Char('/') + AName +
+                      QStringLiteral(".png"));
+}
+
 class AxisDialog : public ::testing::Test
 {
 protected:
@@ -269,6 +277,7 @@ TEST_F(AxisDialog, PositionAndTypeSwitches)
 {
     XAxis->AxOffset = 0.5;
     ASSERT_TRUE(Run(*XAxis, [](TAxisDialog &d) {
+        Shoot(d, QStringLiteral("axis-dialog"));
         d.PositionButton(1)->click();
         EXPECT_EQ(d.OffsetEdit()->Value(), -0.5);
         d.CaptionEdit()->setText(QStringLiteral("kept"));
@@ -297,6 +306,7 @@ TEST_F(AxisDialog, TimeRangeShowsTheDateOverMoreThanTwoDays)
     XAxis->MaxVal = XAxis->MinVal + 1;
     ASSERT_TRUE(Run(*XAxis, [](TAxisDialog &d) {
         EXPECT_FALSE(d.PrecisionList()->isVisibleTo(&d));
+        Shoot(d, QStringLiteral("axis-time"));
         d.DateEdit(1)->setDate(QDate(2024, 3, 4));
         EXPECT_TRUE(d.ShowDateBox()->isChecked());
         d.DateEdit(1)->setDate(QDate(2024, 3, 3));

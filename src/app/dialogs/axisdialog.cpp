@@ -131,6 +131,7 @@ TNumEdit *TAxisDialog::NumField(int ATag)
 {
     auto *e = new TNumEdit(this);
     e->SetUnitTag(ATag);
+    e->setMinimumWidth(64);
     e->setMaximumWidth(80);
     return e;
 }
