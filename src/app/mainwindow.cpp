@@ -4,6 +4,7 @@
 #include "app/cmdline.h"
 #include "app/controls/modal.h"
 #include "app/cursors.h"
+#include "app/dialogs/axisdialog.h"
 #include "app/dialogs/prefsdialog.h"
 #include "app/historylist.h"
 #include "app/langutils.h"
@@ -11,6 +12,7 @@
 #include "app/printtargets_app.h"
 #include "app/progversion.h"
 #include "app/windowplace.h"
+#include "model/items.h"
 #include "model/sheet.h"
 #include "model/translate.h"
 #include "render/printtargets.h"
@@ -276,8 +278,10 @@ void TfrmSheet::CreateActions()
     make("Chart:&New ..", nullptr, K(Qt::CTRL | Qt::Key_D));
     make("Chart:&Edit ..", nullptr);
     make("Chart:&Remove ..", nullptr);
-    make("&X", nullptr, K(Qt::CTRL | Qt::Key_X));
-    make("&Y", nullptr, K(Qt::CTRL | Qt::Key_Y));
+    make(
+        "&X", [this] { EditNewAxis(atHorz); }, K(Qt::CTRL | Qt::Key_X));
+    make(
+        "&Y", [this] { EditNewAxis(atVert); }, K(Qt::CTRL | Qt::Key_Y));
     make("&Curve ..", nullptr, K(Qt::CTRL | Qt::Key_C));
     make("Best-&fit curve ..", nullptr, K(Qt::CTRL | Qt::Key_F));
     make("&Bar graph ..", nullptr, K(Qt::CTRL | Qt::Key_B));
@@ -944,9 +948,62 @@ QString TfrmSheet::GetItemName(TChartItemIndex AItemIndex)
     return ch->ChartDesc() + QStringLiteral(" - ") + it->Description();
 }
 
-bool TfrmSheet::EditItem(int)
+bool TfrmSheet::EditItem(int AIndex)
 {
-    return false;
+    TChart *ch = FSheet->GetChart(FSelChart);
+    auto *axis = ch ? dynamic_cast<TAxisItem *>(ch->GetChartItem(AIndex)) : nullptr;
+    // Only axes have their dialog yet.
+    if (!axis || !RunAxisDialog(*axis))
+        return false;
+    SetChangeStatus(true);
+    UpdateSheet(FSelChart, AIndex);
+    return true;
+}
+
+bool TfrmSheet::RunAxisDialog(TAxisItem &AAxis)
+{
+    TAxisDialog d(this);
+    d.LoadFromIni(FStart.IniName);
+    const bool ok = d.Execute(AAxis);
+    d.SaveToIni();
+    return ok;
+}
+
+bool TfrmSheet::EditNewAxis(TAxisType AType)
+{
+    TChart *ch = FSheet->GetChart(FSelChart);
+    if (!ch) {
+        ErrorBox(_("No chart selected!"), MousePos());
+        return false;
+    }
+    // Making room for the axis re-stacks every chart; a cancelled dialog must leave a custom
+    // layout as it was.
+    std::vector<TFloatArea> areas;
+    for (int i = 0; i < FSheet->ChartCount(); ++i)
+        areas.push_back(FSheet->GetChart(i)->Area());
+    const TOffset offset = ch->GetAxisOffset(AType);
+    TAxisItem *axis = ch->AddAxis(AType);
+    const int index = ch->ItemCount() - 1;
+    axis->AxOffset = axis->AxPos == apBottomLeft ? offset.BottomLeft : offset.TopRight;
+    if (ch->GetAxisCount(AType, apAll) > 1)
+        axis->Properties.AxStyles.exclude(asBorder);
+    FSheet->AdjustChartAreas();
+    if (FView)
+        FView->UpdateView();
+    const bool ok = RunAxisDialog(*axis);
+    if (ok) {
+        UpdateSheet(FSelChart, ch->ItemCount() - 1);
+        SetChangeStatus(true);
+    } else {
+        ch->DeleteItem(index);
+        for (int i = 0; i < FSheet->ChartCount() && i < int(areas.size()); ++i)
+            FSheet->GetChart(i)->SetArea(areas[i]);
+    }
+    for (int i = 0; i < FSheet->ChartCount(); ++i)
+        FSheet->GetChart(i)->SetInnerArea();
+    if (FView)
+        FView->UpdateView();
+    return ok;
 }
 
 void TfrmSheet::EditChart() {}

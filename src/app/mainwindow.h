@@ -27,6 +27,7 @@ class QTreeWidget;
 class THistoryList;
 class TLanguageList;
 class TSheet;
+class TAxisItem;
 struct TCommandLine;
 
 // The picture formats the window exports besides EPS.
@@ -90,6 +91,9 @@ public:
     void Homepage();
     void Changelog();
     void ChangeLanguage(const QString &ACode);
+    // A new X or Y axis in the selected chart through the axis dialog; Cancel leaves the sheet,
+    // chart areas included, as it was.
+    bool EditNewAxis(TAxisType AType);
 
     // ---- State, for the view window and tests
     bool Changed() const { return FChanged; }
@@ -156,6 +160,7 @@ private:
     QString SheetFileFilter() const;
     QString InitialSheetFolder() const;
     QString RunFileDialog(const TFileDialogRequest &ARequest);
+    bool RunAxisDialog(TAxisItem &AAxis);
     QString AbsoluteHistoryName(const QString &AEntry) const;
     // Where the dialog of a command opens, beside the button named by its hint.
     QPoint CommandPos(const char *AButton) const;

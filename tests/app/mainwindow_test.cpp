@@ -4,6 +4,7 @@
 #include "app/apppaths.h"
 #include "app/cmdline.h"
 #include "app/controls/modal.h"
+#include "app/dialogs/axisdialog.h"
 #include "app/dialogs/prefsdialog.h"
 #include "app/historylist.h"
 #include "app/inifile.h"
@@ -13,6 +14,7 @@
 #include "app/progversion.h"
 #include "app/viewwindow.h"
 #include "app/windowplace.h"
+#include "model/items.h"
 #include "model/messages.h"
 #include "model/sheet.h"
 
@@ -948,4 +950,48 @@ TEST_F(MainWindow, NewSheetPropertiesAndPreferencesGoThroughTheSheetDialog)
     EXPECT_TRUE(Win->windowTitle().endsWith(QStringLiteral(" [New sheet]")));
     EXPECT_EQ(Win->ProvidedAreaText(),
               QStringLiteral("Provided area: 4.00 inch x 4.00 inch (Width x Height)"));
+}
+
+TEST_F(MainWindow, NewAxesAndAxisEditing)
+{
+    Start();
+    ASSERT_TRUE(Win->LoadSheetFile(Sample));
+    TSheet *sheet = Win->Sheet();
+    TChart *ch = sheet->GetChart(0);
+    // A layout of the user's own, which making room for a new axis re-stacks.
+    TFloatArea custom = ch->Area();
+    custom.Height /= 2;
+    custom.Bottom += 1;
+    ch->SetArea(custom);
+    ch->SetInnerArea();
+    // Drawing repairs the sample's logarithmic axis that starts below zero: compare after it.
+    View->UpdateView();
+    View->grab();
+    const QByteArray before = sheet->SaveToStream();
+    const int count = ch->ItemCount();
+
+    ModalAnswer = [](QDialog &d) { d.reject(); };
+    Win->FindAction(QStringLiteral("&X"))->trigger();
+    EXPECT_EQ(QString::fromUtf8(sheet->SaveToStream()), QString::fromUtf8(before));
+    EXPECT_FALSE(Win->Changed());
+
+    ModalAnswer = nullptr; // OK without an edit
+    Win->FindAction(QStringLiteral("&Y"))->trigger();
+    ASSERT_EQ(ch->ItemCount(), count + 1);
+    auto *axis = dynamic_cast<TAxisItem *>(ch->GetChartItem(count));
+    ASSERT_TRUE(axis);
+    EXPECT_EQ(axis->AxType, atVert);
+    EXPECT_TRUE(Win->Changed());
+    EXPECT_EQ(Texts(Win->ItemList(), 0).size(), count + 1);
+
+    // Edit object on an axis goes through the axis dialog; other kinds have no dialog yet.
+    ModalAnswer = [](QDialog &d) {
+        auto &a = static_cast<TAxisDialog &>(d);
+        a.NameEdit()->setText(QStringLiteral("Renamed axis"));
+        a.OkButton()->click();
+    };
+    EXPECT_TRUE(Win->EditItem(0));
+    EXPECT_EQ(Texts(Win->ItemList(), 0)[0], QStringLiteral("Renamed axis"));
+    ModalAnswer = nullptr;
+    EXPECT_FALSE(Win->EditItem(2));
 }

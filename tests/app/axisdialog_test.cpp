@@ -1,0 +1,395 @@
+// The axis dialog: Cancel, Escape and an untouched OK leave the sheet byte-identical; range
+// checks; the stored interval; the interval button on a range without width; user labels; the
+// position and type switches; time ranges; the fits and functions drawn on an edited axis; a
+// cancelled template load; German texts and the small screen.
+#include "app/apppaths.h"
+#include "app/controls/filedialog.h"
+#include "app/controls/modal.h"
+#include "app/controls/numedit.h"
+#include "app/dialogs/axisdialog.h"
+#include "app/langutils.h"
+#include "app/msgbox.h"
+#include "model/fileformat.h"
+#include "model/items.h"
+#include "model/messages.h"
+#include "model/sheet.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTimeEdit>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include "shelltest.h"
+
+namespace {
+
+const QString progData = QStringLiteral(TAVEX_PROGDATA) + QLatin1Char('/');
+
+void Key(QWidget *w, int key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+}
+
+// With TAVEX_SHOTS set, the dialog as shown goes to that folder (for looking at it, not compared).
+void Shoot(QWidget &d, const QString &AName)
+{
+    if (!qEnvironmentVariableIsEmpty("TAVEX_SHOTS"))
+        d.grab().save(qEnvironmentVariable("TAVEX_SHOTS") + QLatin1Char('/') + AName +
+                      QStringLiteral(".png"));
+}
+
+class AxisDialog : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(FTmp.isValid());
+        TAppPaths p;
+        p.ProgramFolder = p.DataFolder = progData;
+        p.TemplatePath = FTmp.path() + QStringLiteral("/Templates");
+        SetAppPaths(p);
+        SetProgramDataFolder(progData);
+        FPrevMessages = SetMessages(&Recorder);
+        FPrevBox = SetMessageBoxHandler([this](TMsgKind, const QString &, const QString &text, QPoint) {
+            Boxes << text;
+            return maOk;
+        });
+        FPrevFile = SetFileDialogHandler([this](const TFileDialogRequest &) {
+            return FileAnswers.isEmpty() ? QString() : FileAnswers.takeFirst();
+        });
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        Chart = Sheet.AddChart();
+        XAxis = Chart->AddAxis(atHorz);
+        YAxis = Chart->AddAxis(atVert);
+    }
+    void TearDown() override
+    {
+        SetModalHook(nullptr);
+        SetFileDialogHandler(FPrevFile);
+        SetMessageBoxHandler(FPrevBox);
+        SetMessages(FPrevMessages);
+        SelectTranslation(QString());
+        SetProgramDataFolder(QString());
+        QLocale::setDefault(QLocale::c());
+    }
+
+    // Runs the dialog on AAxis with AUser as the user's part.
+    bool Run(TAxisItem &AAxis, const std::function<void(TAxisDialog &)> &AUser)
+    {
+        TAxisDialog d;
+        SetModalHook([&](QDialog &) { AUser(d); });
+        return d.Execute(AAxis);
+    }
+
+    QTemporaryDir FTmp;
+    TMessageRecorder Recorder;
+    QStringList Boxes;
+    QStringList FileAnswers;
+    TSheet Sheet;
+    TChart *Chart = nullptr;
+    TAxisItem *XAxis = nullptr, *YAxis = nullptr;
+
+private:
+    IMessages *FPrevMessages = nullptr;
+    TMsgBoxHandler FPrevBox;
+    TFileDialogHandler FPrevFile;
+};
+
+TEST_F(AxisDialog, CancelEscapeAndUntouchedOkChangeNothing)
+{
+    // Values the fields show rounded, and an interval the storing rule would replace.
+    XAxis->SetDescription(QStringLiteral("Time [s]"));
+    XAxis->MinVal = 0.12345678912;
+    XAxis->MaxVal = 1000.000000001;
+    XAxis->GridWidth = 0.001;
+    XAxis->AxOffset = 0.123456789;
+    XAxis->Labels = {QStringLiteral("a"), QStringLiteral("  ")};
+    XAxis->Properties.CTmSize = 0.3333333;
+    XAxis->Properties.AxStyles.include(asMirror);
+    YAxis->ScaleType = stTime;
+    YAxis->MinVal = 45000.123456789;
+    YAxis->MaxVal = 45003.5;
+    const QByteArray before = Sheet.SaveToStream();
+    struct Case
+    {
+        const char *name;
+        std::function<void(TAxisDialog &)> user;
+        bool accepted;
+    } cases[] = {
+        {"untouched OK", [](TAxisDialog &d) { d.OkButton()->click(); }, true},
+        {"Cancel",
+         [](TAxisDialog &d) {
+             d.FromEdit()->setText(QStringLiteral("5"));
+             d.CaptionEdit()->setText(QStringLiteral("changed"));
+             d.CancelButton()->click();
+         },
+         false},
+        {"Escape",
+         [](TAxisDialog &d) {
+             d.TypeButton(1)->click();
+             Key(d.NameEdit(), Qt::Key_Escape);
+         },
+         false},
+    };
+    for (const Case &c : cases)
+        for (TAxisItem *a : {XAxis, YAxis}) {
+            EXPECT_EQ(Run(*a, c.user), c.accepted) << c.name;
+            EXPECT_EQ(QString::fromUtf8(Sheet.SaveToStream()), QString::fromUtf8(before)) << c.name;
+        }
+    EXPECT_TRUE(Boxes.isEmpty()) << qPrintable(Boxes.join(QLatin1Char('|')));
+}
+
+TEST_F(AxisDialog, RangeChecks)
+{
+    struct Case
+    {
+        const char *name;
+        int scale;
+        const char *from, *to;
+        bool accepted;
+    } cases[] = {
+        {"log 0..100", stLog, "0", "100", false},   {"log 1..100", stLog, "1", "100", true},
+        {"inverse -1..1", stInv, "-1", "1", false}, {"linear 5..5", stLin, "5", "5", false},
+        {"linear 10..0", stLin, "10", "0", false},  {"linear -3..3", stLin, "-3", "3", true},
+    };
+    for (const Case &c : cases) {
+        Boxes.clear();
+        bool stayedOpen = false;
+        const bool ok = Run(*XAxis, [&](TAxisDialog &d) {
+            d.ScaleButton(c.scale)->click();
+            d.FromEdit()->setText(QString::fromLatin1(c.from));
+            d.ToEdit()->setText(QString::fromLatin1(c.to));
+            d.OkButton()->click();
+            stayedOpen = d.isVisible();
+            if (stayedOpen)
+                d.CancelButton()->click();
+        });
+        EXPECT_EQ(ok, c.accepted) << c.name;
+        EXPECT_EQ(stayedOpen, !c.accepted) << c.name;
+        EXPECT_EQ(Boxes, c.accepted ? QStringList() : QStringList{QStringLiteral("Invalid range selection")})
+            << c.name;
+    }
+    EXPECT_EQ(XAxis->ScaleType, stLin);
+    EXPECT_EQ(XAxis->MinVal, -3);
+
+    // A text that is no number keeps the dialog open without a message.
+    Boxes.clear();
+    EXPECT_FALSE(Run(*XAxis, [](TAxisDialog &d) {
+        d.FromEdit()->setText(QStringLiteral("abc"));
+        d.OkButton()->click();
+        EXPECT_TRUE(d.isVisible());
+        d.CancelButton()->click();
+    }));
+    EXPECT_TRUE(Boxes.isEmpty());
+}
+
+TEST_F(AxisDialog, StoredIntervalAndComputedInterval)
+{
+    struct Case
+    {
+        const char *name;
+        const char *interval;
+        double stored;
+    } cases[] = {{"fits", "2.5", 2.5}, {"100 steps", "0.1", 2}, {"no number", "x", 2}, {"zero", "0", 2}};
+    for (const Case &c : cases) {
+        ASSERT_TRUE(Run(*XAxis, [&](TAxisDialog &d) {
+            d.FromEdit()->setText(QStringLiteral("0"));
+            d.ToEdit()->setText(QStringLiteral("10"));
+            d.IntervalEdit()->setText(QString::fromLatin1(c.interval));
+            d.OkButton()->click();
+        })) << c.name;
+        EXPECT_EQ(XAxis->GridWidth, c.stored) << c.name;
+    }
+
+    ASSERT_TRUE(Run(*XAxis, [](TAxisDialog &d) {
+        d.ToEdit()->setText(QStringLiteral("3"));
+        d.ComputeInterval();
+        EXPECT_EQ(d.IntervalEdit()->text(), QStringLiteral("1"));
+        EXPECT_GT(d.StepsEdit()->value(), 0);
+        // From = to: nothing happens, nothing crashes.
+        d.FromEdit()->setText(QStringLiteral("3"));
+        d.ComputeInterval();
+        EXPECT_EQ(d.IntervalEdit()->text(), QStringLiteral("1"));
+        d.FromEdit()->setText(QStringLiteral("0"));
+        d.OkButton()->click();
+    }));
+    EXPECT_EQ(XAxis->GridWidth, 1);
+}
+
+TEST_F(AxisDialog, UserLabels)
+{
+    struct Case
+    {
+        const char *name;
+        const char *from, *to, *interval;
+        int rows;            // on the labels page
+        const char *message; // or this error
+    } cases[] = {
+        {"ten", "0", "10", "1", 10, nullptr},
+        {"too many", "0", "10", "0.1", 0, "Too many tick marks"},
+        {"typed zero interval", "0", "10", "0", 0, "No tick marks found"},
+        {"reversed range", "10", "0", "1", 0, "No tick marks found"},
+    };
+    for (const Case &c : cases) {
+        Boxes.clear();
+        Run(*XAxis, [&](TAxisDialog &d) {
+            d.FromEdit()->setText(QString::fromLatin1(c.from));
+            d.ToEdit()->setText(QString::fromLatin1(c.to));
+            d.IntervalEdit()->setText(QString::fromLatin1(c.interval));
+            d.PrecisionList()->setCurrentIndex(1);
+            EXPECT_TRUE(d.UserLabelsButton()->isVisibleTo(&d)) << c.name;
+            d.ShowUserLabels();
+            EXPECT_EQ(d.LabelList()->topLevelItemCount(), c.rows) << c.name;
+            EXPECT_EQ(d.PropertyPages()->currentIndex(), c.rows ? 1 : 0) << c.name;
+            d.CancelButton()->click();
+        });
+        EXPECT_EQ(Boxes, c.message ? QStringList{QString::fromLatin1(c.message)} : QStringList()) << c.name;
+    }
+
+    ASSERT_TRUE(Run(*XAxis, [](TAxisDialog &d) {
+        d.PrecisionList()->setCurrentIndex(1);
+        d.IntervalEdit()->setText(QStringLiteral("2"));
+        d.ShowUserLabels();
+        ASSERT_EQ(d.LabelList()->topLevelItemCount(), 5);
+        d.LabelEdit()->setEditText(QStringLiteral("low"));
+        Key(d.LabelEdit(), Qt::Key_Insert); // replace and go on to the next row
+        d.LabelEdit()->setEditText(QStringLiteral("mid"));
+        d.ReplaceLabel();
+        d.OkButton()->click();
+    }));
+    EXPECT_EQ(XAxis->Labels,
+              (QStringList{QStringLiteral("low"), QStringLiteral("mid"), QString(), QString(), QString()}));
+}
+
+TEST_F(AxisDialog, PositionAndTypeSwitches)
+{
+    XAxis->AxOffset = 0.5;
+    ASSERT_TRUE(Run(*XAxis, [](TAxisDialog &d) {
+        Shoot(d, QStringLiteral("axis-dialog"));
+        d.PositionButton(1)->click();
+        EXPECT_EQ(d.OffsetEdit()->Value(), -0.5);
+        d.CaptionEdit()->setText(QStringLiteral("kept"));
+        d.TypeButton(2)->click();
+        // The other edits survive the switch.
+        EXPECT_EQ(d.CaptionEdit()->text(), QStringLiteral("kept"));
+        EXPECT_EQ(d.RangePages()->currentIndex(), 1);
+        EXPECT_EQ(d.DateEdit(0)->date(), QDate::currentDate());
+        EXPECT_EQ(d.XMax() - d.XMin(), 1);
+        d.TypeButton(1)->click();
+        EXPECT_EQ(d.FromEdit()->text(), QStringLiteral("0"));
+        EXPECT_EQ(d.ToEdit()->text(), QStringLiteral("10"));
+        EXPECT_EQ(d.PositionButton(1)->text(), QStringLiteral("At &right"));
+        d.OkButton()->click();
+    }));
+    EXPECT_EQ(XAxis->AxPos, apTopRight);
+    EXPECT_EQ(XAxis->AxOffset, -0.5);
+    EXPECT_EQ(XAxis->AxType, atVert);
+    EXPECT_EQ(XAxis->Caption, QStringLiteral("kept"));
+}
+
+TEST_F(AxisDialog, TimeRangeShowsTheDateOverMoreThanTwoDays)
+{
+    XAxis->ScaleType = stTime;
+    XAxis->MinVal = DateTimeFromParts(QDate(2024, 3, 1));
+    XAxis->MaxVal = XAxis->MinVal + 1;
+    ASSERT_TRUE(Run(*XAxis, [](TAxisDialog &d) {
+        EXPECT_FALSE(d.PrecisionList()->isVisibleTo(&d));
+        Shoot(d, QStringLiteral("axis-time"));
+        d.DateEdit(1)->setDate(QDate(2024, 3, 4));
+        EXPECT_TRUE(d.ShowDateBox()->isChecked());
+        d.DateEdit(1)->setDate(QDate(2024, 3, 3));
+        EXPECT_FALSE(d.ShowDateBox()->isChecked());
+        d.TimeEdit(1)->setTime(QTime(12, 0));
+        d.OkButton()->click();
+    }));
+    EXPECT_EQ(XAxis->MaxVal - XAxis->MinVal, 2.5);
+    EXPECT_TRUE(XAxis->Properties.AxStyles.contains(asDate));
+}
+
+TEST_F(AxisDialog, EditedAxisUpdatesTheItemsDrawnOnIt)
+{
+    TCurveItem *curve = Chart->AddCurve();
+    curve->XAxID = XAxis->ItemID();
+    curve->YAxID = YAxis->ItemID();
+    TFitItem *fit = Chart->AddFit();
+    fit->CurveID = curve->ItemID();
+    fit->FitData.Computed = true;
+    TFunctionItem *func = Chart->AddFunction();
+    func->XAxID = XAxis->ItemID();
+    func->YAxID = YAxis->ItemID();
+    func->FuncData.Computed = true;
+    ASSERT_TRUE(Run(*YAxis, [](TAxisDialog &d) {
+        d.UnitEdit()->setText(QStringLiteral("mm"));
+        d.PrecisionList()->setCurrentIndex(4); // Float with 3 digits
+        d.OkButton()->click();
+    }));
+    EXPECT_EQ(fit->YUnit, QStringLiteral("mm"));
+    EXPECT_EQ(fit->Precision, 4);
+    EXPECT_FALSE(fit->FitData.Computed);
+    EXPECT_FALSE(func->FuncData.Computed); // functions follow the axis limits too
+}
+
+TEST_F(AxisDialog, CancelAfterLoadingATemplateLeavesTheAxis)
+{
+    const QString file = FTmp.path() + QStringLiteral("/wide.tva");
+    {
+        TSheet other;
+        TAxisItem *a = other.AddChart()->AddAxis(atHorz);
+        a->Caption = QStringLiteral("from template");
+        a->Properties.LnWidth = 0.2;
+        ASSERT_TRUE(a->SaveTemplate(file, QStringLiteral("Tavex-Axis-Template"), QStringLiteral("Axis")));
+    }
+    const QByteArray before = Sheet.SaveToStream();
+    FileAnswers << file;
+    EXPECT_FALSE(Run(*XAxis, [](TAxisDialog &d) {
+        d.LoadTemplate();
+        EXPECT_EQ(d.CaptionEdit()->text(), QStringLiteral("from template"));
+        d.CancelButton()->click();
+    }));
+    EXPECT_EQ(Sheet.SaveToStream(), before);
+    FileAnswers << file;
+    EXPECT_TRUE(Run(*XAxis, [](TAxisDialog &d) {
+        d.LoadTemplate();
+        d.OkButton()->click();
+    }));
+    EXPECT_EQ(XAxis->Caption, QStringLiteral("from template"));
+}
+
+TEST_F(AxisDialog, GermanTextsAndTheSmallScreen)
+{
+    SelectTranslation(QStringLiteral("de"));
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    XAxis->MaxVal = 2.5;
+    ASSERT_TRUE(Run(*XAxis, [](TAxisDialog &d) {
+        EXPECT_EQ(d.ToEdit()->text(), QStringLiteral("2,5"));
+        if (!qEnvironmentVariableIsEmpty("TAVEX_SHOTS"))
+            for (int page = 0; page < 2; ++page) {
+                d.PropertyPages()->setCurrentIndex(page);
+                d.grab().save(qEnvironmentVariable("TAVEX_SHOTS") + QStringLiteral("/axis%1.png").arg(page));
+            }
+        for (int page = 0; page < 2; ++page) {
+            d.PropertyPages()->setCurrentIndex(page);
+            QApplication::processEvents();
+            const QSize s = d.frameGeometry().size().expandedTo(d.sizeHint());
+            EXPECT_LE(s.width(), 1366) << page;
+            EXPECT_LE(s.height(), 768 - 40) << page;
+        }
+        d.ToEdit()->setText(QStringLiteral("7,5"));
+        d.OkButton()->click();
+    }));
+    EXPECT_EQ(XAxis->MaxVal, 7.5);
+}
+
+} // namespace
