@@ -2,9 +2,13 @@
 // table as it was, that a line it cannot read keeps it open, the paste rule that touches only the
 // pasted text, the error-kind switches and time series that keep their date.
 #include "app/controls/dataeditor.h"
+#include "app/controls/filedialog.h"
 #include "app/controls/modal.h"
 #include "app/dialogs/datadialog.h"
+#include "app/dialogs/importdialog.h"
 #include "app/msgbox.h"
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -230,4 +234,34 @@ TEST_F(DataDialog, ColumnSelectionAndTabWidth)
     EXPECT_EQ(d.Editor()->tabWidth(), 8);
     EXPECT_EQ(d.HeaderEditor()->text(), QStringLiteral("X-ValuesY-Values\tY-Errors"));
     EXPECT_EQ(d.Editor()->text(), text) << "the tab width does not rewrite the text";
+}
+
+TEST_F(DataDialog, ImportReplacesTheTextAndCancelKeepsIt)
+{
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath(QStringLiteral("points.csv"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x;y\n1.5;2.25\n3;4\n");
+    f.close();
+    std::vector<TFileDialogRequest> reqs;
+    const TFileDialogHandler prev = SetFileDialogHandler([&](const TFileDialogRequest &r) {
+        reqs.push_back(r);
+        return path;
+    });
+    TDataDialog d;
+    d.ShowTable(QStringLiteral("Curve 1"), false, false, Table(TDataCols{dcValX, dcValY}, {Pt(9, 9)}));
+    for (bool ok : {false, true}) {
+        SetModalHook([ok](QDialog &dlg) {
+            auto &imp = static_cast<TImportDialog &>(dlg);
+            imp.FirstLineEdit()->setValue(2);
+            (ok ? imp.OkButton() : imp.CancelButton())->click();
+        });
+        d.ImportButton()->click();
+        EXPECT_EQ(d.Editor()->text(), ok ? QStringLiteral("1.5\t2.25\n3\t4") : QStringLiteral("9\t9")) << ok;
+    }
+    SetFileDialogHandler(prev);
+    ASSERT_EQ(reqs.size(), 2u);
+    EXPECT_EQ(reqs[0].Title, QStringLiteral("Import data for: Curve 1"));
+    EXPECT_EQ(reqs[1].Folder, tmp.path() + QLatin1Char('/'));
 }

@@ -1,6 +1,8 @@
 #include "app/dialogs/datadialog.h"
 
 #include "app/controls/dataeditor.h"
+#include "app/controls/filedialog.h"
+#include "app/dialogs/importdialog.h"
 #include "app/msgbox.h"
 #include "model/translate.h"
 #include "numerics/numformat.h"
@@ -8,6 +10,7 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -96,6 +99,10 @@ TDataDialog::TDataDialog(QWidget *AParent) : TDialog(AParent)
     connect(btPaste, &QPushButton::clicked, this, &TDataDialog::PasteText);
     connect(btSort, &QPushButton::clicked, this, &TDataDialog::SortText);
     connect(btColumn, &QPushButton::clicked, this, &TDataDialog::ToggleColumnSelection);
+    btImport = new QPushButton(_("&Import data"), this);
+    btImport->setAutoDefault(false);
+    commands->addWidget(btImport);
+    connect(btImport, &QPushButton::clicked, this, &TDataDialog::ImportData);
     commands->addStretch();
     lbCount = new QLabel(this);
     commands->addWidget(lbCount);
@@ -118,6 +125,7 @@ void TDataDialog::ShowTable(const QString &ATitle, bool ShowErrors, bool TimeSer
 {
     setWindowTitle(SafeFormat(_("Edit data for %1"), {ATitle}));
     FShown = ATable;
+    FTitle = ATitle;
     FText.SetColumns(ATable.DataCols, TimeSeries);
     FText.TabWidth = edTabWidth->value();
     edData->SetPasteRule(SystemSeparator, TimeSeries);
@@ -273,4 +281,30 @@ void TDataDialog::SetTabWidth(int AWidth)
     FUpdating = true;
     edTabWidth->setValue(AWidth);
     FUpdating = false;
+}
+
+void TDataDialog::ImportData()
+{
+    TFileDialogRequest req;
+    req.Title = SafeFormat(_("Import data for: %1"), {FTitle});
+    req.Folder = FoImp.Path;
+    req.FileName = QStringLiteral("*.") + FoImp.Ext;
+    req.Filter = _("CSV files") + QStringLiteral("|*.csv|") + _("Text files") + QStringLiteral("|*.txt|") +
+                 _("all") + QStringLiteral("|*.*");
+    const QString file = RunFileDialog(req);
+    if (file.isEmpty())
+        return;
+    const QFileInfo info(file);
+    FoImp.Path = info.absolutePath() + QLatin1Char('/');
+    FoImp.Ext = info.suffix();
+    TImportDialog dlg(this);
+    if (!dlg.Execute(file, FText.TimeSeries, FoImp, FText.DataCols(), FImpSet))
+        return;
+    TColumnImport ci;
+    ci.Format = FoImp;
+    ci.Settings = FImpSet;
+    ci.TimeSeries = FText.TimeSeries;
+    TDataArray data;
+    if (ci.Import(file, data) == irOk)
+        ReplaceText(FText.WriteText(data));
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/controls/dialogbase.h"
+#include "dataio/csvimport.h"
 #include "dataio/datatext.h"
 #include "model/types.h"
 
@@ -38,6 +39,9 @@ public:
     void ToggleColumnSelection();
     void SetErrorKinds(TErrorKind AX, TErrorKind AY);
     void SetTabWidth(int AWidth);
+    // "Import data": a file chosen, its columns chosen in the import dialog, its points replacing
+    // the text.
+    void ImportData();
 
     // Controls, for tests.
     TDataEditor *Editor() const { return edData; }
@@ -52,6 +56,7 @@ public:
     QPushButton *PasteButton() const { return btPaste; }
     QPushButton *SortButton() const { return btSort; }
     QPushButton *ColumnButton() const { return btColumn; }
+    QPushButton *ImportButton() const { return btImport; }
 
 protected:
     // A line that cannot be read keeps the editor open with that line selected.
@@ -69,6 +74,9 @@ private:
     TDataTable FShown;  // the table as shown
     QString FShownText; // its text, to tell an untouched editor
     bool FUpdating = false;
+    QString FTitle;
+    TCsvFormatSettings FoImp = DefaultCsvFormatSettings();
+    TImportSettings FImpSet;
 
     QWidget *gbXErr = nullptr, *gbYErr = nullptr;
     QRadioButton *rbXErr[3] = {}, *rbYErr[3] = {};
@@ -77,5 +85,5 @@ private:
     QsciScintilla *edHeader = nullptr;
     TDataEditor *edData = nullptr;
     QLabel *lbCount = nullptr;
-    QPushButton *btPaste = nullptr, *btSort = nullptr, *btColumn = nullptr;
+    QPushButton *btPaste = nullptr, *btSort = nullptr, *btColumn = nullptr, *btImport = nullptr;
 };
