@@ -265,3 +265,30 @@ TEST_F(DataDialog, ImportReplacesTheTextAndCancelKeepsIt)
     EXPECT_EQ(reqs[0].Title, QStringLiteral("Import data for: Curve 1"));
     EXPECT_EQ(reqs[1].Folder, tmp.path() + QLatin1Char('/'));
 }
+
+TEST_F(DataDialog, ImportChoicesAreKeptInTheImportSection)
+{
+    QTemporaryDir tmp;
+    const QString ini = tmp.filePath(QStringLiteral("tavex.ini"));
+    {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(
+            "[Import]\nDirectory=/data/\nExtension=txt\nColSeparator=9\nQuoteCharacter=0\nDecSeparator=44\n");
+    }
+    {
+        TDataDialog d;
+        d.LoadFromIni(ini);
+        EXPECT_EQ(d.ImportFormat().Path, QStringLiteral("/data/"));
+        EXPECT_EQ(d.ImportFormat().Ext, QStringLiteral("txt"));
+        EXPECT_EQ(d.ImportFormat().ColSeparator, QLatin1Char('\t'));
+        EXPECT_TRUE(d.ImportFormat().QuoteChar.isNull());
+        EXPECT_EQ(d.ImportFormat().DecSeparator, QLatin1Char(','));
+        EXPECT_TRUE(d.SaveToIni());
+    }
+    TDataDialog d2;
+    d2.LoadFromIni(ini);
+    EXPECT_EQ(d2.ImportFormat().ColSeparator, QLatin1Char('\t'));
+    EXPECT_EQ(d2.ImportFormat().DecSeparator, QLatin1Char(','));
+    EXPECT_EQ(d2.ImportFormat().Path, QStringLiteral("/data/"));
+}

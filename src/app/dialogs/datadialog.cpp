@@ -1,8 +1,10 @@
 #include "app/dialogs/datadialog.h"
 
+#include "app/apppaths.h"
 #include "app/controls/dataeditor.h"
 #include "app/controls/filedialog.h"
 #include "app/dialogs/importdialog.h"
+#include "app/inifile.h"
 #include "app/msgbox.h"
 #include "model/translate.h"
 #include "numerics/numformat.h"
@@ -307,4 +309,43 @@ void TDataDialog::ImportData()
     TDataArray data;
     if (ci.Import(file, data) == irOk)
         ReplaceText(FText.WriteText(data));
+}
+
+void TDataDialog::LoadFromIni(const QString &AIniName)
+{
+    const QString sec = QStringLiteral("Import");
+    TDialog::LoadFromIni(AIniName, sec);
+    FIniName = AIniName;
+    FoImp = DefaultCsvFormatSettings();
+    FoImp.Path = AppPaths().UserPath;
+    if (AIniName.isEmpty())
+        return;
+    const TIniFile ini(AIniName);
+    FoImp.Path = ini.ReadString(sec, QStringLiteral("Directory"), FoImp.Path);
+    FoImp.Ext = ini.ReadString(sec, QStringLiteral("Extension"), FoImp.Ext);
+    auto ch = [&](const char *key, QChar def) {
+        const int code = ini.ReadInteger(sec, QString::fromLatin1(key), def.unicode());
+        return code > 0 && code < 0x10000 ? QChar(char16_t(code)) : def;
+    };
+    FoImp.ColSeparator = ch("ColSeparator", FoImp.ColSeparator);
+    const int quote = ini.ReadInteger(sec, QStringLiteral("QuoteCharacter"), FoImp.QuoteChar.unicode());
+    FoImp.QuoteChar = quote > 0 && quote < 0x10000 ? QChar(char16_t(quote)) : QChar();
+    const QChar dec = ch("DecSeparator", FoImp.DecSeparator);
+    FoImp.DecSeparator = dec == QLatin1Char(',') ? dec : QLatin1Char('.');
+}
+
+bool TDataDialog::SaveToIni()
+{
+    if (!TDialog::SaveToIni())
+        return false;
+    if (FIniName.isEmpty())
+        return true;
+    const QString sec = QStringLiteral("Import");
+    TIniFile ini(FIniName);
+    ini.WriteString(sec, QStringLiteral("Directory"), FoImp.Path);
+    ini.WriteString(sec, QStringLiteral("Extension"), FoImp.Ext);
+    ini.WriteInteger(sec, QStringLiteral("ColSeparator"), FoImp.ColSeparator.unicode());
+    ini.WriteInteger(sec, QStringLiteral("QuoteCharacter"), FoImp.QuoteChar.unicode());
+    ini.WriteInteger(sec, QStringLiteral("DecSeparator"), FoImp.DecSeparator.unicode());
+    return ini.UpdateFile();
 }

@@ -33,6 +33,11 @@ public:
     void ShowTable(const QString &ATitle, bool ShowErrors, bool TimeSeries, const TDataTable &ATable);
     void StoreTable(bool &AutoAlign, TDataTable &ATable) const;
 
+    // The editor's position and the import choices live in the section "Import".
+    void LoadFromIni(const QString &AIniName);
+    bool SaveToIni();
+    const TCsvFormatSettings &ImportFormat() const { return FoImp; }
+
     // Commands.
     void PasteText();
     void SortText();
@@ -75,6 +80,7 @@ private:
     QString FShownText; // its text, to tell an untouched editor
     bool FUpdating = false;
     QString FTitle;
+    QString FIniName;
     TCsvFormatSettings FoImp = DefaultCsvFormatSettings();
     TImportSettings FImpSet;
 
