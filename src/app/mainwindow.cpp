@@ -1377,6 +1377,7 @@ void TfrmSheet::References()
     InfoBox(_("Sheet files: libzip and pugixml\n"
               "Formula parser: the Tavex developers\n"
               "Translations: GNU gettext catalogues\n"
+              "Data table editor: QScintilla, Riverbank Computing\n"
               "Build and installation: CMake, Kitware"),
             MousePos());
 }

@@ -119,12 +119,16 @@ QString TDataText::WriteText(const TDataArray &data)
 
 namespace {
 
+bool TryReadNumber(QStringView field, double &v)
+{
+    v = 0;
+    return TryStrToFloatPrefix(field.trimmed().toString(), v, SystemSeparator) && std::isfinite(v);
+}
+
 double ReadNumber(QStringView field)
 {
     double v = 0;
-    if (!TryStrToFloatPrefix(field.toString(), v, SystemSeparator) || !std::isfinite(v))
-        return 0;
-    return v;
+    return TryReadNumber(field, v) ? v : 0;
 }
 
 // Whether the date parser finds a date in the text: a "-", or a "." before the time separator.
@@ -211,6 +215,44 @@ TDataArray TDataText::ReadText(QStringView text) const
     return data;
 }
 
+bool TDataText::LineReadable(QStringView line) const
+{
+    int fields = 0;
+    if (XCol)
+        fields += 1 + (XErrors == ekSymmetric ? 1 : XErrors == ekAsymmetric ? 2 : 0);
+    if (YCol)
+        fields += 1 + (YErrors == ekSymmetric ? 1 : YErrors == ekAsymmetric ? 2 : 0);
+    const QList<QStringView> parts = line.split(QLatin1Char('\t'));
+    for (int i = 0; i < fields && i < parts.size(); ++i) {
+        const QStringView f = parts[i].trimmed();
+        if (f.isEmpty())
+            continue; // a missing field reads as 0
+        double v = 0;
+        if (i == 0 && XCol && TimeSeries) {
+            QString t = f.toString();
+            t.replace(QLatin1Char('_'), QLatin1Char(' '));
+            if (!ParseDateTime(t.trimmed(), v))
+                return false;
+        } else if (!TryReadNumber(f, v)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+qsizetype TDataText::FirstUnreadableLine(QStringView text) const
+{
+    qsizetype number = 0;
+    for (QStringView line : text.split(QLatin1Char('\n'))) {
+        ++number;
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        if (!line.trimmed().isEmpty() && !LineReadable(line))
+            return number;
+    }
+    return 0;
+}
+
 void TDataText::ToTable(QStringView text, TDataTable &table) const
 {
     table.DataCols = DataCols();
@@ -289,6 +331,56 @@ QString TDataText::NormaliseText(QStringView text)
     QStringList lines;
     for (QStringView line : text.split(QLatin1Char('\n')))
         lines << NormaliseLine(line);
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString TDataText::NormalisePasted(QStringView text, QChar decSep, bool timeSeries)
+{
+    const QChar sep = EffectiveSeparator(decSep);
+    auto kept = [&](QChar c) {
+        const char16_t u = c.unicode();
+        if ((u >= u'0' && u <= u'9') || u == u'+' || u == u'-' || u == u'.' || u == u'E' || u == u'e' ||
+            c == sep)
+            return true;
+        return timeSeries && (u == u':' || u == u'/');
+    };
+    QStringList lines;
+    for (QStringView line : text.split(QLatin1Char('\n'))) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        QStringList runs;
+        QString gap; // what lay between the last run and the current one
+        bool inRun = false;
+        for (QChar c : line) {
+            if (kept(c)) {
+                if (!inRun) {
+                    // A date and its time, separated by blanks only, are one value.
+                    const bool joinTime = timeSeries && runs.size() == 1 && !gap.isEmpty() &&
+                                          gap.trimmed().isEmpty() && !runs[0].contains(QLatin1Char(':'));
+                    if (joinTime)
+                        runs[0] += QLatin1Char(' ');
+                    else
+                        runs << QString();
+                    gap.clear();
+                }
+                runs.last() += c;
+                inRun = true;
+            } else {
+                if (!runs.isEmpty())
+                    gap += c;
+                inRun = false;
+            }
+        }
+        // A joined date whose second part is no time after all is split again.
+        if (timeSeries && !runs.isEmpty() && runs[0].contains(QLatin1Char(' ')) &&
+            !runs[0].contains(QLatin1Char(':'))) {
+            const QStringList parts = runs[0].split(QLatin1Char(' '));
+            runs.removeFirst();
+            for (qsizetype i = parts.size() - 1; i >= 0; --i)
+                runs.prepend(parts[i]);
+        }
+        lines << runs.join(QLatin1Char('\t'));
+    }
     return lines.join(QLatin1Char('\n'));
 }
 

@@ -46,6 +46,14 @@ public:
     // Pasted text: every line becomes its runs of + - . 0-9 E e joined by tabs.
     static QString NormaliseText(QStringView text);
     static QString NormaliseLine(QStringView line);
+    // Text pasted into the editor, cleaned up on its own (the lines already there stay as they
+    // are): runs of + - . 0-9 E e and the decimal separator decSep, joined by tabs. A time series
+    // also keeps ":" and "/", and a date followed by blanks and a time stays one field.
+    static QString NormalisePasted(QStringView text, QChar decSep, bool timeSeries);
+
+    // The 1-based number of the first non-empty line with a field that cannot be read with the
+    // current choices (surplus fields are not looked at); 0 when every line reads.
+    qsizetype FirstUnreadableLine(QStringView text) const;
 
     // Stable, ascending by X.
     static void SortByX(TDataArray &data);
@@ -62,6 +70,7 @@ public:
 private:
     QString XText(double x) const;
     double ReadX(QStringView field) const;
+    bool LineReadable(QStringView line) const;
     // The date of the first point when the text was written without dates; a time typed without
     // a date is read on that day rather than today, so that confirming the editor keeps the data.
     double FHiddenDate = NAN;

@@ -881,7 +881,9 @@ TEST_F(MainWindow, ClipboardAboutAndReferences)
     EXPECT_TRUE(Boxes.takeLast().startsWith(ProgVersName() + QStringLiteral(" - ") + ProgVersDate() +
                                             QLatin1Char('\n')));
     Win->References();
-    EXPECT_EQ(Boxes.takeLast().count(QLatin1Char('\n')), 3);
+    const QString refs = Boxes.takeLast();
+    EXPECT_EQ(refs.count(QLatin1Char('\n')), 4);
+    EXPECT_TRUE(refs.contains(QLatin1String("QScintilla")));
 }
 
 TEST_F(MainWindow, IniOptionNamesTheSettingsFileInTheSettingsFolder)

@@ -1,0 +1,351 @@
+#include "app/dialogs/datadialog.h"
+
+#include "app/apppaths.h"
+#include "app/controls/dataeditor.h"
+#include "app/controls/filedialog.h"
+#include "app/dialogs/importdialog.h"
+#include "app/inifile.h"
+#include "app/msgbox.h"
+#include "model/translate.h"
+#include "numerics/numformat.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+
+TDataDialog::TDataDialog(QWidget *AParent) : TDialog(AParent)
+{
+    auto *top = new QHBoxLayout;
+    auto errorBox = [&](const QString &ACaption, QRadioButton **AButtons) {
+        auto *box = new QGroupBox(ACaption, this);
+        auto *l = new QHBoxLayout(box);
+        const QString texts[3] = {_("No"), _("Symmetric"), _("Asymmetric")};
+        for (int i = 0; i < 3; ++i) {
+            AButtons[i] = new QRadioButton(texts[i], box);
+            l->addWidget(AButtons[i]);
+            connect(AButtons[i], &QRadioButton::toggled, this, [this](bool on) {
+                if (on)
+                    ErrorKindClicked();
+            });
+        }
+        top->addWidget(box);
+        return box;
+    };
+    gbXErr = errorBox(_("X error values"), rbXErr);
+    gbYErr = errorBox(_("Y error values"), rbYErr);
+
+    auto *side = new QVBoxLayout;
+    auto *tabRow = new QHBoxLayout;
+    auto *lbTab = new QLabel(_("&Tabwidth:"), this);
+    edTabWidth = new QSpinBox(this);
+    edTabWidth->setRange(5, 99);
+    edTabWidth->setValue(12);
+    lbTab->setBuddy(edTabWidth);
+    tabRow->addWidget(lbTab);
+    tabRow->addWidget(edTabWidth);
+    side->addLayout(tabRow);
+    cbAlign = new QCheckBox(_("&Align ranges"), this);
+    side->addWidget(cbAlign);
+    top->addLayout(side);
+    top->addStretch();
+    connect(edTabWidth, &QSpinBox::valueChanged, this, [this](int w) {
+        if (!FUpdating)
+            SetTabWidth(w);
+    });
+
+    edHeader = new QsciScintilla(this);
+    SetupDataEditor(edHeader, false);
+    edHeader->setReadOnly(true);
+    edHeader->setFocusPolicy(Qt::NoFocus);
+    edHeader->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    edHeader->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    edHeader->setCaretWidth(0);
+    edHeader->setMarginsBackgroundColor(edHeader->paper());
+    edHeader->setFixedHeight(edHeader->textHeight(0) + 2 * edHeader->frameWidth() + 4);
+
+    edData = new TDataEditor(this);
+    edData->installEventFilter(this);
+    connect(edData, &QsciScintilla::textChanged, this, [this] {
+        if (!FUpdating)
+            UpdateHeader();
+    });
+    connect(edData, &QsciScintilla::cursorPositionChanged, this, [this] { UpdateHeader(); });
+    // The header scrolls sideways with the data, so the titles stay above their columns.
+    connect(edData, &QsciScintilla::SCN_UPDATEUI, this, [this](int) {
+        edHeader->SendScintilla(QsciScintilla::SCI_SETXOFFSET,
+                                edData->SendScintilla(QsciScintilla::SCI_GETXOFFSET));
+    });
+
+    auto *commands = new QHBoxLayout;
+    btPaste = new QPushButton(_("&Paste"), this);
+    btPaste->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
+    btPaste->setToolTip(_("Paste numbers from the clipboard (Ctrl+B)"));
+    btSort = new QPushButton(_("&Sort"), this);
+    btSort->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    btSort->setToolTip(_("Sort the lines by X (Ctrl+S)"));
+    btColumn = new QPushButton(_("&Column selection"), this);
+    btColumn->setCheckable(true);
+    btColumn->setShortcut(QKeySequence(Qt::Key_F4));
+    btColumn->setToolTip(_("Switch between line and column selection (F4)"));
+    for (QPushButton *b : {btPaste, btSort, btColumn}) {
+        b->setAutoDefault(false);
+        commands->addWidget(b);
+    }
+    connect(btPaste, &QPushButton::clicked, this, &TDataDialog::PasteText);
+    connect(btSort, &QPushButton::clicked, this, &TDataDialog::SortText);
+    connect(btColumn, &QPushButton::clicked, this, &TDataDialog::ToggleColumnSelection);
+    btImport = new QPushButton(_("&Import data"), this);
+    btImport->setAutoDefault(false);
+    commands->addWidget(btImport);
+    connect(btImport, &QPushButton::clicked, this, &TDataDialog::ImportData);
+    commands->addStretch();
+    lbCount = new QLabel(this);
+    commands->addWidget(lbCount);
+
+    auto *main = new QVBoxLayout(this);
+    main->addLayout(top);
+    main->addWidget(edHeader);
+    main->addWidget(edData, 1);
+    main->addLayout(commands);
+    main->addWidget(MakeButtons());
+    resize(760, 560);
+
+    setTabOrder(edData, btPaste);
+    setTabOrder(btPaste, btSort);
+    setTabOrder(btSort, btColumn);
+    setTabOrder(btColumn, rbXErr[0]);
+}
+
+void TDataDialog::ShowTable(const QString &ATitle, bool ShowErrors, bool TimeSeries, const TDataTable &ATable)
+{
+    setWindowTitle(SafeFormat(_("Edit data for %1"), {ATitle}));
+    FShown = ATable;
+    FTitle = ATitle;
+    FText.SetColumns(ATable.DataCols, TimeSeries);
+    FText.TabWidth = edTabWidth->value();
+    edData->SetPasteRule(SystemSeparator, TimeSeries);
+    gbYErr->setVisible(ShowErrors);
+    gbXErr->setVisible(ShowErrors && !TimeSeries);
+    FUpdating = true;
+    rbXErr[FText.XErrors]->setChecked(true);
+    rbYErr[FText.YErrors]->setChecked(true);
+    FUpdating = false;
+    cbAlign->setChecked(ATable.Data.empty());
+    WriteText(ATable.Data);
+    FShownText = edData->text();
+    edData->setFocus();
+}
+
+void TDataDialog::StoreTable(bool &AutoAlign, TDataTable &ATable) const
+{
+    AutoAlign = cbAlign->isChecked();
+    // An untouched text gives the table back as it came, not values read back from their texts.
+    if (edData->text() == FShownText && FText.DataCols() == FShown.DataCols)
+        return;
+    FText.ToTable(edData->text(), ATable);
+}
+
+bool TDataDialog::Execute(const QString &ATitle, bool ShowErrors, bool TimeSeries, bool &AutoAlign,
+                          TDataTable &ADataTable)
+{
+    ShowTable(ATitle, ShowErrors, TimeSeries, ADataTable);
+    if (!RunAt(QPoint(-1, -1)))
+        return false;
+    StoreTable(AutoAlign, ADataTable);
+    return true;
+}
+
+bool TDataDialog::CanClose()
+{
+    const qsizetype bad = FText.FirstUnreadableLine(edData->text());
+    if (bad == 0)
+        return true;
+    edData->SelectLine(int(bad - 1));
+    edData->setFocus();
+    ErrorBox(
+        SafeFormat(_("Line %1 cannot be read.\nCorrect it, or press Cancel to keep the table as it was."),
+                   {QString::number(bad)}));
+    return false;
+}
+
+bool TDataDialog::eventFilter(QObject *AObject, QEvent *AEvent)
+{
+    // The editor would take Escape for itself; in this window it means Cancel.
+    if (AObject == edData && AEvent->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(AEvent)->key() == Qt::Key_Escape) {
+        reject();
+        return true;
+    }
+    return TDialog::eventFilter(AObject, AEvent);
+}
+
+void TDataDialog::WriteText(const TDataArray &AData)
+{
+    const QString text = FText.WriteText(AData);
+    FUpdating = true;
+    edData->setTabWidth(FText.TabWidth);
+    edHeader->setTabWidth(FText.TabWidth);
+    edData->setText(text);
+    edData->setCursorPosition(0, 0);
+    FUpdating = false;
+    UpdateHeader();
+}
+
+void TDataDialog::ReplaceText(const QString &AText)
+{
+    // Through the selection rather than setText, so the command can be undone.
+    FUpdating = true;
+    edData->selectAll();
+    edData->replaceSelectedText(AText);
+    edData->setCursorPosition(0, 0);
+    FUpdating = false;
+    UpdateHeader();
+}
+
+void TDataDialog::UpdateHeader()
+{
+    int line = 0, index = 0;
+    edData->getCursorPosition(&line, &index);
+    QString current = edData->text(line);
+    current.remove(QLatin1Char('\n'));
+    edHeader->setText(FText.HeaderLine(current));
+    lbCount->setText(TDataText::LineCountText(edData->text().isEmpty() ? 0 : edData->lines()));
+}
+
+void TDataDialog::PasteText()
+{
+    edData->paste();
+    edData->setFocus();
+}
+
+bool TDataDialog::CheckText()
+{
+    // Commands that read the text and write it again would turn an unreadable line into zeros.
+    return CanClose();
+}
+
+void TDataDialog::SortText()
+{
+    if (!CheckText())
+        return;
+    ReplaceText(FText.SortText(edData->text()));
+}
+
+void TDataDialog::ToggleColumnSelection()
+{
+    edData->SetColumnSelection(!edData->ColumnSelection());
+    btColumn->setChecked(edData->ColumnSelection());
+    edData->setFocus();
+}
+
+void TDataDialog::SetErrorKinds(TErrorKind AX, TErrorKind AY)
+{
+    if (AX == FText.XErrors && AY == FText.YErrors)
+        return;
+    if (!CheckText()) {
+        AX = FText.XErrors;
+        AY = FText.YErrors;
+    } else {
+        ReplaceText(FText.SwitchErrorKinds(edData->text(), AX, AY));
+    }
+    FUpdating = true;
+    rbXErr[AX]->setChecked(true);
+    rbYErr[AY]->setChecked(true);
+    FUpdating = false;
+}
+
+void TDataDialog::ErrorKindClicked()
+{
+    if (FUpdating)
+        return;
+    auto kind = [](QRadioButton *const *AButtons) {
+        return AButtons[2]->isChecked() ? ekAsymmetric : AButtons[1]->isChecked() ? ekSymmetric : ekNone;
+    };
+    SetErrorKinds(kind(rbXErr), kind(rbYErr));
+}
+
+void TDataDialog::SetTabWidth(int AWidth)
+{
+    if (AWidth == FText.TabWidth)
+        return;
+    // The width only changes how the tabs look: the text stays as typed, unreadable lines included.
+    FText.TabWidth = AWidth;
+    edData->setTabWidth(AWidth);
+    edHeader->setTabWidth(AWidth);
+    UpdateHeader();
+    FUpdating = true;
+    edTabWidth->setValue(AWidth);
+    FUpdating = false;
+}
+
+void TDataDialog::ImportData()
+{
+    TFileDialogRequest req;
+    req.Title = SafeFormat(_("Import data for: %1"), {FTitle});
+    req.Folder = FoImp.Path;
+    req.FileName = QStringLiteral("*.") + FoImp.Ext;
+    req.Filter = _("CSV files") + QStringLiteral("|*.csv|") + _("Text files") + QStringLiteral("|*.txt|") +
+                 _("all") + QStringLiteral("|*.*");
+    const QString file = RunFileDialog(req);
+    if (file.isEmpty())
+        return;
+    const QFileInfo info(file);
+    FoImp.Path = info.absolutePath() + QLatin1Char('/');
+    FoImp.Ext = info.suffix();
+    TImportDialog dlg(this);
+    if (!dlg.Execute(file, FText.TimeSeries, FoImp, FText.DataCols(), FImpSet))
+        return;
+    TColumnImport ci;
+    ci.Format = FoImp;
+    ci.Settings = FImpSet;
+    ci.TimeSeries = FText.TimeSeries;
+    TDataArray data;
+    if (ci.Import(file, data) == irOk)
+        ReplaceText(FText.WriteText(data));
+}
+
+void TDataDialog::LoadFromIni(const QString &AIniName)
+{
+    const QString sec = QStringLiteral("Import");
+    TDialog::LoadFromIni(AIniName, sec);
+    FIniName = AIniName;
+    FoImp = DefaultCsvFormatSettings();
+    FoImp.Path = AppPaths().UserPath;
+    if (AIniName.isEmpty())
+        return;
+    const TIniFile ini(AIniName);
+    FoImp.Path = ini.ReadString(sec, QStringLiteral("Directory"), FoImp.Path);
+    FoImp.Ext = ini.ReadString(sec, QStringLiteral("Extension"), FoImp.Ext);
+    auto ch = [&](const char *key, QChar def) {
+        const int code = ini.ReadInteger(sec, QString::fromLatin1(key), def.unicode());
+        return code > 0 && code < 0x10000 ? QChar(char16_t(code)) : def;
+    };
+    FoImp.ColSeparator = ch("ColSeparator", FoImp.ColSeparator);
+    const int quote = ini.ReadInteger(sec, QStringLiteral("QuoteCharacter"), FoImp.QuoteChar.unicode());
+    FoImp.QuoteChar = quote > 0 && quote < 0x10000 ? QChar(char16_t(quote)) : QChar();
+    const QChar dec = ch("DecSeparator", FoImp.DecSeparator);
+    FoImp.DecSeparator = dec == QLatin1Char(',') ? dec : QLatin1Char('.');
+}
+
+bool TDataDialog::SaveToIni()
+{
+    if (!TDialog::SaveToIni())
+        return false;
+    if (FIniName.isEmpty())
+        return true;
+    const QString sec = QStringLiteral("Import");
+    TIniFile ini(FIniName);
+    ini.WriteString(sec, QStringLiteral("Directory"), FoImp.Path);
+    ini.WriteString(sec, QStringLiteral("Extension"), FoImp.Ext);
+    ini.WriteInteger(sec, QStringLiteral("ColSeparator"), FoImp.ColSeparator.unicode());
+    ini.WriteInteger(sec, QStringLiteral("QuoteCharacter"), FoImp.QuoteChar.unicode());
+    ini.WriteInteger(sec, QStringLiteral("DecSeparator"), FoImp.DecSeparator.unicode());
+    return ini.UpdateFile();
+}

@@ -1,0 +1,118 @@
+// The column import dialog: the choices taken from and given back to the caller, the live
+// preview with its unreadable-field marks, and a decimal choice that stays the user's.
+#include "app/controls/modal.h"
+#include "app/dialogs/importdialog.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "shelltest.h"
+
+namespace {
+
+class ImportDialog : public ::testing::Test
+{
+protected:
+    QString File(const char *name, const char *text)
+    {
+        const QString path = FTmp.filePath(QString::fromLatin1(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        return path;
+    }
+    void TearDown() override { SetModalHook(nullptr); }
+    QTemporaryDir FTmp;
+    TCsvFormatSettings Fmt = DefaultCsvFormatSettings(); // semicolon, double quote, point (C locale)
+};
+
+const TDataCols xyCols{dcValX, dcValY};
+
+} // namespace
+
+TEST_F(ImportDialog, HeaderSkippedWithDecimalComma)
+{
+    const QString path = File("header.csv", "x;y\n1,5;2,25\n3;4\n");
+    TImportSettings imp;
+    SetModalHook([](QDialog &dlg) {
+        auto &d = static_cast<TImportDialog &>(dlg);
+        EXPECT_EQ(d.LineCountLabel()->text(), QStringLiteral("3 lines of data"));
+        d.FirstLineEdit()->setValue(2);
+        EXPECT_EQ(d.PreviewField(3)->text(), QStringLiteral("2,25"));
+        EXPECT_FALSE(d.PreviewReadable(3)) << "2,25 with the point";
+        d.CommaButton()->click();
+        EXPECT_TRUE(d.PreviewReadable(0));
+        EXPECT_TRUE(d.PreviewReadable(3));
+        d.OkButton()->click();
+    });
+    TImportDialog d;
+    ASSERT_TRUE(d.Execute(path, false, Fmt, xyCols, imp));
+    EXPECT_EQ(Fmt.DecSeparator, QLatin1Char(','));
+    EXPECT_EQ(imp.FirstLine, 2);
+    EXPECT_EQ(imp.XCols, (TImportCols{1, 0, 0}));
+    EXPECT_EQ(imp.YCols, (TImportCols{2, 0, 0}));
+
+    TColumnImport ci;
+    ci.Format = Fmt;
+    ci.Settings = imp;
+    TDataArray data;
+    ASSERT_EQ(ci.Import(path, data), irOk);
+    ASSERT_EQ(data.size(), 2u);
+    EXPECT_EQ(data[0].Val.X, 1.5);
+    EXPECT_EQ(data[0].Val.Y, 2.25);
+}
+
+TEST_F(ImportDialog, AChosenCommaStaysChosen)
+{
+    const QString path = File("thousands.csv", "1.234,5;2\n7;8\n");
+    Fmt.DecSeparator = QLatin1Char(',');
+    TImportDialog d;
+    ASSERT_TRUE(d.ShowFile(path, false, Fmt, xyCols, TImportSettings()));
+    EXPECT_TRUE(d.PointButton()->isChecked()) << "guessed once from the file";
+    d.CommaButton()->click();
+    d.FirstLineEdit()->setValue(2);
+    d.FirstLineEdit()->setValue(1);
+    d.ColumnEdit(3)->setValue(1);
+    EXPECT_TRUE(d.CommaButton()->isChecked());
+    EXPECT_EQ(d.Format().DecSeparator, QLatin1Char(','));
+}
+
+TEST_F(ImportDialog, QuotedFieldsColumnsAndCancel)
+{
+    const QString path = File("quoted.csv", "\"a;b\";3\n");
+    TImportDialog d;
+    const TDataCols cols{dcValX, dcValY, dcErrAY};
+    ASSERT_TRUE(d.ShowFile(path, false, Fmt, cols, TImportSettings()));
+    EXPECT_EQ(d.PreviewField(0)->text(), QStringLiteral("a;b"));
+    EXPECT_FALSE(d.PreviewReadable(0));
+    EXPECT_EQ(d.PreviewField(3)->text(), QStringLiteral("3"));
+    EXPECT_TRUE(d.PreviewReadable(3));
+    const int expected[ImportGroupCount] = {1, 0, 0, 2, 3, 4};
+    for (int g = 0; g < ImportGroupCount; ++g) {
+        EXPECT_EQ(d.ColumnEdit(g)->value(), expected[g]) << g;
+        EXPECT_EQ(d.ColumnEdit(g)->isEnabled(), expected[g] > 0) << g;
+    }
+    d.QuoteButton(0)->click();
+    EXPECT_EQ(d.PreviewField(0)->text(), QStringLiteral("\"a"));
+    d.SeparatorButton(5)->click();
+    EXPECT_EQ(d.Format().ColSeparator, QLatin1Char(',')) << "an empty Other field is a comma";
+
+    // Cancel gives nothing back.
+    SetModalHook([](QDialog &dlg) {
+        auto &dd = static_cast<TImportDialog &>(dlg);
+        dd.SeparatorButton(0)->click();
+        dd.CancelButton()->click();
+    });
+    TCsvFormatSettings f = Fmt;
+    TImportSettings imp;
+    TImportDialog d2;
+    EXPECT_FALSE(d2.Execute(path, false, f, cols, imp));
+    EXPECT_EQ(f.ColSeparator, Fmt.ColSeparator);
+    EXPECT_EQ(imp, TImportSettings());
+}
