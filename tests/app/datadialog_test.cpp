@@ -175,12 +175,7 @@ TEST_F(DataDialog, PasteCleansOnlyThePastedText)
     mime.setText(QStringLiteral("a=3;b=4"));
     d.Editor()->setCursorPosition(0, 0);
     bool rect = false;
-    struct Peek : TDataEditor
-    {
-        using TDataEditor::fromMimeData;
-    };
-    EXPECT_EQ(QString::fromUtf8(static_cast<Peek *>(d.Editor())->fromMimeData(&mime, rect)),
-              QStringLiteral("3\t4"));
+    EXPECT_EQ(QString::fromUtf8(d.Editor()->IncomingText(&mime, rect)), QStringLiteral("3\t4"));
 }
 
 TEST_F(DataDialog, SwitchingErrorKindsAndSorting)

@@ -22,6 +22,13 @@ public:
     // Selects the whole line ALine (0-based) and shows it.
     void SelectLine(int ALine);
 
+    // What text from outside (a paste, a drop, the middle-click selection) inserts when it comes
+    // as ASource.
+    QByteArray IncomingText(const QMimeData *ASource, bool &ARectangular) const
+    {
+        return fromMimeData(ASource, ARectangular);
+    }
+
 protected:
     QByteArray fromMimeData(const QMimeData *ASource, bool &ARectangular) const override;
 

@@ -53,7 +53,9 @@ int Run(QDialog &ADialog)
         ADialog.raise();
         ADialog.activateWindow();
         QApplication::processEvents();
-        hook()(ADialog);
+        // A hook may install another one while it runs; the copy keeps the running one alive.
+        const TModalHook play = hook();
+        play(ADialog);
         if (ADialog.isVisible()) {
             ADialog.reject();
             return QDialog::Rejected;
