@@ -253,7 +253,7 @@ void TCurveDialog::BuildControls()
     // Error bars
     auto *gbErr = new QGroupBox(_("Show error bars"), this);
     auto *fe = new QFormLayout(gbErr);
-    cbErrX = new QCheckBox(_("X error &bars"), gbErr);
+    cbErrX = new QCheckBox(_("X e&rror bars"), gbErr);
     cbErrY = new QCheckBox(_("Y error b&ars"), gbErr);
     fe->addRow(cbErrX);
     fe->addRow(cbErrY);
