@@ -147,6 +147,9 @@ void TFitDialog::BuildControls()
     gsec->setContentsMargins(0, 0, 0, 0);
     edFrom = new QLineEdit(FSection);
     edTo = new QLineEdit(FSection);
+    // Room for ten significant digits with sign and exponent.
+    for (QLineEdit *e : {edFrom, edTo})
+        e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("-0.000000000e-00")) + 8);
     btMin = new QPushButton(_("Min"), FSection);
     btMax = new QPushButton(_("Max"), FSection);
     auto *lbFrom = new QLabel(_("&from:"), FSection);
