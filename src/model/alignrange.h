@@ -1,17 +1,27 @@
 // Fitting axes to data, as the item dialogs' "Align range" does: the axis limits become the data's
-// smallest and largest value widened by a fraction of their span on each side; a linear axis then
-// takes its automatic grid, minor steps and aligned limits.
+// smallest and largest value widened on each side; a linear axis then takes its automatic grid,
+// minor steps and aligned limits.
+//
+// A linear or time axis is widened by a fraction of the span. Logarithmic and inverse axes are
+// widened by a factor instead (the same fraction of the span in decades), because subtracting a
+// part of the span can cross zero: data 1…100 would give −3.95, a limit these scales cannot show.
+// A logarithmic axis therefore aligns to the positive values only, and an inverse axis to the
+// values of its own sign (positive unless both its limits are negative).
 #pragma once
 
 #include "model/types.h"
 
 class TAxisItem;
 
-// Smallest and largest finite values of a set of points.
+// Smallest and largest finite values of a set of values, in all and per sign.
 struct TValueRange
 {
     double Min = 0, Max = 0;
     bool Valid = false; // at least one finite value was seen
+    double PosMin = 0, PosMax = 0;
+    bool HasPositive = false;
+    double NegMin = 0, NegMax = 0;
+    bool HasNegative = false;
     void Add(double v);
 };
 
@@ -23,12 +33,23 @@ struct TDataRange
 // The ranges of the X and Y values of the points (errors are not included).
 TDataRange GetDataRange(const TDataArray &AData);
 
-// Sets the axis limits to ALow − AMargin × span and AHigh + AMargin × span; for a linear axis then
-// GridWidth := GetGrid, GridTicks := GetFGrid(GridWidth) and AlignLimits. The axis's chart must
-// have its inner area set, since the minor steps depend on the length of the field. A range
-// without width (one point, equal values) takes the value's magnitude as its span (1 for zero, one
-// hour on a time axis), because a scale needs two distinct limits.
-void AlignAxisRange(TAxisItem &AAxis, double ALow, double AHigh, double AMargin);
+// The limits an axis with scale AScale gets for the values of ARange and the margin AMargin (a
+// fraction of the span, or of the span in decades for logarithmic and inverse scales). ANegative
+// chooses the negative values for an inverse scale. A range without width takes the value's
+// magnitude as its span (1 for zero, one decade on a logarithmic or inverse axis, one hour on a
+// time axis), because a scale needs two distinct limits. False, with AMin and AMax untouched, when
+// the range holds no value the scale can show or the limits would not be finite.
+bool AlignedLimits(TScaleType AScale, bool ANegative, const TValueRange &ARange, double AMargin, double &AMin,
+                   double &AMax);
+
+// Sets the axis limits by AlignedLimits; for a linear axis then GridWidth := GetGrid, GridTicks :=
+// GetFGrid(GridWidth) and AlignLimits. Every item drawn on the axis drops its computed data (its
+// spline, fit, histogram or function depends on the limits). The axis's chart must have its inner
+// area set, since the minor steps depend on the length of the field. False when the axis was left
+// as it was (see AlignedLimits).
+bool AlignAxisRange(TAxisItem &AAxis, const TValueRange &ARange, double AMargin);
+// The same for the two values ALow and AHigh (in either order).
+bool AlignAxisRange(TAxisItem &AAxis, double ALow, double AHigh, double AMargin);
 
 // Margins of the curve, bar graph, pie chart and function alignment; histograms use 1 % in X.
 constexpr double CurveAlignMargin = 0.05;

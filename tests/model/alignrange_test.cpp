@@ -1,12 +1,15 @@
-// Fitting an axis to data: the 5 % margins, grid and aligned limits of linear axes, and ranges
-// without width, which must still leave two distinct limits.
+// Fitting an axis to data: the 5 % margins, grid and aligned limits of linear axes, ranges without
+// width, which must still leave two distinct limits, logarithmic and inverse axes, which must keep
+// limits their scale can show, and the items on an aligned axis, which must be computed anew.
 #include "model/alignrange.h"
+#include "model/items.h"
 #include "model/sheet.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 TEST(AlignRange, WidensAndAlignsTheAxis)
 {
@@ -65,4 +68,94 @@ TEST(AlignRange, DataRangeSkipsValuesThatAreNotFinite)
 
     EXPECT_FALSE(GetDataRange({}).X.Valid);
     EXPECT_FALSE(GetDataRange({{{nan, nan}, {}, {}}}).Y.Valid);
+}
+
+TEST(AlignRange, LimitsKeepWhatTheScaleCanShow)
+{
+    struct Row
+    {
+        const char *Name;
+        TScaleType Scale;
+        bool Negative; // an inverse axis below zero
+        std::vector<double> Values;
+        bool Aligned;
+        double Min, Max;
+    };
+    const double f = std::pow(10.0, 0.1); // 5 % of two decades
+    const Row rows[] = {
+        {"linear 1..100", stLin, false, {1, 100}, true, -3.95, 104.95},
+        {"histogram count 40", stLin, false, {0, 40}, true, -2, 42},
+        {"log 1..100", stLog, false, {1, 100}, true, 1 / f, 100 * f},
+        {"log skips zero and negatives", stLog, false, {-5, 0, 1, 100}, true, 1 / f, 100 * f},
+        {"log one value: one decade",
+         stLog,
+         false,
+         {10, 10},
+         true,
+         std::pow(10.0, 0.95),
+         std::pow(10.0, 1.05)},
+        {"log nothing positive", stLog, false, {-3, 0}, false, 0, 0},
+        {"inverse 1..100", stInv, false, {1, 100}, true, 1 / f, 100 * f},
+        {"inverse below zero", stInv, true, {-100, -1, 5}, true, -100 * f, -1 / f},
+        {"inverse without its sign", stInv, true, {1, 100}, false, 0, 0},
+        {"nothing finite", stLin, false, {NAN, INFINITY}, false, 0, 0},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.Name);
+        TValueRange range;
+        for (double v : r.Values)
+            range.Add(v);
+        double lo = 0, hi = 0;
+        ASSERT_EQ(AlignedLimits(r.Scale, r.Negative, range, CurveAlignMargin, lo, hi), r.Aligned);
+        EXPECT_NEAR(lo, r.Min, 1e-9 * std::max(1.0, std::fabs(r.Min)));
+        EXPECT_NEAR(hi, r.Max, 1e-9 * std::max(1.0, std::fabs(r.Max)));
+    }
+}
+
+TEST(AlignRange, AlignedAxisKeepsItsSignAndResetsTheItemsOnIt)
+{
+    TSheet sheet(puMetric);
+    TChart *chart = sheet.AddChart();
+    TAxisItem *x = chart->AddAxis(atHorz);
+    TAxisItem *y = chart->AddAxis(atVert);
+    TAxisItem *y2 = chart->AddAxis(atVert);
+    chart->SetInnerArea();
+    TCurveItem *onY = chart->AddCurve();
+    onY->XAxID = x->ItemID();
+    onY->YAxID = y->ItemID();
+    TCurveItem *onY2 = chart->AddCurve();
+    onY2->XAxID = x->ItemID();
+    onY2->YAxID = y2->ItemID();
+    TFunctionItem *func = chart->AddFunction();
+    func->XAxID = x->ItemID();
+    func->YAxID = y->ItemID();
+    for (TCurveItem *c : {onY, onY2})
+        c->SplineData.Computed = true;
+    func->FuncData.Computed = true;
+
+    y->ScaleType = stLog;
+    y->GridWidth = 3;
+    ASSERT_TRUE(AlignAxisRange(*y, 1, 100, CurveAlignMargin));
+    EXPECT_GT(y->MinVal, 0);
+    EXPECT_LT(y->MinVal, 1);
+    EXPECT_GT(y->MaxVal, 100);
+    EXPECT_EQ(y->GridWidth, 3); // only linear axes take the automatic grid
+    EXPECT_FALSE(onY->SplineData.Computed);
+    EXPECT_FALSE(func->FuncData.Computed);
+    EXPECT_TRUE(onY2->SplineData.Computed);
+
+    // Nothing to show: the axis and its items stay as they were.
+    onY->SplineData.Computed = true;
+    const double min = y->MinVal;
+    EXPECT_FALSE(AlignAxisRange(*y, -1, 0, CurveAlignMargin));
+    EXPECT_EQ(y->MinVal, min);
+    EXPECT_TRUE(onY->SplineData.Computed);
+
+    y2->ScaleType = stInv;
+    y2->MinVal = -10;
+    y2->MaxVal = -1;
+    ASSERT_TRUE(AlignAxisRange(*y2, -50, -2, CurveAlignMargin));
+    EXPECT_LT(y2->MinVal, -50);
+    EXPECT_LT(y2->MaxVal, 0);
+    EXPECT_GT(y2->MaxVal, -2);
 }

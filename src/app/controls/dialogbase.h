@@ -47,6 +47,8 @@ public:
     // closed for good: the main window's end comes before Qt destroys its child dialogs.
     bool SaveToIni();
     TDialogSettings &Settings() { return FSettings; }
+    // The settings file given to LoadFromIni; dialogs opened from this one read it as well.
+    const QString &IniName() const { return FIniName; }
     // Whether the section keeps a Template key.
     void SetHasTemplates(bool AOn) { FHasTemplates = AOn; }
 
