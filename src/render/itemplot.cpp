@@ -5,6 +5,7 @@
 #include "model/sheet.h"
 #include "model/translate.h"
 #include "numerics/numformat.h"
+#include "render/pieplot.h"
 #include "render/sheetplot.h"
 
 #include <algorithm>
@@ -302,6 +303,10 @@ void TSheetPlot::PlotFunction(TFunctionItem *AItem)
 
 void TSheetPlot::PlotGraph(TGraphItem *AItem)
 {
+    if (AItem->GraphType == gtPie) {
+        PlotPieChart(*this, *AItem); // fills the chart's field, needs no axis
+        return;
+    }
     const TAxes axes = FindAxes(FChart, AItem->XAxID, AItem->YAxID);
     if (!axes) {
         AItem->HitData.Available = false;
@@ -338,7 +343,7 @@ void TSheetPlot::PlotGraph(TGraphItem *AItem)
         return;
     }
     if (AItem->GraphType != gtHisto)
-        return; // pie charts are kept and edited, not drawn
+        return;
 
     const int32_t S = P.Stripes;
     const std::vector<int32_t> &counts = AItem->HistData.Data;
