@@ -264,7 +264,10 @@ void TGraphDialog::ShowGraph(const TGraphItem &AGraph)
     btFill->SetColor(p.BColor);
     edBarWidth->SetValue(p.BWidth);
     edBarOffset->SetValue(p.BOffset);
-    seStripes->setValue(std::clamp(p.Stripes, StripesRange.Min, StripesRange.Max));
+    // A count from a file outside what the field offers stays while the field is untouched.
+    FStripesStored = p.Stripes;
+    FStripesShown = std::clamp(p.Stripes, StripesRange.Min, StripesRange.Max);
+    seStripes->setValue(FStripesShown);
     UpdateControls();
 }
 
@@ -318,9 +321,10 @@ void TGraphDialog::StoreProperties(TGraphItem &g)
     p.Transparent = cbTransparent->isChecked();
     p.BColor = btFill->Color();
     if (g.GraphType == gtHisto) {
-        if (p.Stripes != seStripes->value())
+        const int32_t stripes = seStripes->value() == FStripesShown ? FStripesStored : seStripes->value();
+        if (p.Stripes != stripes)
             g.Reset();
-        p.Stripes = seStripes->value();
+        p.Stripes = stripes;
     } else if (g.GraphType == gtBar) {
         p.BWidth = edBarWidth->Value();
         p.BOffset = edBarOffset->Value();

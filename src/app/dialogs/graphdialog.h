@@ -84,6 +84,7 @@ private:
     TDataTable FDataTable;
     bool FDataEdited = false;
     TGraphType FType = gtBar;
+    int32_t FStripesShown = 0, FStripesStored = 0;
     TDataDialog *FDataDialog = nullptr;
     std::unique_ptr<TDataDialog> FOwnDataDialog;
 
