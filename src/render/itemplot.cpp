@@ -289,8 +289,13 @@ void TSheetPlot::PlotFunction(TFunctionItem *AItem)
     SetClip(true);
     SetLineColor(P.LColor);
     SetLineWidth(P.LWidth);
+    // Where the formula is undefined the line breaks: joining the defined pieces across the gap
+    // would draw the function where it has no value.
     std::vector<TFPoint> points;
-    ScaleSamples(AItem->FuncData.Data, axes, points);
+    points.reserve(AItem->FuncData.Data.size());
+    constexpr double gap = std::numeric_limits<double>::quiet_NaN();
+    for (const TFuncSet &s : AItem->FuncData.Data)
+        points.push_back(s.Valid ? axes.Scale(s.x, s.y) : TFPoint{gap, gap});
     PlotStyledPolyline(*this, points, P.LWidth, P.LStyle);
     TBounds bounds;
     for (const TFPoint &p : points)

@@ -212,6 +212,8 @@ TEST_F(FunctionDialog, SectionButtonsAndConstants)
         EXPECT_EQ(d.FromEdit()->text(), QStringLiteral("0"));
         d.ToEdit()->setText(QStringLiteral("5.5"));
         EXPECT_EQ(d.ConstantLabel(4)->text(), QStringLiteral("u ="));
+        if (!qEnvironmentVariableIsEmpty("TAVEX_SHOTS"))
+            d.grab().save(qEnvironmentVariable("TAVEX_SHOTS") + QStringLiteral("/function-en.png"));
         d.ConstantEdit(4)->setText(QStringLiteral("2.5e-3"));
         d.AngleList()->setCurrentIndex(1);
         d.OkButton()->click();

@@ -158,6 +158,8 @@ TEST_F(GraphDialog, ControlsOfEachKind)
             EXPECT_EQ(d.AxesBox()->isVisibleTo(&d), c.axes) << c.label;
             EXPECT_EQ(d.BarWidthEdit()->isVisibleTo(&d), c.bars) << c.label;
             EXPECT_EQ(d.StripesEdit()->isVisibleTo(&d), c.stripes) << c.label;
+            if (!qEnvironmentVariableIsEmpty("TAVEX_SHOTS"))
+                d.grab().save(qEnvironmentVariable("TAVEX_SHOTS") + QStringLiteral("/graph%1-en.png").arg(int(c.type)));
             // The fill button is off while the graph is transparent.
             d.TransparentBox()->setChecked(true);
             EXPECT_FALSE(d.FillButton()->isEnabled());
@@ -300,6 +302,7 @@ TEST_F(GraphDialog, GermanTextsAndTheSmallScreen)
         TGraphItem *g = Graph(type, {{1, 2}});
         g->Properties.BWidth = 0.5;
         ASSERT_TRUE(Run(*g, [&](TGraphDialog &d) {
+            EXPECT_EQ(d.LineWidthEdit()->text(), QStringLiteral("0,050"));
             if (type == gtBar)
                 EXPECT_EQ(d.BarWidthEdit()->text(), QStringLiteral("0,50"));
             if (!qEnvironmentVariableIsEmpty("TAVEX_SHOTS"))
