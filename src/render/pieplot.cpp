@@ -103,8 +103,8 @@ TPieSlices ComputePieSlices(const TDataArray &AData)
 TColor PieSliceColor(TColor AFill, int AIndex, int ACount)
 {
     if (AFill < 0 || (AFill & 0xFFFFFF) == clWhite) {
-        static const TColor palette[] = {Rgb(0, 114, 178),  Rgb(230, 159, 0),  Rgb(0, 158, 115),
-                                         Rgb(204, 121, 167), Rgb(86, 180, 233), Rgb(213, 94, 0),
+        static const TColor palette[] = {Rgb(0, 114, 178),   Rgb(230, 159, 0),   Rgb(0, 158, 115),
+                                         Rgb(204, 121, 167), Rgb(86, 180, 233),  Rgb(213, 94, 0),
                                          Rgb(240, 228, 66),  Rgb(120, 120, 120), Rgb(153, 79, 0)};
         const int n = int(std::size(palette));
         // Beyond the palette the colours come round again, lighter each time.
@@ -130,14 +130,16 @@ void PlotPieChart(TSheetPlot &APlot, TGraphItem &AItem)
     const TPieSlices pie = ComputePieSlices(AItem.DataTable.Data);
     if (pie.Skipped > 0 && !AItem.PieSkipReported) {
         AItem.PieSkipReported = true;
-        Messages().Error(SafeFormat(_("%1: %2 values that are negative or not numbers are left out of the pie chart."),
-                                    {AItem.GetDescription(), QString::number(pie.Skipped)}));
+        Messages().Information(
+            SafeFormat(_("%1: %2 values that are negative or not numbers are left out of the pie chart."),
+                       {AItem.GetDescription(), QString::number(pie.Skipped)}));
     }
     const TFRect &field = APlot.ChartField;
     const TFPoint origin{APlot.PlotField.Left, APlot.PlotField.Bottom};
     const TFPoint c{(field.Left + field.Right) / 2, (field.Bottom + field.Top) / 2};
     // A margin around the pie keeps its outline and the chart's border apart.
-    const double r = 0.45 * std::min(std::fabs(field.Right - field.Left), std::fabs(field.Top - field.Bottom));
+    const double r =
+        0.45 * std::min(std::fabs(field.Right - field.Left), std::fabs(field.Top - field.Bottom));
     AItem.HitData.Available = false;
     AItem.HitData.Data.clear();
     if (!(r > 0) || !std::isfinite(r))
@@ -209,7 +211,9 @@ void PlotPieChart(TSheetPlot &APlot, TGraphItem &AItem)
         for (double f : {0.6, 0.75}) {
             const TFPoint at = s.Sweep >= fullCircle - 1e-9 ? c : OnCircle(c, f * r, s.Start + s.Sweep / 2);
             const double hx = w / 2 + pad, hy = h / 2 + pad;
-            const TFPoint corners[4] = {{at.X - hx, at.Y - hy}, {at.X + hx, at.Y - hy}, {at.X - hx, at.Y + hy},
+            const TFPoint corners[4] = {{at.X - hx, at.Y - hy},
+                                        {at.X + hx, at.Y - hy},
+                                        {at.X - hx, at.Y + hy},
                                         {at.X + hx, at.Y + hy}};
             if (!std::all_of(std::begin(corners), std::end(corners),
                              [&](TFPoint p) { return InSlice(p, c, r, s); }))

@@ -15,11 +15,11 @@ struct TTextProperties;
 
 struct TPieSlice
 {
-    int Index = 0;      // row of the data table
-    double Value = 0;   // the X value of that row
-    double Start = 0;   // degrees clockwise from 12 o'clock
-    double Sweep = 0;   // degrees
-    double Share = 0;   // 0 … 1
+    int Index = 0;    // row of the data table
+    double Value = 0; // the X value of that row
+    double Start = 0; // degrees clockwise from 12 o'clock
+    double Sweep = 0; // degrees
+    double Share = 0; // 0 … 1
 };
 
 struct TPieSlices
@@ -46,4 +46,4 @@ void PlotPieChart(TSheetPlot &APlot, TGraphItem &AItem);
 // last row's text, in sheet units relative to the plot field. Returns the legend's box in absolute
 // sheet units.
 TFRect PlotPieLegend(TSheetPlot &APlot, TFPoint APos, const QString &AText, const TTextProperties &AProps,
-                   TGraphItem &AItem);
+                     TGraphItem &AItem);

@@ -49,8 +49,8 @@ void TSheetPlot::PlotLegend(TFPoint APos, const QString &AText, bool ShowSymbol,
         return;
     if (auto *graph = dynamic_cast<TGraphItem *>(AItem); graph && graph->GraphType == gtPie) {
         // A pie's legend names its slices, not the graph.
-        const TFRect box = PlotPieLegend(*this, {APos.X - PlotField.Left, APos.Y - PlotField.Bottom}, AText,
-                                         AProps, *graph);
+        const TFRect box =
+            PlotPieLegend(*this, {APos.X - PlotField.Left, APos.Y - PlotField.Bottom}, AText, AProps, *graph);
         FLastOutline = {true, OffsetRect(box, {-PlotField.Left, -PlotField.Bottom})};
         return;
     }

@@ -145,9 +145,9 @@ TEST_F(FunctionDialog, FormulaCheckRefusesOnlyFaultsOfTheText)
         const char *formula;
         bool accepted;
     } cases[] = {
-        {"LN(X-1)", true},     {"1/(X-1)", true},   {"SQRT(X-5)", true}, {"ACOSH(X-2)", true},
-        {"", true},            {"a*x+b", true},     {"x^", false},       {"2(X+1)", false},
-        {"q*x", false},        {"sin x", false},    {"x+\u00e9", false}, {"   ", false},
+        {"LN(X-1)", true}, {"1/(X-1)", true}, {"SQRT(X-5)", true}, {"ACOSH(X-2)", true},
+        {"", true},        {"a*x+b", true},   {"x^", false},       {"2(X+1)", false},
+        {"q*x", false},    {"sin x", false},  {"x+\u00e9", false}, {"   ", false},
     };
     for (const Case &c : cases) {
         Boxes.clear();

@@ -123,13 +123,16 @@ TEST_F(GraphDialog, CancelAndUntouchedOkChangeNothing)
     pie->XAxID = -1; // a pie needs no axis
     const QByteArray before = Sheet.SaveToStream();
     for (TGraphItem *g : {bar, histo, pie}) {
-        EXPECT_FALSE(Run(*g, [](TGraphDialog &d) {
-            d.NameEdit()->setText(QStringLiteral("changed"));
-            d.LineWidthEdit()->setText(QStringLiteral("0.3"));
-            d.TransparentBox()->toggle();
-            d.EditData();
-            d.CancelButton()->click();
-        }, QStringLiteral("7\t8")));
+        EXPECT_FALSE(Run(
+            *g,
+            [](TGraphDialog &d) {
+                d.NameEdit()->setText(QStringLiteral("changed"));
+                d.LineWidthEdit()->setText(QStringLiteral("0.3"));
+                d.TransparentBox()->toggle();
+                d.EditData();
+                d.CancelButton()->click();
+            },
+            QStringLiteral("7\t8")));
         EXPECT_EQ(Sheet.SaveToStream(), before) << g->GetTypeName().toStdString();
         EXPECT_TRUE(Run(*g, [](TGraphDialog &d) { d.OkButton()->click(); }));
         EXPECT_EQ(QString::fromUtf8(Sheet.SaveToStream()), QString::fromUtf8(before))
@@ -159,7 +162,8 @@ TEST_F(GraphDialog, ControlsOfEachKind)
             EXPECT_EQ(d.BarWidthEdit()->isVisibleTo(&d), c.bars) << c.label;
             EXPECT_EQ(d.StripesEdit()->isVisibleTo(&d), c.stripes) << c.label;
             if (!qEnvironmentVariableIsEmpty("TAVEX_SHOTS"))
-                d.grab().save(qEnvironmentVariable("TAVEX_SHOTS") + QStringLiteral("/graph%1-en.png").arg(int(c.type)));
+                d.grab().save(qEnvironmentVariable("TAVEX_SHOTS") +
+                              QStringLiteral("/graph%1-en.png").arg(int(c.type)));
             // The fill button is off while the graph is transparent.
             d.TransparentBox()->setChecked(true);
             EXPECT_FALSE(d.FillButton()->isEnabled());
@@ -203,10 +207,13 @@ TEST_F(GraphDialog, StoredValuesAndTheAxisCheck)
     TGraphItem *pie = Graph(gtPie);
     pie->XAxID = pie->YAxID = -1;
     pie->PieSkipReported = true;
-    EXPECT_TRUE(Run(*pie, [](TGraphDialog &d) {
-        d.EditData();
-        d.OkButton()->click();
-    }, QStringLiteral("5\n-2\n3")));
+    EXPECT_TRUE(Run(
+        *pie,
+        [](TGraphDialog &d) {
+            d.EditData();
+            d.OkButton()->click();
+        },
+        QStringLiteral("5\n-2\n3")));
     ASSERT_EQ(pie->DataTable.Data.size(), 3u);
     EXPECT_EQ(pie->DataTable.Data[1].Val.X, -2);
     EXPECT_FALSE(pie->PieSkipReported);
@@ -225,12 +232,15 @@ TEST_F(GraphDialog, HistogramAlignsXToItsDataAndYToItsLargestClass)
     for (int i = 0; i < 10; ++i)
         lines << QStringLiteral("9.5");
     lines << QStringLiteral("0") << QStringLiteral("10");
-    EXPECT_TRUE(Run(*h, [](TGraphDialog &d) {
-        d.EditData();
-        EXPECT_TRUE(d.AlignXBox()->isChecked());
-        EXPECT_TRUE(d.AlignYBox()->isChecked());
-        d.OkButton()->click();
-    }, lines.join(QLatin1Char('\n'))));
+    EXPECT_TRUE(Run(
+        *h,
+        [](TGraphDialog &d) {
+            d.EditData();
+            EXPECT_TRUE(d.AlignXBox()->isChecked());
+            EXPECT_TRUE(d.AlignYBox()->isChecked());
+            d.OkButton()->click();
+        },
+        lines.join(QLatin1Char('\n'))));
     EXPECT_EQ(h->DataTable.Data.size(), 52u);
     // X: 0 … 10 widened by 1 %, then aligned to its grid.
     EXPECT_LE(XAxis->MinVal, -0.1);
@@ -257,10 +267,13 @@ TEST_F(GraphDialog, BarGraphAlignsBothAxesWithFivePercent)
 {
     TGraphItem *bar = Graph(gtBar);
     YAxis->ScaleType = stTime; // not aligned to a grid: the limits show the margins as they are
-    EXPECT_TRUE(Run(*bar, [](TGraphDialog &d) {
-        d.EditData();
-        d.OkButton()->click();
-    }, QStringLiteral("0\t2\n10\t42")));
+    EXPECT_TRUE(Run(
+        *bar,
+        [](TGraphDialog &d) {
+            d.EditData();
+            d.OkButton()->click();
+        },
+        QStringLiteral("0\t2\n10\t42")));
     EXPECT_DOUBLE_EQ(YAxis->MinVal, 0);
     EXPECT_DOUBLE_EQ(YAxis->MaxVal, 44);
     EXPECT_LE(XAxis->MinVal, -0.5);
@@ -306,7 +319,8 @@ TEST_F(GraphDialog, GermanTextsAndTheSmallScreen)
             if (type == gtBar)
                 EXPECT_EQ(d.BarWidthEdit()->text(), QStringLiteral("0,50"));
             if (!qEnvironmentVariableIsEmpty("TAVEX_SHOTS"))
-                d.grab().save(qEnvironmentVariable("TAVEX_SHOTS") + QStringLiteral("/graph%1-de.png").arg(int(type)));
+                d.grab().save(qEnvironmentVariable("TAVEX_SHOTS") +
+                              QStringLiteral("/graph%1-de.png").arg(int(type)));
             QApplication::processEvents();
             const QSize s = d.frameGeometry().size().expandedTo(d.sizeHint());
             EXPECT_LE(s.width(), 1366);

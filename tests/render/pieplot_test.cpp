@@ -199,17 +199,19 @@ TEST_F(Pie, LeftOutValuesAreReportedOncePerEdit)
     const QStringList log = Plot();
     EXPECT_EQ(Matching(log, "^P .* F$").size(), 2);
     Plot();
-    ASSERT_EQ(Recorder.Errors.size(), 1);
-    EXPECT_TRUE(Recorder.Errors[0].contains(QStringLiteral("2 values"))) << Recorder.Errors[0].toStdString();
+    // A note, not an error: the pie of the other values is drawn, and an export succeeds.
+    EXPECT_TRUE(Recorder.Errors.isEmpty());
+    ASSERT_EQ(Recorder.Infos.size(), 1);
+    EXPECT_TRUE(Recorder.Infos[0].contains(QStringLiteral("2 values"))) << Recorder.Infos[0].toStdString();
     G->Reset(); // as an edit does
     Plot();
-    EXPECT_EQ(Recorder.Errors.size(), 2);
+    EXPECT_EQ(Recorder.Infos.size(), 2);
     // Nothing to draw is no fault.
     G->DataTable.Data = Values({0, 0});
     EXPECT_TRUE(Matching(Plot(), "^P ").isEmpty());
     G->DataTable.Data.clear();
     EXPECT_TRUE(Matching(Plot(), "^P ").isEmpty());
-    EXPECT_EQ(Recorder.Errors.size(), 2);
+    EXPECT_EQ(Recorder.Infos.size(), 2);
 }
 
 TEST_F(Pie, LegendListsTheSlicesByTheLinesOfItsText)
@@ -272,7 +274,8 @@ TEST(PieSnapshot, PieAndLegendOnAnImage)
         P.PlotSheet(false);
         canvas.End();
     }
-    CompareWithReference(img, QStringLiteral(TAVEX_FIXTURES "/../render/golden"), "pie", "TAVEX_UPDATE_GOLDEN");
+    CompareWithReference(img, QStringLiteral(TAVEX_FIXTURES "/../render/golden"), "pie",
+                         "TAVEX_UPDATE_GOLDEN");
 }
 
 } // namespace

@@ -32,7 +32,8 @@ bool CheckAxisChoice(QComboBox *AXList, QComboBox *AYList)
 {
     for (auto [list, name] : {std::pair{AXList, "X"}, std::pair{AYList, "Y"}})
         if (ChosenAxisID(list) < 0) {
-            ErrorBox(FormatOne(_("Please select an axis for %s"), QString::fromLatin1(name)), TopRightOf(list));
+            ErrorBox(FormatOne(_("Please select an axis for %s"), QString::fromLatin1(name)),
+                     TopRightOf(list));
             list->setFocus();
             return false;
         }

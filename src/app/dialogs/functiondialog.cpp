@@ -52,7 +52,8 @@ bool FormulaTextIsValid(const QString &AFormula, QChar ADecimalSeparator, TAngul
         return true;
     TFormulaEvaluator evaluator;
     double y = 0;
-    return evaluator.Evaluate(FormulaToSingleByte(AFormula, ADecimalSeparator), checkX, AUnit, AConstants, y) ||
+    return evaluator.Evaluate(FormulaToSingleByte(AFormula, ADecimalSeparator), checkX, AUnit, AConstants,
+                              y) ||
            !IsFormulaSyntaxError(evaluator.LastError());
 }
 
@@ -274,9 +275,9 @@ void TFunctionDialog::ShowFunction(const TFunctionItem &AFunction)
 void TFunctionDialog::UpdateControls()
 {
     const bool section = rbSection->isChecked();
-    for (QWidget *w : {static_cast<QWidget *>(lbFrom), static_cast<QWidget *>(lbTo),
-                       static_cast<QWidget *>(edFrom), static_cast<QWidget *>(edTo),
-                       static_cast<QWidget *>(btMin), static_cast<QWidget *>(btMax)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(lbFrom), static_cast<QWidget *>(lbTo), static_cast<QWidget *>(edFrom),
+          static_cast<QWidget *>(edTo), static_cast<QWidget *>(btMin), static_cast<QWidget *>(btMax)})
         w->setVisible(section);
 }
 

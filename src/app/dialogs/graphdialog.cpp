@@ -350,7 +350,8 @@ void TGraphDialog::Store(TGraphItem &AGraph)
 
 void TGraphDialog::AlignAxes(TGraphItem &g)
 {
-    if (g.GraphType == gtPie || !(cbAlignX->isChecked() || cbAlignY->isChecked()) || g.DataTable.Data.size() < 2)
+    if (g.GraphType == gtPie || !(cbAlignX->isChecked() || cbAlignY->isChecked()) ||
+        g.DataTable.Data.size() < 2)
         return;
     TChart *chart = g.ParentChart();
     if (!chart)
