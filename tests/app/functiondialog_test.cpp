@@ -164,10 +164,11 @@ TEST_F(FunctionDialog, FormulaCheckRefusesOnlyFaultsOfTheText)
     int valid = 0, invalid = 0;
     for (const TFuncSet &s : F->FuncData.Data) {
         (s.Valid ? valid : invalid)++;
-        if (s.Valid)
+        if (s.Valid) {
             EXPECT_GT(s.x, 1);
-        else
+        } else {
             EXPECT_LE(s.x, 1);
+        }
     }
     EXPECT_GT(valid, 100);
     EXPECT_GT(invalid, 10);

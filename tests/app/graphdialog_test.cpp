@@ -316,8 +316,9 @@ TEST_F(GraphDialog, GermanTextsAndTheSmallScreen)
         g->Properties.BWidth = 0.5;
         ASSERT_TRUE(Run(*g, [&](TGraphDialog &d) {
             EXPECT_EQ(d.LineWidthEdit()->text(), QStringLiteral("0,050"));
-            if (type == gtBar)
+            if (type == gtBar) {
                 EXPECT_EQ(d.BarWidthEdit()->text(), QStringLiteral("0,50"));
+            }
             if (!qEnvironmentVariableIsEmpty("TAVEX_SHOTS"))
                 d.grab().save(qEnvironmentVariable("TAVEX_SHOTS") +
                               QStringLiteral("/graph%1-de.png").arg(int(type)));
@@ -329,8 +330,9 @@ TEST_F(GraphDialog, GermanTextsAndTheSmallScreen)
                 d.BarWidthEdit()->setText(QStringLiteral("0,75"));
             d.OkButton()->click();
         }));
-        if (type == gtBar)
+        if (type == gtBar) {
             EXPECT_EQ(g->Properties.BWidth, 0.75);
+        }
     }
     EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join(QLatin1Char('|')).toStdString();
 }
