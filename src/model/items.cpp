@@ -374,6 +374,7 @@ TFRect TGraphItem::GetOutLine() const
 void TGraphItem::Reset()
 {
     HistData.Computed = false;
+    PieSkipReported = false;
 }
 
 TItemAction TGraphItem::HitsItem(TFPoint APos, double Delta) const
@@ -381,6 +382,13 @@ TItemAction TGraphItem::HitsItem(TFPoint APos, double Delta) const
     if (!HitData.Available)
         return iaNone;
     const auto &pts = HitData.Data;
+    if (GraphType == gtPie) {
+        // The drawn pie records its centre and a point on its circle.
+        if (pts.size() < 2)
+            return iaNone;
+        const double r = std::hypot(pts[1].X - pts[0].X, pts[1].Y - pts[0].Y);
+        return std::hypot(APos.X - pts[0].X, APos.Y - pts[0].Y) <= r + Delta ? iaFixed : iaNone;
+    }
     if (GraphType != gtHisto) {
         const double bottom = InnerArea().Bottom + Properties.LWidth / 2;
         for (const TFPoint &q : pts) {

@@ -223,6 +223,8 @@ public:
     THistData HistData;
     THitData HitData;
     TGraphProperties Properties;
+    // A pie chart tells once which values it leaves out; Reset (an edit) lets it tell again.
+    bool PieSkipReported = false;
 };
 
 class TFunctionItem final : public TChartItem

@@ -5,6 +5,7 @@
 #include "model/sheet.h"
 #include "model/translate.h"
 #include "numerics/numformat.h"
+#include "render/pieplot.h"
 #include "render/sheetplot.h"
 
 #include <algorithm>
@@ -288,8 +289,13 @@ void TSheetPlot::PlotFunction(TFunctionItem *AItem)
     SetClip(true);
     SetLineColor(P.LColor);
     SetLineWidth(P.LWidth);
+    // Where the formula is undefined the line breaks: joining the defined pieces across the gap
+    // would draw the function where it has no value.
     std::vector<TFPoint> points;
-    ScaleSamples(AItem->FuncData.Data, axes, points);
+    points.reserve(AItem->FuncData.Data.size());
+    constexpr double gap = std::numeric_limits<double>::quiet_NaN();
+    for (const TFuncSet &s : AItem->FuncData.Data)
+        points.push_back(s.Valid ? axes.Scale(s.x, s.y) : TFPoint{gap, gap});
     PlotStyledPolyline(*this, points, P.LWidth, P.LStyle);
     TBounds bounds;
     for (const TFPoint &p : points)
@@ -302,6 +308,10 @@ void TSheetPlot::PlotFunction(TFunctionItem *AItem)
 
 void TSheetPlot::PlotGraph(TGraphItem *AItem)
 {
+    if (AItem->GraphType == gtPie) {
+        PlotPieChart(*this, *AItem); // fills the chart's field, needs no axis
+        return;
+    }
     const TAxes axes = FindAxes(FChart, AItem->XAxID, AItem->YAxID);
     if (!axes) {
         AItem->HitData.Available = false;
@@ -338,7 +348,7 @@ void TSheetPlot::PlotGraph(TGraphItem *AItem)
         return;
     }
     if (AItem->GraphType != gtHisto)
-        return; // pie charts are kept and edited, not drawn
+        return;
 
     const int32_t S = P.Stripes;
     const std::vector<int32_t> &counts = AItem->HistData.Data;

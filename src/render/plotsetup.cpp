@@ -1,6 +1,7 @@
 // Binding the engine to a sheet and its charts, and the legend entries that draw samples of items.
 #include "model/items.h"
 #include "model/sheet.h"
+#include "render/pieplot.h"
 #include "render/sheetplot.h"
 
 void TSheetPlot::InitSheet(TSheet *ASheet)
@@ -46,6 +47,13 @@ void TSheetPlot::PlotLegend(TFPoint APos, const QString &AText, bool ShowSymbol,
 {
     if (!AItem)
         return;
+    if (auto *graph = dynamic_cast<TGraphItem *>(AItem); graph && graph->GraphType == gtPie) {
+        // A pie's legend names its slices, not the graph.
+        const TFRect box =
+            PlotPieLegend(*this, {APos.X - PlotField.Left, APos.Y - PlotField.Bottom}, AText, AProps, *graph);
+        FLastOutline = {true, OffsetRect(box, {-PlotField.Left, -PlotField.Bottom})};
+        return;
+    }
     enum { smNone, smLine, smBar } sample = smNone;
     TColor lineColor = clBlack, fillColor = clWhite;
     double width = 0;
