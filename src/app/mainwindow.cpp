@@ -14,6 +14,7 @@
 #include "app/windowplace.h"
 #include "model/items.h"
 #include "model/sheet.h"
+#include "model/sheethistory.h"
 #include "model/translate.h"
 #include "render/printtargets.h"
 #include "render/pstarget.h"
@@ -189,6 +190,8 @@ TfrmSheet::TfrmSheet(const TCommandLine &ACmd, QWidget *AParent) : QMainWindow(A
     FSheetList->OnAutoItemClick = [this](THistoryList *, const QString &entry) { LoadFromListClick(entry); };
 
     FSheet = std::make_unique<TSheet>(FStart.Global.Unit);
+    FHistory = std::make_unique<TSheetHistory>();
+    ResetHistory();
     FPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
     SelectPrinter(FStart.Global.Printer);
 
@@ -270,6 +273,10 @@ void TfrmSheet::CreateActions()
     acSave = make(
         "&Save", [this] { SaveSheet(); }, K(Qt::Key_F2));
     make("Save &as ..", [this] { SaveSheetAs(); });
+    acUndo = make(
+        "&Undo", [this] { Undo(); }, K(Qt::CTRL | Qt::Key_Z));
+    acRedo = make(
+        "&Redo", [this] { Redo(); }, K(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
     make("&Properties ..", [this] { EditSheetProperties(); });
     acPrint = make("&Print ..", [this] { PrintSheet(); });
     make("as &Postscript ..", [this] { ExportEps(); });
@@ -386,6 +393,10 @@ void TfrmSheet::CreateMenus()
     add(mnExport, "to &Clipboard");
     mnSheet->addSeparator();
     add(mnSheet, "&Quit");
+
+    QMenu *mnEdit = menu(menuBar(), "&Edit");
+    add(mnEdit, "&Undo");
+    add(mnEdit, "&Redo");
 
     mnChart = menu(menuBar(), "&Chart");
     add(mnChart, "Chart:&New ..");
@@ -522,6 +533,8 @@ void TfrmSheet::CreatePanel()
     lbDesc = new QLabel(panel);
     edDesc = new QLineEdit(panel);
     connect(edDesc, &QLineEdit::textEdited, this, &TfrmSheet::DescriptionEdited);
+    // Typing is one step of the history until the field is left.
+    connect(edDesc, &QLineEdit::editingFinished, this, [this] { FHistory->EndMerge(); });
     lbDesc->setBuddy(edDesc);
     row->addWidget(lbDesc);
     row->addWidget(edDesc, 1);
@@ -1010,6 +1023,8 @@ void TfrmSheet::EditChart() {}
 
 void TfrmSheet::SetChangeStatus(bool Status)
 {
+    if (Status && !FRestoring)
+        RecordChange();
     FChanged = Status;
     acSaveButton->setEnabled(Status);
 }
@@ -1017,7 +1032,9 @@ void TfrmSheet::SetChangeStatus(bool Status)
 void TfrmSheet::DescriptionEdited(const QString &AText)
 {
     FSheet->SetSheetDesc(AText);
+    FMergeDescription = true;
     SetChangeStatus(true);
+    FMergeDescription = false;
 }
 
 void TfrmSheet::SetTitle(const QString &AName)
@@ -1085,6 +1102,7 @@ void TfrmSheet::NewSheet()
     if (!ExecuteSheetProperties(CommandPos("New sheet"), QString(), true, *sheet) || !QuerySave())
         return;
     FSheet = std::move(sheet);
+    ResetHistory();
     SetTitle(QString());
     UpdateSheet(-1, 0);
     if (FView)
@@ -1164,6 +1182,7 @@ bool TfrmSheet::LoadSheetFile(const QString &APath, bool AddToHistory)
             FSheetList->AddString(HistoryShortName(path, AppPaths().UserDataPath));
     }
     FSheet = std::move(sheet);
+    ResetHistory();
     // What was read of a damaged file has no name: a plain Save must not write over the file.
     SetTitle(FSheet->Filename().isEmpty() ? QString() : QFileInfo(FSheet->Filename()).fileName());
     UpdateSheet(0, 0);

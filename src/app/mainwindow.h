@@ -27,6 +27,7 @@ class QTreeWidget;
 class THistoryList;
 class TLanguageList;
 class TSheet;
+class TSheetHistory;
 class TAxisItem;
 struct TCommandLine;
 
@@ -45,7 +46,7 @@ public:
     ~TfrmSheet() override;
 
     // The view window; set once, before the window is shown.
-    void SetViewWindow(TfrmView *AView) { FView = AView; }
+    void SetViewWindow(TfrmView *AView);
     TfrmView *ViewWindow() const { return FView; }
 
     // ---- IViewHost
@@ -94,6 +95,9 @@ public:
     // A new X or Y axis in the selected chart through the axis dialog; Cancel leaves the sheet,
     // chart areas included, as it was.
     bool EditNewAxis(TAxisType AType);
+    // One step back or forward in the sheet's history of changes; nothing when there is none.
+    void Undo();
+    void Redo();
 
     // ---- State, for the view window and tests
     bool Changed() const { return FChanged; }
@@ -111,6 +115,8 @@ public:
     QTreeWidget *ItemList() const { return lvItems; }
     QLineEdit *DescriptionEdit() const { return edDesc; }
     THistoryList *SheetList() const { return FSheetList.get(); }
+    TSheetHistory *History() const { return FHistory.get(); }
+    int RemovedCount() const { return DelCount; }
     TLanguageList *Languages() const { return FLanguages.get(); }
     QMenu *RecentMenu() const { return miRecent; }
     QMenu *RecentPopup() const { return pmRecent; }
@@ -164,9 +170,17 @@ private:
     QString AbsoluteHistoryName(const QString &AEntry) const;
     // Where the dialog of a command opens, beside the button named by its hint.
     QPoint CommandPos(const char *AButton) const;
+    // The sheet's history (mainwindow_history.cpp): every reported change becomes a level.
+    void ResetHistory();
+    void RecordChange();
+    void RestoreLevel(std::unique_ptr<TSheet> ASheet);
+    void UpdateHistoryActions();
 
     QPointer<TfrmView> FView;
     std::unique_ptr<TSheet> FSheet;
+    std::unique_ptr<TSheetHistory> FHistory;
+    bool FRestoring = false;        // a level is being restored: its change mark records nothing
+    bool FMergeDescription = false; // the change comes from typing in the description
     TStartup FStart; // settings file, [Global] values, preferred properties, command-line sheet
     QString TvName;
     std::unique_ptr<THistoryList> FSheetList;
@@ -194,6 +208,7 @@ private:
     QList<QAction *> FActions; // every action with its source text in data()
     QAction *acSave = nullptr, *acSaveButton = nullptr, *acPrint = nullptr, *acPrintButton = nullptr;
     QAction *acColor = nullptr;
+    QAction *acUndo = nullptr, *acRedo = nullptr;
     QList<QToolButton *> FButtons; // buttons of the panel, with their source hint in a property
     QList<QMenu *> FMenus;         // menus with their source title in a property
 };

@@ -590,7 +590,8 @@ void TfrmView::MoveFeedback()
         FFrame.Top += dy;
     if (bottom)
         FFrame.Bottom += dy;
-    FHost->SetChangeStatus(true);
+    // Only the frame moves here; the object moves, and the sheet changes, at the release, which
+    // reports the change once (one step of the sheet's history per move).
     FGraphArea->update();
 }
 

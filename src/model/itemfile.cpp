@@ -145,15 +145,21 @@ void TChartItem::LoadData(pugi::xml_node Node, TDataOptions Options, const TXmlR
         FDesc = XmlReadString(Node, "Description", QString());
         FVisible = XmlReadBool(Node, "Visible", FVisible);
     }
+    if (Options.contains(doHistory))
+        FDeleted = XmlReadBool(Node, "Deleted", FDeleted);
 }
 
 void TChartItem::SaveData(pugi::xml_node Node, TDataOptions Options)
 {
     XmlWriteIdentity(Node, "ID", FID, 4);
     if (Options.contains(doChart)) {
-        XmlWriteValue(Node, "Description", GetDescription());
+        // A file names every item; the history keeps an unnamed item unnamed, so that its name
+        // still follows its place among its siblings after an undo.
+        XmlWriteValue(Node, "Description", Options.contains(doHistory) ? FDesc : GetDescription());
         XmlWriteValue(Node, "Visible", FVisible);
     }
+    if (Options.contains(doHistory))
+        XmlWriteValue(Node, "Deleted", FDeleted);
 }
 
 void TAxisItem::LoadData(pugi::xml_node Node, TDataOptions Options, const TXmlRows *)
@@ -497,7 +503,11 @@ void TImageItem::LoadData(pugi::xml_node Node, TDataOptions Options, const TXmlR
 void TImageItem::SaveData(pugi::xml_node Node, TDataOptions Options)
 {
     TChartItem::SaveData(Node, Options);
-    ImgName = withoutExtension(ImgName);
+    // The history holds the bitmap itself and the name as it is; only an archive decides names.
+    if (Options.contains(doHistory))
+        XmlWriteValue(Node, "Name", ImgName);
+    else
+        ImgName = withoutExtension(ImgName);
     const TSheet *sheet = Sheet();
     zip_t *zip = sheet ? sheet->ZipFile() : nullptr;
     const bool withBitmap = Options.contains(doData) && zip && !FImage.isNull();
@@ -509,7 +519,8 @@ void TImageItem::SaveData(pugi::xml_node Node, TDataOptions Options)
         for (int k = 2; ZipHasEntry(zip, ImgName + QStringLiteral(".bmp")); ++k)
             ImgName = base + QLatin1Char('-') + QString::number(k);
     }
-    XmlWriteValue(Node, "Name", ImgName);
+    if (!Options.contains(doHistory))
+        XmlWriteValue(Node, "Name", ImgName);
     if (withBitmap) {
         QByteArray bytes;
         QBuffer buffer(&bytes);

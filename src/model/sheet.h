@@ -200,6 +200,10 @@ public:
     // chart or item element is missing; what was read up to there stays.
     bool LoadFromStream(const QByteArray &AData);
     QByteArray SaveToStream();
+    // The undo history's form of the document (sheethistory.h): every chart and item, removed ones
+    // with their flag, and no data rows or bitmaps, which the history keeps beside it.
+    QByteArray SaveHistoryDocument();
+    bool LoadHistoryDocument(const QByteArray &AData);
     // Plain XML source files (no archive, no bitmaps). LoadFromSourceFile returns whether the file
     // existed and reports read errors like LoadFromFile.
     bool LoadFromSourceFile(const QString &AName);

@@ -55,6 +55,10 @@ void TChart::LoadData(pugi::xml_node Node, TDataOptions Options, const TXmlRows 
     FBorder.LnWidth = XmlReadLength(Node, "LineWidth", FBorder.LnWidth);
     FBorder.LColor = XmlReadInt(Node, "LineColor", FBorder.LColor);
     FBorder.LStyle = XmlReadEnum(Node, "LineStyle", FBorder.LStyle, 4);
+    if (Options.contains(doHistory)) {
+        FDeleted = XmlReadBool(Node, "Deleted", FDeleted);
+        FUserClip = XmlReadBool(Node, "UserClip", FUserClip);
+    }
     // Elements are found through one index of the children, and each new item takes the lowest free
     // identity from the identities read so far: loading stays linear in the number of items.
     const TXmlChildIndex children(Node);
@@ -97,10 +101,16 @@ void TChart::SaveData(pugi::xml_node Node, TDataOptions Options)
     XmlWriteLength(Node, "LineWidth", FBorder.LnWidth);
     XmlWriteValue(Node, "LineColor", FBorder.LColor);
     XmlWriteEnum(Node, "LineStyle", FBorder.LStyle);
+    // The history keeps removed items, so that their removal can be undone after an undo.
+    const bool all = Options.contains(doHistory);
+    if (all) {
+        XmlWriteValue(Node, "Deleted", FDeleted);
+        XmlWriteValue(Node, "UserClip", FUserClip);
+    }
     int count = 0;
     TSiblingCounts siblings;
     for (const auto &item : FItems) {
-        count += !item->Deleted();
+        count += all || !item->Deleted();
         ++siblings[{int(item->ItemType()), item->SubType()}];
     }
     FSiblingCounts = &siblings;
@@ -112,7 +122,7 @@ void TChart::SaveData(pugi::xml_node Node, TDataOptions Options)
     XmlWriteValue(Node, "Count", int32_t(count));
     int n = 0;
     for (const auto &item : FItems) {
-        if (item->Deleted())
+        if (item->Deleted() && !all)
             continue;
         TXmlNode element = XmlAddNode(Node, numberedName("Item", n++).constData());
         XmlWriteValue(element, "Type", ItemTypeName(item->ItemType()));
@@ -125,7 +135,7 @@ void TChart::SaveData(pugi::xml_node Node, TDataOptions Options)
 
 namespace {
 
-void loadSheet(TSheet &sheet, TXmlNode node, const TXmlRows *rows)
+void loadSheet(TSheet &sheet, TXmlNode node, const TXmlRows *rows, TDataOptions options)
 {
     TSheetProperties &P = sheet.FProperties;
     sheet.FSheetDesc = XmlReadString(node, "Description", QString());
@@ -182,12 +192,13 @@ void loadSheet(TSheet &sheet, TXmlNode node, const TXmlRows *rows)
         TChart *c = chart.get();
         // A chart that breaks off part-way is kept with what it read, like the charts before it.
         sheet.AppendChart(std::move(chart));
-        c->LoadData(element, {doData, doChart}, rows);
+        c->LoadData(element, options, rows);
     }
 }
 
-void saveSheet(TSheet &sheet, TXmlNode node)
+void saveSheet(TSheet &sheet, TXmlNode node, TDataOptions options)
 {
+    const bool all = options.contains(doHistory);
     const TSheetProperties &P = sheet.FProperties;
     XmlWriteValue(node, "Description", sheet.FSheetDesc);
     XmlWriteValue(node, "Unit", int32_t(sheet.FPlotUnit));
@@ -219,13 +230,13 @@ void saveSheet(TSheet &sheet, TXmlNode node)
     XmlWriteFont(node, "Font", P.FPlotFont, false);
     int count = 0;
     for (int i = 0; i < sheet.ChartCount(); ++i)
-        count += !sheet.GetChart(i)->Deleted();
+        count += all || !sheet.GetChart(i)->Deleted();
     XmlWriteValue(node, "Count", int32_t(count));
     int n = 0;
     for (int i = 0; i < sheet.ChartCount(); ++i) {
         TChart *chart = sheet.GetChart(i);
-        if (!chart->Deleted())
-            chart->SaveData(XmlAddNode(node, numberedName("Chart", n++).constData()), {doData, doChart});
+        if (all || !chart->Deleted())
+            chart->SaveData(XmlAddNode(node, numberedName("Chart", n++).constData()), options);
     }
 }
 
@@ -279,7 +290,8 @@ namespace {
 
 // Reads a sheet document that the caller hands over; it is parsed in place. On failure Reason
 // names a missing element, and stays empty when the document is no XML (the caller knows the bytes).
-bool loadDocument(TSheet &sheet, QByteArray &data, QString *reason = nullptr)
+bool loadDocument(TSheet &sheet, QByteArray &data, QString *reason = nullptr,
+                  TDataOptions options = {doData, doChart})
 {
     sheet.Clear();
     bool ok = true;
@@ -290,7 +302,7 @@ bool loadDocument(TSheet &sheet, QByteArray &data, QString *reason = nullptr)
         ok = false;
     } else if (const TXmlNode node = XmlGetChild(doc.document_element(), "Sheet")) {
         try {
-            loadSheet(sheet, node, &rows);
+            loadSheet(sheet, node, &rows, options);
         } catch (const EFileRead &e) {
             ok = false;
             if (reason)
@@ -314,8 +326,21 @@ bool TSheet::LoadFromStream(const QByteArray &AData)
 QByteArray TSheet::SaveToStream()
 {
     pugi::xml_document doc;
-    saveSheet(*this, XmlAddNode(XmlCreateDocument(doc, "Tavex-Data"), "Sheet"));
+    saveSheet(*this, XmlAddNode(XmlCreateDocument(doc, "Tavex-Data"), "Sheet"), {doData, doChart});
     return XmlSaveDocument(doc);
+}
+
+QByteArray TSheet::SaveHistoryDocument()
+{
+    pugi::xml_document doc;
+    saveSheet(*this, XmlAddNode(XmlCreateDocument(doc, "Tavex-Data"), "Sheet"), {doChart, doHistory});
+    return XmlSaveDocument(doc);
+}
+
+bool TSheet::LoadHistoryDocument(const QByteArray &AData)
+{
+    QByteArray data = AData;
+    return loadDocument(*this, data, nullptr, {doChart, doHistory});
 }
 
 bool TSheet::LoadFromFile(const QString &AName)

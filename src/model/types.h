@@ -200,8 +200,10 @@ enum TPenStat { psLast, psMove, psDraw };
 enum TDataCol { dcValX, dcValY, dcErrSX, dcErrAX, dcErrSY, dcErrAY, dcTime };
 using TDataCols = TSet<TDataCol, 7>;
 enum TErrBarDirection { ebHorz, ebVert };
-enum TDataOption { doData, doChart };
-using TDataOptions = TSet<TDataOption, 2>;
+// doHistory: the undo history's form of a sheet document, never a file: removed charts and items are
+// written too, with their flag, and descriptions as the user typed them.
+enum TDataOption { doData, doChart, doHistory };
+using TDataOptions = TSet<TDataOption, 3>;
 enum TItemType { itNone, itAxis, itCurve, itFit, itGraph, itFunction, itText, itImage, itDrawing };
 constexpr int ItemTypeCount = 9;
 enum TGraphType { gtBar, gtHisto, gtPie };

@@ -164,17 +164,18 @@ TEST_F(ViewWindow, DraggingATextBoxMovesItByTheSheetOffsetAndSelectsIt)
     const QPoint p2 = p1 + QPoint(40, 25);
     Drag(p1 + QPoint(20, 10));
     Drag(p2);
-    // The whole frame follows the mouse; the item itself waits for the release.
+    // The whole frame follows the mouse; the item itself, and the change report, wait for the
+    // release.
     const TRect after = View->Frame();
     EXPECT_GT(after.Left, before.Left);
     EXPECT_EQ(after.Right - after.Left, before.Right - before.Left);
     EXPECT_EQ(after.Top - after.Bottom, before.Top - before.Bottom);
     EXPECT_LT(after.Top, before.Top);
     EXPECT_EQ(Text->FPosition, (TFPoint{3, 20}));
-    ASSERT_FALSE(Host.Changes.empty());
-    EXPECT_TRUE(Host.Changes.back());
+    EXPECT_TRUE(Host.Changes.empty());
 
     Release(p2);
+    EXPECT_EQ(Host.Changes, std::vector<bool>{true});
     const TFPoint u1 = Unit(p1), u2 = Unit(p2);
     EXPECT_NEAR(Text->FPosition.X, 3 + (u2.X - u1.X), 1e-9);
     EXPECT_NEAR(Text->FPosition.Y, 20 + (u2.Y - u1.Y), 1e-9);
@@ -184,6 +185,18 @@ TEST_F(ViewWindow, DraggingATextBoxMovesItByTheSheetOffsetAndSelectsIt)
     // The mark stays on the moved item.
     EXPECT_EQ(View->ChartIndex(), 0);
     EXPECT_EQ(View->ItemIndex(), 0);
+}
+
+TEST_F(ViewWindow, ADragThatEndsWhereItStartedChangesNothing)
+{
+    const QPoint p1 = At(Center(Text->OutLine()));
+    Hover(p1);
+    Press(p1);
+    Drag(p1 + QPoint(40, 0));
+    Drag(p1);
+    Release(p1);
+    EXPECT_EQ(Text->FPosition, (TFPoint{3, 20}));
+    EXPECT_TRUE(Host.Changes.empty());
 }
 
 TEST_F(ViewWindow, ASecondButtonDuringADragNeitherEditsNorEndsIt)
