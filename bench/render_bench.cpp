@@ -7,8 +7,8 @@
 #include "render/screentarget.h"
 #include "render/sheetplot.h"
 
-#include <QGuiApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>

@@ -1,6 +1,6 @@
-#include "app/controls/progress.h"
 #include "app/apppaths.h"
 #include "app/cmdline.h"
+#include "app/controls/progress.h"
 #include "app/cursors.h"
 #include "app/langutils.h"
 #include "app/mainwindow.h"

@@ -58,8 +58,9 @@ namespace {
 void RunSheetJob(QMainWindow *AWindow, TfrmView *AView, const QString &ACaption, bool AFreeze,
                  const std::function<void()> &AWork)
 {
-    QStatusBar *bar = AView && AView->isVisible() ? AView->findChild<QStatusBar *>(QStringLiteral("StatusBar"))
-                                                  : AWindow->statusBar();
+    QStatusBar *bar = AView && AView->isVisible()
+                          ? AView->findChild<QStatusBar *>(QStringLiteral("StatusBar"))
+                          : AWindow->statusBar();
     struct TThaw
     {
         TfrmView *View;

@@ -183,8 +183,8 @@ std::vector<double> CurveKey(const TCurveItem &AItem, const TAxes &AAxes, const 
                        double(P.LStyle), P.LWidth, double(P.LColor), double(P.ErrorBars.bits()), P.EWidth,
                        double(P.EColor), double(P.SymType), P.SymSize, double(P.MColor)});
     for (const TAxisItem *a : {AAxes.X, AAxes.Y})
-        k.insert(k.end(), {double(a->ScaleType), a->MinVal, a->MaxVal, a->Scale(a->MinVal), a->Scale(a->MaxVal),
-                           a->Scale((a->MinVal + a->MaxVal) / 2)});
+        k.insert(k.end(), {double(a->ScaleType), a->MinVal, a->MaxVal, a->Scale(a->MinVal),
+                           a->Scale(a->MaxVal), a->Scale((a->MinVal + a->MaxVal) / 2)});
     if (!data.empty()) {
         for (size_t i = 0; i <= 64; ++i) {
             const TData &d = data[std::min(data.size() - 1, i * (data.size() / 64))];

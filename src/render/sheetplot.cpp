@@ -745,7 +745,9 @@ constexpr size_t UnionSlots = 4096;
 template<class TSpan>
 void SortSpans(std::vector<TSpan> &ASpans)
 {
-    const auto byStart = [](const TSpan &a, const TSpan &b) { return a.Lo < b.Lo || (a.Lo == b.Lo && a.Hi < b.Hi); };
+    const auto byStart = [](const TSpan &a, const TSpan &b) {
+        return a.Lo < b.Lo || (a.Lo == b.Lo && a.Hi < b.Hi);
+    };
     if (ASpans.size() < 2)
         return;
     int32_t lo = ASpans.front().Key, hi = lo;

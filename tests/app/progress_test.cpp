@@ -5,10 +5,10 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -19,6 +19,18 @@
 #include <thread>
 
 namespace {
+
+// A click as the window system delivers it.
+void Click(QWidget *AWidget)
+{
+    const QPointF pos(AWidget->width() / 2.0, AWidget->height() / 2.0);
+    const QPointF global = AWidget->mapToGlobal(pos);
+    QMouseEvent press(QEvent::MouseButtonPress, pos, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, pos, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(AWidget, &press);
+    QApplication::sendEvent(AWidget, &release);
+}
 
 class ProgressJob : public ::testing::Test
 {
@@ -74,7 +86,7 @@ TEST_F(ProgressJob, RunsOnAWorkerWhileTheWindowsKeepRunning)
         sawBar = true;
         barVisible = Bar->isVisible();
         // Input to the windows is held back while the job runs.
-        QTest::mouseClick(Other, Qt::LeftButton);
+        Click(Other);
         EXPECT_EQ(Bar->findChild<QPushButton *>(QStringLiteral("btCancelJob")), nullptr);
         release = true;
     });
@@ -91,7 +103,7 @@ TEST_F(ProgressJob, RunsOnAWorkerWhileTheWindowsKeepRunning)
     // The bar goes with the job, and the status bar is hidden again as it was.
     EXPECT_EQ(Bar->findChild<QProgressBar *>(), nullptr);
     EXPECT_TRUE(Bar->isHidden());
-    QTest::mouseClick(Other, Qt::LeftButton);
+    Click(Other);
     EXPECT_TRUE(otherClicked);
 }
 
@@ -120,7 +132,7 @@ TEST_F(ProgressJob, CancelReturnsAtOnceAndTheWorkGoesOnAlone)
     WhenShown([&] {
         QPushButton *cancel = Bar->findChild<QPushButton *>(QStringLiteral("btCancelJob"));
         ASSERT_NE(cancel, nullptr);
-        QTest::mouseClick(cancel, Qt::LeftButton);
+        Click(cancel);
     });
     const bool done = TProgressJob::Run(Bar, QStringLiteral("Importing"), true, [release, result, answer] {
         while (!*release)
@@ -145,6 +157,7 @@ TEST_F(ProgressJob, AShortJobShowsNoBarAndAFailureComesBackHere)
     TProgressJob::SetShowDelay(10000);
     EXPECT_TRUE(TProgressJob::Run(Bar, QStringLiteral("Quick"), false, [] {}));
     EXPECT_EQ(Bar->findChild<QProgressBar *>(), nullptr);
-    EXPECT_THROW(TProgressJob::Run(Bar, QStringLiteral("Failing"), false, [] { throw std::runtime_error("disk"); }),
-                 std::runtime_error);
+    EXPECT_THROW(
+        TProgressJob::Run(Bar, QStringLiteral("Failing"), false, [] { throw std::runtime_error("disk"); }),
+        std::runtime_error);
 }

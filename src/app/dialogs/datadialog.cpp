@@ -323,13 +323,13 @@ void TDataDialog::ImportData()
     job->Import.Settings = FImpSet;
     job->Import.TimeSeries = FText.TimeSeries;
     job->Text = FText;
-    const bool finished = TProgressJob::Run(sbStatus, SafeFormat(_("Importing %1"), {info.fileName()}), true,
-                                            [job, file] {
-                                                TDataArray data;
-                                                job->Result = job->Import.Import(file, data);
-                                                if (job->Result == irOk)
-                                                    job->Output = job->Text.WriteText(data);
-                                            });
+    const bool finished =
+        TProgressJob::Run(sbStatus, SafeFormat(_("Importing %1"), {info.fileName()}), true, [job, file] {
+            TDataArray data;
+            job->Result = job->Import.Import(file, data);
+            if (job->Result == irOk)
+                job->Output = job->Text.WriteText(data);
+        });
     if (!finished || job->Result != irOk)
         return;
     FText = job->Text;
