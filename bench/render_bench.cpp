@@ -3,11 +3,14 @@
 #include "model/items.h"
 #include "model/sheet.h"
 #include "render/canvas.h"
+#include "render/pstarget.h"
 #include "render/screentarget.h"
 #include "render/sheetplot.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -108,7 +111,8 @@ BENCHMARK(BM_NoisyMarkRunZoom1)->Unit(benchmark::kMillisecond);
 // values x 0 … 20, y around 0), drawn by the view's target into a window-sized image.
 struct TDenseSheet
 {
-    TDenseSheet(bool symbols)
+    // ACount points of the noisy line; beyond the million of NoisyLine the same kind of line, longer.
+    explicit TDenseSheet(bool symbols, size_t ACount = 1000000)
     {
         sheet.SetSize({21.0, 29.7});
         sheet.SetMargin(FRect(2, 2, 2, 2));
@@ -129,12 +133,22 @@ struct TDenseSheet
         c->Properties.JoinMode = jmLine;
         c->Properties.SymType = symbols ? stCircle : stNone;
         c->Properties.SymSize = 0.1;
-        const auto &pts = NoisyLine();
-        c->DataTable.Data.resize(pts.size());
-        for (size_t i = 0; i < pts.size(); ++i) {
-            c->DataTable.Data[i].Val = {(pts[i].X - 3) * 20 / 15, (pts[i].Y - 15) / 4};
+        if (ACount == 1000000) {
+            const auto &pts = NoisyLine();
+            c->DataTable.Data.resize(pts.size());
+            for (size_t i = 0; i < pts.size(); ++i) {
+                c->DataTable.Data[i].Val = {(pts[i].X - 3) * 20 / 15, (pts[i].Y - 15) / 4};
+            }
+        } else {
+            std::mt19937 gen(42);
+            std::normal_distribution<double> noise(0, 0.15);
+            c->DataTable.Data.resize(ACount);
+            for (size_t i = 0; i < ACount; ++i) {
+                const double x = 20.0 * double(i) / double(ACount);
+                c->DataTable.Data[i].Val = {x, std::sin(x) + noise(gen)};
+            }
         }
-        c->DataTable.Count = int32_t(pts.size());
+        c->DataTable.Count = int32_t(c->DataTable.Data.size());
     }
     TSheet sheet{puMetric};
 };
@@ -171,10 +185,91 @@ void BM_SheetCurveSymbolsZoom4(benchmark::State &state)
 {
     DrawSheet(state, 4, true);
 }
+// The view's redraws while it scrolls at zoom 4 through a sheet with a 10 000 000-point line: one
+// target for all of them, as the view keeps it, with its curve cache (as the view has it) and
+// without (every point scaled, clipped and reduced at every redraw). Each iteration is one scroll
+// step; the picture before them (which builds the cache) is not timed.
+void ScrollSheet(benchmark::State &state, bool cached)
+{
+    static TDenseSheet dense(false, 10000000);
+    QImage img(794, 1123, QImage::Format_ARGB32_Premultiplied);
+    TCanvas map(static_cast<QPaintDevice *>(nullptr));
+    TSheetToWindow view(&map);
+    view.SetCurveCaching(cached);
+    view.InitSheet(&dense.sheet);
+    int step = 0;
+    const auto draw = [&] {
+        img.fill(Qt::white);
+        TCanvas canvas(&img);
+        view.SetCanvas(&canvas);
+        view.InitViewExact({794, 1123}, {double(step++ % 101), 50}, 4);
+        view.PlotSheet(true);
+        canvas.End();
+        view.SetCanvas(&map);
+        benchmark::DoNotOptimize(img.constBits());
+    };
+    // The first picture at this zoom: the cache is built here, outside the timing.
+    draw();
+    for (auto _ : state)
+        draw();
+}
+
+void BM_Scroll10MZoom4(benchmark::State &state)
+{
+    ScrollSheet(state, false);
+}
+void BM_Scroll10MZoom4Cached(benchmark::State &state)
+{
+    ScrollSheet(state, true);
+}
+
+// The EPS export of a million points with y error bars and nothing else, as `tavex-cli plot
+// --yerr 3 --symbol none --join none` draws them (a noisy sine, errors of 0.05).
+void BM_EpsErrorBars1M(benchmark::State &state)
+{
+    TSheet sheet(puMetric);
+    sheet.SetSize({21.0, 29.7});
+    sheet.SetMargin(FRect(2, 2, 2, 2));
+    TChart *chart = sheet.AddChart(FloatArea(0, 0, 17, 12));
+    TAxisItem *x = chart->AddAxis(atHorz);
+    x->MinVal = 0;
+    x->MaxVal = 1000;
+    TAxisItem *y = chart->AddAxis(atVert);
+    y->MinVal = -1.5;
+    y->MaxVal = 1.5;
+    TCurveItem *c = chart->AddCurve();
+    c->XAxID = x->ItemID();
+    c->YAxID = y->ItemID();
+    c->Properties.JoinMode = jmNone;
+    c->Properties.SymType = stNone;
+    c->Properties.ErrorBars = {ebShowY};
+    c->DataTable.DataCols = {dcValX, dcValY, dcErrSY};
+    std::mt19937 gen(42);
+    std::normal_distribution<double> noise(0, 0.05);
+    c->DataTable.Data.resize(1000000);
+    for (size_t i = 0; i < c->DataTable.Data.size(); ++i) {
+        const double v = double(i) * 0.001;
+        c->DataTable.Data[i].Val = {v, std::sin(v) + noise(gen)};
+        c->DataTable.Data[i].PErr = {0, 0.05};
+    }
+    c->DataTable.Count = int32_t(c->DataTable.Data.size());
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("bars.eps"));
+    for (auto _ : state) {
+        QString error;
+        if (!ExportSheetEps(sheet, file, error))
+            state.SkipWithError(qPrintable(error));
+    }
+    state.counters["eps_MB"] = double(QFileInfo(file).size()) / (1024.0 * 1024.0);
+}
+
 BENCHMARK(BM_SheetCurveZoom1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SheetCurveZoom4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SheetCurveSymbolsZoom1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SheetCurveSymbolsZoom4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Scroll10MZoom4)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Scroll10MZoom4Cached)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_EpsErrorBars1M)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "app/apppaths.h"
 #include "app/cmdline.h"
+#include "app/controls/progress.h"
 #include "app/cursors.h"
 #include "app/langutils.h"
 #include "app/mainwindow.h"
@@ -63,6 +64,8 @@ int main(int argc, char **argv)
         frmSheet.show();
         result = app.exec();
     }
+    // A cancelled import may still be reading; it ends before the program does.
+    TProgressJob::WaitForCancelled();
     SetMessages(nullptr);
     return result;
 }

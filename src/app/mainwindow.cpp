@@ -3,6 +3,7 @@
 #include "app/apppaths.h"
 #include "app/cmdline.h"
 #include "app/controls/modal.h"
+#include "app/controls/progress.h"
 #include "app/cursors.h"
 #include "app/dialogs/axisdialog.h"
 #include "app/dialogs/prefsdialog.h"
@@ -42,6 +43,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTextStream>
 #include <QToolBar>
@@ -50,6 +52,29 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// A file job of a large sheet on a worker thread, its bar in the view's status bar. With AFreeze the
+// worker reads the open sheet, so the view shows its last picture instead of drawing the sheet
+// meanwhile.
+void RunSheetJob(QMainWindow *AWindow, TfrmView *AView, const QString &ACaption, bool AFreeze,
+                 const std::function<void()> &AWork)
+{
+    QStatusBar *bar = AView && AView->isVisible()
+                          ? AView->findChild<QStatusBar *>(QStringLiteral("StatusBar"))
+                          : AWindow->statusBar();
+    struct TThaw
+    {
+        TfrmView *View;
+        ~TThaw()
+        {
+            if (View)
+                View->FreezePicture(false);
+        }
+    } thaw{AFreeze ? AView : nullptr};
+    if (thaw.View)
+        thaw.View->FreezePicture(true);
+    TProgressJob::Run(bar, ACaption, false, AWork);
+}
 
 const char *const sourceText = "tavexText"; // property: the untranslated caption or hint
 const QString sheetExt = QStringLiteral("xtv");
@@ -1169,7 +1194,8 @@ bool TfrmSheet::LoadSheetFile(const QString &APath, bool AddToHistory)
     // Read into a sheet of its own: when nothing of the file could be read, the open sheet stays
     // with its name and its changes.
     auto sheet = std::make_unique<TSheet>(FStart.Global.Unit);
-    sheet->LoadFromFile(path);
+    RunSheetJob(this, FView, SafeFormat(_("Loading %1"), {fi.fileName()}), false,
+                [target = sheet.get(), path] { target->LoadFromFile(path); });
     if (sheet->LoadFailed()) {
         // A damaged file is neither the sheet to open at the next start nor a recent file.
         if (FStart.Global.LastSheet == path)
@@ -1216,7 +1242,10 @@ bool TfrmSheet::SaveSheet()
 {
     if (FSheet->Filename().isEmpty())
         return SaveSheetAs();
-    if (!FSheet->SaveToFile(QString()))
+    bool saved = false;
+    RunSheetJob(this, FView, SafeFormat(_("Saving %1"), {QFileInfo(FSheet->Filename()).fileName()}), true,
+                [&] { saved = FSheet->SaveToFile(QString()); });
+    if (!saved)
         return false;
     SetChangeStatus(false);
     DelCount = 0;
@@ -1237,7 +1266,10 @@ bool TfrmSheet::SaveSheetAs()
     if (QFileInfo(name).suffix().isEmpty())
         name += QLatin1Char('.') + sheetExt;
     const QString path = QFileInfo(name).absoluteFilePath();
-    if (!FSheet->SaveToFile(path))
+    bool saved = false;
+    RunSheetJob(this, FView, SafeFormat(_("Saving %1"), {QFileInfo(path).fileName()}), true,
+                [&] { saved = FSheet->SaveToFile(path); });
+    if (!saved)
         return false;
     FStart.Global.LastSheet = path;
     FSheetList->AddString(HistoryShortName(path, AppPaths().UserDataPath));
@@ -1287,18 +1319,16 @@ bool TfrmSheet::ExportEps()
     if (QFileInfo(name).suffix().isEmpty())
         name += QLatin1Char('.') + epsExt;
     FStart.Global.EpsDirectory = QFileInfo(name).absolutePath();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    bool ok;
+    bool ok = false;
     QString error;
-    {
+    RunSheetJob(this, FView, SafeFormat(_("Exporting %1"), {QFileInfo(name).fileName()}), true, [&] {
         TSheetToPs ps(name, true);
         ps.InitSheet(FSheet.get());
         ps.InitPrint(true);
         ps.PlotSheet(false);
         ok = ps.Finish();
         error = ps.ErrorString();
-    }
-    QApplication::restoreOverrideCursor();
+    });
     if (!ok)
         ErrorBox(error, MousePos());
     return ok;
@@ -1338,21 +1368,21 @@ bool TfrmSheet::ExportSheet(TExportFormat AFormat)
         dpi = FStart.Global.PngResolution;
     }
     FStart.Global.ExportDirectory = QFileInfo(name).absolutePath();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     QString error;
     bool ok = false;
-    switch (AFormat) {
-    case efPdf:
-        ok = ExportSheetPdf(*FSheet, name, error);
-        break;
-    case efSvg:
-        ok = ExportSheetSvg(*FSheet, name, error);
-        break;
-    case efPng:
-        ok = ExportSheetPng(*FSheet, name, dpi, error);
-        break;
-    }
-    QApplication::restoreOverrideCursor();
+    RunSheetJob(this, FView, SafeFormat(_("Exporting %1"), {QFileInfo(name).fileName()}), true, [&] {
+        switch (AFormat) {
+        case efPdf:
+            ok = ExportSheetPdf(*FSheet, name, error);
+            break;
+        case efSvg:
+            ok = ExportSheetSvg(*FSheet, name, error);
+            break;
+        case efPng:
+            ok = ExportSheetPng(*FSheet, name, dpi, error);
+            break;
+        }
+    });
     if (!ok)
         ErrorBox(error, MousePos());
     return ok;

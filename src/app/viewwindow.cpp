@@ -188,8 +188,11 @@ bool TfrmView::SaveToIni()
 
 void TfrmView::InitWindowPlot()
 {
-    if (!FViewPlot)
+    if (!FViewPlot) {
         FViewPlot = std::make_unique<TSheetToWindow>(&FMapCanvas);
+        // Scrolling and marks redraw the same curves: large ones are replayed from what they drew.
+        FViewPlot->SetCurveCaching(true);
+    }
 }
 
 void TfrmView::InitView()
@@ -210,6 +213,9 @@ void TfrmView::UpdateView()
         show();
     if (isMinimized())
         showNormal();
+    // Asked for after every change of the sheet (and at a new zoom): the curves are drawn anew.
+    if (FViewPlot)
+        FViewPlot->ClearCurveCache();
     Invalidate();
     FGraphArea->update();
 }
@@ -289,6 +295,15 @@ void TfrmView::ShowWindow()
     show();
 }
 
+void TfrmView::FreezePicture(bool AFrozen)
+{
+    FFrozen = AFrozen;
+    if (!AFrozen) {
+        Invalidate();
+        FGraphArea->update();
+    }
+}
+
 QString TfrmView::StatusText(int AField) const
 {
     return AField == 0 || AField == 1 ? FStatus[AField]->text() : QString();
@@ -358,7 +373,7 @@ void TfrmView::GraphAreaPaint()
     const QSize pixels = (QSizeF(size) * dpr).toSize();
     // A message box of a failing computation runs an event loop inside the drawing; a paint from
     // there shows the last picture instead of drawing the sheet again.
-    if (!FPainting && isVisible() && PrepareView() && !pixels.isEmpty()) {
+    if (!FPainting && !FFrozen && isVisible() && PrepareView() && !pixels.isEmpty()) {
         FPainting = true;
         if (!FSheetValid || FSheetImage.size() != pixels) {
             FSheetImage = QImage(pixels, QImage::Format_RGB32);

@@ -86,6 +86,9 @@ public:
     // The plot field in logical units as of the last InitView: what goes on the clipboard.
     TRect GetClipWindow() const { return CurrrentOutline; }
     void ShowWindow();
+    // While another thread saves or draws the sheet, paints show the last picture and do not touch
+    // the sheet; unfreezing draws it anew.
+    void FreezePicture(bool AFrozen);
 
     // ---- State, for the main window and for tests
     double Zoom() const { return FZoom; }
@@ -171,6 +174,7 @@ private:
     bool FSheetValid = false;
     bool FPanCursor = false;
     bool FPainting = false;
+    bool FFrozen = false;
     bool FSwallowRelease = false;
 
     QWidget *FGraphArea = nullptr;

@@ -1,6 +1,7 @@
 #include "model/messages.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 class TStderrMessages final : public IMessages
@@ -17,11 +18,19 @@ public:
 
 TStderrMessages stderrMessages;
 IMessages *current = nullptr;
+thread_local IMessages *threadCurrent = nullptr;
 } // namespace
 
 IMessages &Messages()
 {
+    if (threadCurrent)
+        return *threadCurrent;
     return current ? *current : stderrMessages;
+}
+
+IMessages *SetThreadMessages(IMessages *receiver)
+{
+    return std::exchange(threadCurrent, receiver);
 }
 
 IMessages *SetMessages(IMessages *receiver)

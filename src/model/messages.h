@@ -20,6 +20,10 @@ public:
 IMessages &Messages();
 // Installs a receiver (not owned); nullptr restores the stderr default. Returns the previous one.
 IMessages *SetMessages(IMessages *receiver);
+// A receiver for the calling thread alone, which Messages() there prefers to the one installed
+// above (not owned; nullptr removes it). A worker that loads or writes files for the window asks
+// its questions through one that hands them to the user-interface thread.
+IMessages *SetThreadMessages(IMessages *receiver);
 
 // A receiver that keeps everything, for tests and batch runs.
 class TMessageRecorder : public IMessages

@@ -5,11 +5,13 @@
 #include "model/sheet.h"
 #include "model/translate.h"
 #include "numerics/numformat.h"
+#include "render/curvecache.h"
 #include "render/pieplot.h"
 #include "render/sheetplot.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -162,6 +164,52 @@ void TSheetPlot::PlotItem(TChartItem *AItem)
     }
 }
 
+namespace {
+
+// Curves with fewer points draw faster than a key is compared.
+constexpr size_t CacheMinPoints = 20000;
+
+// Everything besides the canvas mapping that what a curve leaves on the device depends on: its
+// table (its place, size and a sample of its values; edits that keep all of them are caught by the
+// view, which drops the cache after every change), its properties, its axes' mapping, the field,
+// the clip window and the ground of its marks.
+std::vector<double> CurveKey(const TCurveItem &AItem, const TAxes &AAxes, const std::vector<double> &AState)
+{
+    const TCurveProperties &P = AItem.Properties;
+    const TDataArray &data = AItem.DataTable.Data;
+    std::vector<double> k(AState);
+    k.reserve(k.size() + 64 * 6 + 40);
+    k.insert(k.end(), {double(reinterpret_cast<uintptr_t>(data.data())), double(data.size()),
+                       double(AItem.DataTable.DataCols.bits()), double(AItem.ItemID()), double(P.JoinMode),
+                       double(P.LStyle), P.LWidth, double(P.LColor), double(P.ErrorBars.bits()), P.EWidth,
+                       double(P.EColor), double(P.SymType), P.SymSize, double(P.MColor)});
+    for (const TAxisItem *a : {AAxes.X, AAxes.Y})
+        k.insert(k.end(), {double(a->ScaleType), a->MinVal, a->MaxVal, a->Scale(a->MinVal),
+                           a->Scale(a->MaxVal), a->Scale((a->MinVal + a->MaxVal) / 2)});
+    if (!data.empty()) {
+        for (size_t i = 0; i <= 64; ++i) {
+            const TData &d = data[std::min(data.size() - 1, i * (data.size() / 64))];
+            k.insert(k.end(), {d.Val.X, d.Val.Y, d.PErr.X, d.PErr.Y, d.MErr.X, d.MErr.Y});
+        }
+        const TData &d = data.back();
+        k.insert(k.end(), {d.Val.X, d.Val.Y, d.PErr.X, d.PErr.Y, d.MErr.X, d.MErr.Y});
+    }
+    return k;
+}
+
+// Keys compare NaN samples as equal.
+bool SameKey(const std::vector<double> &a, const std::vector<double> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (!(a[i] == b[i]) && !(std::isnan(a[i]) && std::isnan(b[i])))
+            return false;
+    return true;
+}
+
+} // namespace
+
 void TSheetPlot::PlotCurve(TCurveItem *AItem)
 {
     const TAxes axes = FindAxes(FChart, AItem->XAxID, AItem->YAxID);
@@ -174,19 +222,54 @@ void TSheetPlot::PlotCurve(TCurveItem *AItem)
     const TDataTable &table = AItem->DataTable;
     const size_t n = table.Data.size();
     const TFPoint origin{PlotField.Left, PlotField.Bottom};
+    const TColor back = FChart->ChartColor();
+    const bool bars = !P.ErrorBars.isEmpty();
+
+    // A spline has few points, and dashes set their pen on the way: neither is worth keeping.
+    TCurveCacheEntry *cache = nullptr;
+    bool replay = false;
+    if (FCurveCache && n >= CacheMinPoints && P.JoinMode != jmSpline &&
+        (P.JoinMode == jmNone || P.LStyle == lsSolid || P.LStyle == lsNone)) {
+        std::vector<double> key =
+            CurveKey(*AItem, axes,
+                     {ChartField.Left, ChartField.Top, ChartField.Right, ChartField.Bottom, FClipWin.Left,
+                      FClipWin.Top, FClipWin.Right, FClipWin.Bottom, double(FClip), FMinDist, UnitToPixel,
+                      double(FLineMode), double(back), double(SheetBackground())});
+        cache = &FCurveCache->Entries[AItem];
+        replay = SameKey(cache->Key, key);
+        if (!replay) {
+            *cache = TCurveCacheEntry();
+            cache->Key = std::move(key);
+        }
+    }
 
     std::vector<TFPoint> points;
-    points.reserve(n);
-    for (const TData &d : table.Data)
-        points.push_back(axes.Scale(d.Val.X, d.Val.Y));
+    if (!replay) {
+        points.reserve(n);
+        for (const TData &d : table.Data)
+            points.push_back(axes.Scale(d.Val.X, d.Val.Y));
+    }
 
     SetClip(true);
     std::vector<TFPoint> spline;
     if (P.JoinMode != jmNone) {
         SetLineWidth(P.LWidth);
         SetLineColor(P.LColor);
-        if (P.JoinMode == jmLine) {
+        if (replay) {
+            if (P.LStyle == lsSolid) {
+                SetLineWidth(P.LWidth);
+                ReplayOps(cache->Join);
+                FPlotCanvas->Pen.Style = cache->JoinStyle;
+                FPlotCanvas->Pen.Mode = cache->JoinMode;
+            }
+        } else if (P.JoinMode == jmLine) {
+            FRecord = cache ? &cache->Join : nullptr;
             PlotStyledPolyline(*this, points, P.LWidth, P.LStyle);
+            FRecord = nullptr;
+            if (cache) {
+                cache->JoinStyle = FPlotCanvas->Pen.Style;
+                cache->JoinMode = FPlotCanvas->Pen.Mode;
+            }
         } else {
             ScaleSamples(AItem->SplineData.Data, axes, spline);
             PlotStyledPolyline(*this, spline, P.LWidth, P.LStyle);
@@ -194,10 +277,19 @@ void TSheetPlot::PlotCurve(TCurveItem *AItem)
     }
 
     // Error bars are clipped like the marks: a bar ends at the field's edge, without a cap there (on a
-    // logarithmic axis an end at or below zero lies far below the paper).
-    if (!P.ErrorBars.isEmpty()) {
+    // logarithmic axis an end at or below zero lies far below the paper). All bars share one pen, so
+    // they are drawn as the union of their lines: where thousands fall into one device column, the
+    // file gets one bar instead of thousands.
+    if (bars && replay) {
         SetLineWidth(P.EWidth);
         SetLineColor(P.EColor);
+        ReplayOps(cache->Bars);
+        FPlotCanvas->Pen.Style = cache->BarStyle;
+        FPlotCanvas->Pen.Mode = cache->BarMode;
+    } else if (bars) {
+        SetLineWidth(P.EWidth);
+        SetLineColor(P.EColor);
+        BeginLineUnion();
         const TDataCols cols = table.DataCols;
         const double cap = P.SymSize / 2;
         for (size_t i = 0; i < n; ++i) {
@@ -221,14 +313,37 @@ void TSheetPlot::PlotCurve(TCurveItem *AItem)
                                  axes.Y->Scale(d.Val.Y - d.MErr.Y), cap);
             }
         }
+        FRecord = cache ? &cache->Bars : nullptr;
+        EndLineUnion();
+        FRecord = nullptr;
+        if (cache) {
+            cache->BarStyle = FPlotCanvas->Pen.Style;
+            cache->BarMode = FPlotCanvas->Pen.Mode;
+        }
     }
 
     TBounds bounds;
-    const TColor back = FChart->ChartColor();
-    for (const TFPoint &p : points)
-        bounds.Add(p);
-    if (P.SymType != stNone)
-        PlotMarks(points, P.SymType, P.SymSize, P.LWidth, P.MColor, back);
+    if (replay) {
+        if (cache->HasBounds) {
+            bounds.Add({cache->Bounds.Left, cache->Bounds.Bottom});
+            bounds.Add({cache->Bounds.Right, cache->Bounds.Top});
+        }
+        if (P.SymType != stNone)
+            DrawMarks(cache->Marks, P.SymType, P.SymSize, P.LWidth, P.MColor, back);
+    } else {
+        for (const TFPoint &p : points)
+            bounds.Add(p);
+        if (P.SymType != stNone) {
+            std::vector<TPoint> marks = MarkPoints(points, P.SymSize);
+            DrawMarks(marks, P.SymType, P.SymSize, P.LWidth, P.MColor, back);
+            if (cache)
+                cache->Marks = std::move(marks);
+        }
+        if (cache && !bounds.Empty()) {
+            cache->HasBounds = true;
+            cache->Bounds = FRect(bounds.MinX, bounds.MinY, bounds.MaxX, bounds.MaxY);
+        }
+    }
     if (n > 0 && !bounds.Empty())
         AItem->SetOutLine(bounds.Relative(origin));
 
@@ -245,9 +360,11 @@ void TSheetPlot::PlotCurve(TCurveItem *AItem)
         hit.Available = true;
         hit.Data.clear();
         hit.Data.reserve(n / k + 1);
-        for (size_t i = 0; i < n; i += k)
-            if (FinitePoint(points[i]))
-                hit.Data.push_back({points[i].X - origin.X, points[i].Y - origin.Y});
+        for (size_t i = 0; i < n; i += k) {
+            const TFPoint p = replay ? axes.Scale(table.Data[i].Val.X, table.Data[i].Val.Y) : points[i];
+            if (FinitePoint(p))
+                hit.Data.push_back({p.X - origin.X, p.Y - origin.Y});
+        }
     } else {
         hit = THitData();
     }

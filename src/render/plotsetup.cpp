@@ -7,6 +7,9 @@
 void TSheetPlot::InitSheet(TSheet *ASheet)
 {
     FSheet = ASheet;
+    // A sheet bound anew (replaced, or changed in its geometry) may hold other curves at the same
+    // addresses.
+    ClearCurveCache();
     if (ASheet)
         InitGeometry(ASheet->PlotUnit(), ASheet->Size(), ASheet->Margin());
 }

@@ -1,5 +1,7 @@
 #include "render/sheetplot.h"
 
+#include "render/curvecache.h"
+
 #include <algorithm>
 #include <bit>
 #include <climits>
@@ -172,6 +174,30 @@ TSheetPlot::TSheetPlot(TCanvas *ACanvas) : FPlotCanvas(ACanvas)
 
 TSheetPlot::~TSheetPlot() = default;
 
+void TSheetPlot::SetCurveCaching(bool AOn)
+{
+    if (!AOn)
+        FCurveCache.reset();
+    else if (!FCurveCache)
+        FCurveCache = std::make_unique<TCurveCache>();
+}
+
+void TSheetPlot::ClearCurveCache()
+{
+    if (FCurveCache)
+        FCurveCache->Entries.clear();
+}
+
+void TSheetPlot::ReplayOps(std::span<const TDevOp> AOps)
+{
+    for (const TDevOp &op : AOps) {
+        if (op.Line)
+            DevLineTo(op.P);
+        else
+            DevMoveTo(op.P);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Units
 
@@ -303,14 +329,32 @@ void TSheetPlot::DevDrawBitmap(const TRect &r, const QImage &bitmap)
 // ---------------------------------------------------------------------------------------------
 // The pen state machine
 
+void TSheetPlot::OutMove(TPoint p)
+{
+    if (FRecord)
+        FRecord->push_back({false, p});
+    DevMoveTo(p);
+}
+
+void TSheetPlot::OutLine(TPoint p)
+{
+    if (FRecord)
+        FRecord->push_back({true, p});
+    DevLineTo(p);
+}
+
 void TSheetPlot::EmitMove(TPoint p)
 {
+    if (FUnion.Active) {
+        FUnion.Pos = p;
+        return;
+    }
     if (!FRun.Active) {
-        DevMoveTo(p);
+        OutMove(p);
         return;
     }
     FlushColumnRun();
-    DevMoveTo(p);
+    OutMove(p);
     FRun.Count = 1;
     FRun.X = p.X;
     FRun.Low = FRun.High = FRun.Last = p;
@@ -319,8 +363,19 @@ void TSheetPlot::EmitMove(TPoint p)
 
 void TSheetPlot::EmitLine(TPoint p)
 {
+    if (FUnion.Active) {
+        const TPoint a = FUnion.Pos;
+        if (a.X == p.X)
+            AddSpan(FUnion.Columns, FUnion.ColumnLast, {a.X, std::min(a.Y, p.Y), std::max(a.Y, p.Y)});
+        else if (a.Y == p.Y)
+            AddSpan(FUnion.Rows, FUnion.RowLast, {a.Y, std::min(a.X, p.X), std::max(a.X, p.X)});
+        else
+            FUnion.Slanted.push_back({a, p});
+        FUnion.Pos = p;
+        return;
+    }
     if (!FRun.Active) {
-        DevLineTo(p);
+        OutLine(p);
         return;
     }
     if (FRun.Count > 0 && p.X == FRun.X) {
@@ -338,7 +393,7 @@ void TSheetPlot::EmitLine(TPoint p)
         return;
     }
     FlushColumnRun();
-    DevLineTo(p);
+    OutLine(p);
     FRun.Count = 1;
     FRun.X = p.X;
     FRun.Low = FRun.High = FRun.Last = p;
@@ -360,7 +415,7 @@ void TSheetPlot::FlushColumnRun()
         int32_t done = 0;
         for (const auto &k : keep) {
             if (k.Idx > done) {
-                DevLineTo(k.P);
+                OutLine(k.P);
                 done = k.Idx;
             }
         }
@@ -561,9 +616,15 @@ void TSheetPlot::DrawMark(TPoint P, TSymbolType Mark, const TMarkSize &S, TColor
 void TSheetPlot::PlotMarks(std::span<const TFPoint> points, TSymbolType Mark, double MarkSz, double LnWidth,
                            TColor AColor, TColor BColor)
 {
+    const std::vector<TPoint> marks = MarkPoints(points, MarkSz);
+    DrawMarks(marks, Mark, MarkSz, LnWidth, AColor, BColor);
+}
+
+std::vector<TPoint> TSheetPlot::MarkPoints(std::span<const TFPoint> points, double MarkSz) const
+{
     // What PlotMark refuses for every point.
     if (!std::isfinite(MarkSz) || std::fabs(MarkSz) > SafeLimit)
-        return;
+        return {};
     // Only marks that PlotMark would draw take part, so that a hidden mark never hides a visible one.
     const auto drawn = [&](const TFPoint &p) {
         if (!Finite(p.X, p.Y) || std::fabs(p.X) > SafeLimit || std::fabs(p.Y) > SafeLimit)
@@ -588,6 +649,14 @@ void TSheetPlot::PlotMarks(std::span<const TFPoint> points, TSymbolType Mark, do
             marks.push_back(d);
     }
     std::reverse(marks.begin(), marks.end());
+    return marks;
+}
+
+void TSheetPlot::DrawMarks(std::span<const TPoint> marks, TSymbolType Mark, double MarkSz, double LnWidth,
+                           TColor AColor, TColor BColor)
+{
+    if (!std::isfinite(MarkSz) || std::fabs(MarkSz) > SafeLimit)
+        return;
     const TMarkSize size = MarkSize(MarkSz, LnWidth);
     const TColor ground = BColor < 0 ? SheetBackground() : BColor;
     const int64_t reach = std::max({std::abs(int64_t(size.Ground)), std::abs(int64_t(size.C)),
@@ -663,6 +732,104 @@ void TSheetPlot::PlotErrorBar(TErrBarDirection Dir, double Position, double PErr
 {
     SetPenWidth(std::max(1, DevLength(LnWidth)));
     PlotErrorBar(Dir, Position, PError, MError, Size);
+}
+
+namespace {
+
+// Keys remembered for joining spans at once (see TUnion).
+constexpr size_t UnionSlots = 4096;
+
+// Spans in order of their key and then their start. Keys of one picture lie within a few thousand
+// device units, so a counting pass by key and small sorts within each key beat one sort of a
+// million spans.
+template<class TSpan>
+void SortSpans(std::vector<TSpan> &ASpans)
+{
+    const auto byStart = [](const TSpan &a, const TSpan &b) {
+        return a.Lo < b.Lo || (a.Lo == b.Lo && a.Hi < b.Hi);
+    };
+    if (ASpans.size() < 2)
+        return;
+    int32_t lo = ASpans.front().Key, hi = lo;
+    for (const TSpan &s : ASpans) {
+        lo = std::min(lo, s.Key);
+        hi = std::max(hi, s.Key);
+    }
+    const uint64_t range = uint64_t(int64_t(hi) - lo) + 1;
+    if (range > 4 * uint64_t(ASpans.size()) + 65536) {
+        std::sort(ASpans.begin(), ASpans.end(), [&](const TSpan &a, const TSpan &b) {
+            return a.Key < b.Key || (a.Key == b.Key && byStart(a, b));
+        });
+        return;
+    }
+    std::vector<uint32_t> start(size_t(range) + 1, 0);
+    for (const TSpan &s : ASpans)
+        ++start[size_t(int64_t(s.Key) - lo) + 1];
+    for (size_t i = 1; i < start.size(); ++i)
+        start[i] += start[i - 1];
+    std::vector<TSpan> sorted(ASpans.size());
+    std::vector<uint32_t> next(start.begin(), start.end() - 1);
+    for (const TSpan &s : ASpans)
+        sorted[next[size_t(int64_t(s.Key) - lo)]++] = s;
+    for (size_t k = 0; k + 1 < start.size(); ++k)
+        if (start[k + 1] - start[k] > 1)
+            std::sort(sorted.begin() + start[k], sorted.begin() + start[k + 1], byStart);
+    ASpans.swap(sorted);
+}
+
+} // namespace
+
+void TSheetPlot::BeginLineUnion()
+{
+    FUnion = TUnion{};
+    FUnion.Active = true;
+    FUnion.ColumnLast.assign(UnionSlots, 0);
+    FUnion.RowLast.assign(UnionSlots, 0);
+}
+
+void TSheetPlot::AddSpan(std::vector<TSpan> &ASpans, std::vector<uint32_t> &ALast, TSpan ASpan)
+{
+    uint32_t &last = ALast[size_t(uint32_t(ASpan.Key) % UnionSlots)];
+    if (last > 0) {
+        TSpan &s = ASpans[last - 1];
+        if (s.Key == ASpan.Key && ASpan.Lo <= s.Hi && ASpan.Hi >= s.Lo) {
+            s.Lo = std::min(s.Lo, ASpan.Lo);
+            s.Hi = std::max(s.Hi, ASpan.Hi);
+            return;
+        }
+    }
+    ASpans.push_back(ASpan);
+    last = uint32_t(ASpans.size());
+}
+
+void TSheetPlot::EndLineUnion()
+{
+    if (!FUnion.Active)
+        return;
+    FUnion.Active = false;
+    // A stroke is its line widened by the pen: strokes of overlapping or touching lines on one column
+    // (or row) together are the stroke of the joined line, whatever the pen's ends look like.
+    const auto drawUnion = [&](std::vector<TSpan> &spans, bool column) {
+        SortSpans(spans);
+        const auto draw = [&](const TSpan &s) {
+            OutMove(column ? TPoint{s.Key, s.Lo} : TPoint{s.Lo, s.Key});
+            OutLine(column ? TPoint{s.Key, s.Hi} : TPoint{s.Hi, s.Key});
+        };
+        size_t i = 0;
+        while (i < spans.size()) {
+            TSpan cur = spans[i++];
+            while (i < spans.size() && spans[i].Key == cur.Key && spans[i].Lo <= cur.Hi)
+                cur.Hi = std::max(cur.Hi, spans[i++].Hi);
+            draw(cur);
+        }
+    };
+    drawUnion(FUnion.Columns, true);
+    drawUnion(FUnion.Rows, false);
+    for (const auto &[a, b] : FUnion.Slanted) {
+        OutMove(a);
+        OutLine(b);
+    }
+    FUnion = TUnion{};
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -10,7 +10,9 @@
 #include <QImage>
 #include <QString>
 
+#include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 class TSheet;
@@ -24,6 +26,15 @@ class TGraphItem;
 class TTextItem;
 class TImageItem;
 class TDrawingItem;
+
+struct TCurveCache;
+
+// A device move (Line false) or line, as the pen state machine emits it.
+struct TDevOp
+{
+    bool Line;
+    TPoint P;
+};
 
 // Script shift kinds of text runs (GetScriptShift).
 enum TScriptKind { skNone = 0, skSuper = 1, skSub = 2, skSymbol = 3 };
@@ -129,6 +140,11 @@ public:
     // drawn: it covers the earlier ones whole, so the picture stays the same with less to draw.
     void PlotMarks(std::span<const TFPoint> points, TSymbolType Mark, double MarkSz, double LnWidth,
                    TColor AColor, TColor BColor);
+    // The two steps of PlotMarks: the device points whose marks are drawn, in drawing order, and
+    // drawing them.
+    std::vector<TPoint> MarkPoints(std::span<const TFPoint> points, double MarkSz) const;
+    void DrawMarks(std::span<const TPoint> marks, TSymbolType Mark, double MarkSz, double LnWidth,
+                   TColor AColor, TColor BColor);
     void PlotDot(double x, double y, TColor AColor);
     // A bar from PError to MError at Position across, with caps Size long to either side. With
     // clipping on, the bar ends at the window's edge and an end outside has no cap; a bar whose
@@ -136,6 +152,13 @@ public:
     void PlotErrorBar(TErrBarDirection Dir, double Position, double PError, double MError, double Size);
     void PlotErrorBar(TErrBarDirection Dir, double Position, double PError, double MError, double Size,
                       double LnWidth);
+    // Between these two, the straight lines drawn with the current pen are collected instead of drawn
+    // and at the end drawn as their union: lines on one device column (or row) that overlap or touch
+    // become one line, so a line that a later one covers is left out. The lines must share one pen
+    // and colour; then the picture is the same at device resolution, and ten thousand error bars in
+    // one device column cost one line.
+    void BeginLineUnion();
+    void EndLineUnion();
 
     // ---- Areas, borders, rectangles, images
     void PlotArea(double x1, double y1, double x2, double y2, TColor AColor, TBrushStyle AStyle);
@@ -190,6 +213,15 @@ public:
     // whose scale has been set up for ChartField.
     void PlotAxis(TAxisItem *AAxis);
 
+    // A target that draws the same sheet again and again (the view) keeps, per large data curve,
+    // what the curve left on the device after the reduction of its points: its lines, error bars and
+    // mark positions in device units, and its bounding box. A redraw with the same data, axes,
+    // field and properties replays them instead of going through every point; zoom and scrolling
+    // only change the canvas mapping, so they keep it. ClearCurveCache drops it (after an edit).
+    void SetCurveCaching(bool AOn);
+    bool CurveCaching() const { return FCurveCache != nullptr; }
+    void ClearCurveCache();
+
     // Field geometry without a sheet object: what InitSheet derives from the sheet's unit, paper size
     // and margins (margins as widths: Left, Top, Right, Bottom).
     void InitGeometry(TPlotUnit AUnit, TFloatSize APaper, const TFRect &AMargin);
@@ -207,6 +239,10 @@ protected:
     void EmitMove(TPoint p);
     void EmitLine(TPoint p);
     void FlushColumnRun();
+    // The device moves and lines of the pen state machine go through these, so that they can be
+    // collected for a union or recorded for a cache.
+    void OutMove(TPoint p);
+    void OutLine(TPoint p);
     // The sheet's colour (white without a sheet): the ground of marks without a background of their own.
     TColor SheetBackground() const;
     // The head of an arrow with its tip at T, pointing away from S; returns the base point.
@@ -266,4 +302,28 @@ private:
         TPoint Low, High, Last;
         int32_t LowIdx = 0, HighIdx = 0;
     } FRun;
+
+    // Lines collected for EndLineUnion: on one device column (Key = x, Lo/Hi = y), on one device row
+    // (Key = y, Lo/Hi = x), or slanted.
+    struct TSpan
+    {
+        int32_t Key, Lo, Hi;
+    };
+    struct TUnion
+    {
+        bool Active = false;
+        TPoint Pos;
+        std::vector<TSpan> Columns, Rows;
+        std::vector<std::pair<TPoint, TPoint>> Slanted;
+        // The last span of a key (by its low bits), plus one: a span that overlaps it is joined to it
+        // at once, so that a dense curve keeps few spans in memory.
+        std::vector<uint32_t> ColumnLast, RowLast;
+    } FUnion;
+    void AddSpan(std::vector<TSpan> &ASpans, std::vector<uint32_t> &ALast, TSpan ASpan);
+
+    // Device moves and lines are also appended here while it is set (for the curve cache).
+    std::vector<TDevOp> *FRecord = nullptr;
+    std::unique_ptr<TCurveCache> FCurveCache;
+    // Replays recorded moves and lines.
+    void ReplayOps(std::span<const TDevOp> AOps);
 };

@@ -402,7 +402,10 @@ TEST_F(MainWindow, SheetThatFailedToLoadIsNotSavedOverItsFile)
     // Nothing could be read: the open sheet stays with its name, its changes and its lists.
     const QString notZip = CopyBroken(QStringLiteral("not-a-zip.xtv"));
     ASSERT_TRUE(Win->LoadSheetFile(notZip));
-    EXPECT_EQ(Recorder.Errors.size(), 1);
+    // The windows keep painting while the file is read, and drawing the open sheet may add
+    // computation messages: the read error is what counts.
+    EXPECT_EQ(Recorder.Errors.filter(QStringLiteral("Error reading file")).size(), 1)
+        << Recorder.Errors.join(QStringLiteral(" || ")).toStdString();
     EXPECT_FALSE(Win->Sheet()->LoadFailed());
     EXPECT_TRUE(Win->windowTitle().endsWith(QStringLiteral(" [all.xtv]")));
     EXPECT_EQ(Win->DescriptionEdit()->text(), QStringLiteral("Edited"));
@@ -437,10 +440,12 @@ TEST_F(MainWindow, ADamagedSheetNeverBecomesTheLastSheet)
     ASSERT_TRUE(Win->LoadSheetFile(Sample));
     const QString broken = CopyBroken(QStringLiteral("bad-xml.xtv"));
     ASSERT_TRUE(Win->LoadSheetFile(broken));
-    // The file and what is wrong with it, in the interface language.
-    ASSERT_EQ(Recorder.Errors.size(), 1);
-    EXPECT_EQ(Recorder.Errors[0], QStringLiteral("Fehler beim Lesen der Datei: ") + broken +
-                                      QStringLiteral("\nXML-Fehler in Zeile 2"));
+    // The file and what is wrong with it, in the interface language (besides what drawing the open
+    // sheet meanwhile may have said).
+    const QStringList readErrors = Recorder.Errors.filter(QStringLiteral("Fehler beim Lesen der Datei"));
+    ASSERT_EQ(readErrors.size(), 1) << Recorder.Errors.join(QStringLiteral(" || ")).toStdString();
+    EXPECT_EQ(readErrors[0], QStringLiteral("Fehler beim Lesen der Datei: ") + broken +
+                                 QStringLiteral("\nXML-Fehler in Zeile 2"));
     EXPECT_EQ(Win->LastSheet(), Sample);
     EXPECT_FALSE(Win->SheetList()->Items().join(QLatin1Char('|')).contains(QStringLiteral("bad-xml")));
 

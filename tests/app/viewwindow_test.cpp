@@ -587,3 +587,23 @@ TEST_F(ViewWindow, UpdateViewBringsBackAClosedWindowAndTheMainWindowComesAlong)
     EXPECT_EQ(clip.Right - clip.Left, 1700);
     EXPECT_EQ(clip.Top - clip.Bottom, 2570);
 }
+
+// While another thread saves or exports the sheet, paints show the last picture and leave the sheet
+// alone; afterwards the sheet is drawn anew.
+TEST_F(ViewWindow, AFrozenViewShowsItsLastPictureWithoutDrawingTheSheet)
+{
+    const QImage before = View->ShownImage();
+    const QPoint inside = At({16, 24});
+    View->FreezePicture(true);
+    Chart->SetChartColor(0x0000C0);
+    Text->SetOutLine(FRect(0, 0, 0, 0));
+    View->UpdateView();
+    Paint();
+    EXPECT_EQ(View->ShownImage(), before);
+    // The text was not drawn: its outline is as it was left.
+    EXPECT_EQ(Text->OutLine(), FRect(0, 0, 0, 0));
+    View->FreezePicture(false);
+    Paint();
+    EXPECT_NE(View->ShownImage().pixel(inside), before.pixel(inside));
+    EXPECT_NE(Text->OutLine(), FRect(0, 0, 0, 0));
+}

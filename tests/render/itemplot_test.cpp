@@ -140,11 +140,12 @@ TEST_F(Items, CurveJoinsErrorBarsAndMarks)
     const QStringList expected =
         L({// the join, one polyline
            "W 2", "LC 0", "W 2", "M 400 400", "L 500 600", "L 600 500",
-           // error bars of +-0.5 with caps of half the mark size, before the marks; the bars of no
-           // length are thinned away as every clipped line shorter than the smallest distance
-           "W 5", "LC 0", "M 400 400", "M 390 400", "L 410 400", "M 390 400", "L 410 400", "M 500 650",
-           "L 500 550", "M 490 650", "L 510 650", "M 490 550", "L 510 550", "M 600 500", "M 590 500",
-           "L 610 500", "M 590 500", "L 610 500",
+           // error bars of +-0.5 with caps of half the mark size, before the marks, as the union of
+           // their lines: columns, then rows, each from left and bottom; the bars of no length are
+           // thinned away as every clipped line shorter than the smallest distance, and their two
+           // caps on one row are one line
+           "W 5", "LC 0", "M 500 550", "L 500 650", "M 390 400", "L 410 400", "M 590 500", "L 610 500",
+           "M 490 550", "L 510 550", "M 490 650", "L 510 650",
            // marks on the chart's white, each leaving the pen at its centre
            "W 2", "FC 16777215", "LC 16777215", "C 400 400 12 F", "FC 0", "LC 0", "S 400 400 10 F",
            "M 400 400", "W 2", "FC 16777215", "LC 16777215", "C 500 600 12 F", "FC 0", "LC 0",
@@ -174,21 +175,20 @@ TEST_F(Items, ErrorBarsEndAtTheFieldEdgeWithoutTheirCap)
          {0, 1},
          {ebShowY},
          stLin,
-         L({"M 500 900", "L 500 700", "M 490 900", "L 510 900", "M 490 700", "L 510 700"})},
-        // A clipped line starts with a move to its hidden end.
+         L({"M 500 700", "L 500 900", "M 490 700", "L 510 700", "M 490 900", "L 510 900"})},
         {"beyond the top",
          {2, 9},
          {0, 3},
          {ebShowY},
          stLin,
-         L({"M 500 1500", "M 500 1300", "L 500 900", "M 490 900", "L 510 900"})},
-        {"beyond both ends", {2, 5}, {0, 20}, {ebShowY}, stLin, L({"M 500 2800", "M 500 1300", "L 500 300"})},
+         L({"M 500 900", "L 500 1300", "M 490 900", "L 510 900"})},
+        {"beyond both ends", {2, 5}, {0, 20}, {ebShowY}, stLin, L({"M 500 300", "L 500 1300"})},
         {"left of the field",
          {1, 5},
          {3, 0},
          {ebShowX},
          stLin,
-         L({"M 700 800", "L 300 800", "M 700 790", "L 700 810"})},
+         L({"M 700 790", "L 700 810", "M 300 800", "L 700 800"})},
         {"point outside the range", {9, 5}, {0, 1}, {ebShowY}, stLin, {}},
         // 10 - 20 has no logarithm: the bar goes down to the field's bottom, not to the paper's.
         {"logarithmic end below zero",
@@ -196,7 +196,7 @@ TEST_F(Items, ErrorBarsEndAtTheFieldEdgeWithoutTheirCap)
          {0, 20},
          {ebShowY},
          stLog,
-         L({"M 500 792", "L 500 300", "M 490 792", "L 510 792"})},
+         L({"M 500 300", "L 500 792", "M 490 792", "L 510 792"})},
     };
     for (const Case &c : cases) {
         Y->ScaleType = c.YScale;

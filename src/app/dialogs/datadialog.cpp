@@ -3,6 +3,7 @@
 #include "app/apppaths.h"
 #include "app/controls/dataeditor.h"
 #include "app/controls/filedialog.h"
+#include "app/controls/progress.h"
 #include "app/dialogs/importdialog.h"
 #include "app/inifile.h"
 #include "app/msgbox.h"
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStatusBar>
 
 TDataDialog::TDataDialog(QWidget *AParent) : TDialog(AParent)
 {
@@ -115,6 +117,11 @@ TDataDialog::TDataDialog(QWidget *AParent) : TDialog(AParent)
     main->addWidget(edData, 1);
     main->addLayout(commands);
     main->addWidget(MakeButtons());
+    // Shown only while an import runs.
+    sbStatus = new QStatusBar(this);
+    sbStatus->setSizeGripEnabled(false);
+    sbStatus->hide();
+    main->addWidget(sbStatus);
     resize(760, 560);
 
     setTabOrder(edData, btPaste);
@@ -302,13 +309,31 @@ void TDataDialog::ImportData()
     TImportDialog dlg(this);
     if (!dlg.Execute(file, FText.TimeSeries, FoImp, FText.DataCols(), FImpSet))
         return;
-    TColumnImport ci;
-    ci.Format = FoImp;
-    ci.Settings = FImpSet;
-    ci.TimeSeries = FText.TimeSeries;
-    TDataArray data;
-    if (ci.Import(file, data) == irOk)
-        ReplaceText(FText.WriteText(data));
+    // Reading and writing the text go to a worker, which owns all it works on: a cancelled import
+    // finishes (or stops at its next question) on its own and leaves the editor as it was.
+    struct TImportJob
+    {
+        TColumnImport Import;
+        TDataText Text;
+        TImportResult Result = irCancelled;
+        QString Output;
+    };
+    auto job = std::make_shared<TImportJob>();
+    job->Import.Format = FoImp;
+    job->Import.Settings = FImpSet;
+    job->Import.TimeSeries = FText.TimeSeries;
+    job->Text = FText;
+    const bool finished =
+        TProgressJob::Run(sbStatus, SafeFormat(_("Importing %1"), {info.fileName()}), true, [job, file] {
+            TDataArray data;
+            job->Result = job->Import.Import(file, data);
+            if (job->Result == irOk)
+                job->Output = job->Text.WriteText(data);
+        });
+    if (!finished || job->Result != irOk)
+        return;
+    FText = job->Text;
+    ReplaceText(job->Output);
 }
 
 void TDataDialog::LoadFromIni(const QString &AIniName)

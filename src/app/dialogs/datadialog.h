@@ -12,6 +12,7 @@
 class QCheckBox;
 class QLabel;
 class QPushButton;
+class QStatusBar;
 class QRadioButton;
 class QSpinBox;
 class QsciScintilla;
@@ -92,4 +93,5 @@ private:
     TDataEditor *edData = nullptr;
     QLabel *lbCount = nullptr;
     QPushButton *btPaste = nullptr, *btSort = nullptr, *btColumn = nullptr, *btImport = nullptr;
+    QStatusBar *sbStatus = nullptr;
 };
