@@ -10,6 +10,8 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 // Rows carry the chart's index in the sheet, or the axis's identity.
 constexpr int keyRole = Qt::UserRole;
