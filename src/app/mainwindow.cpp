@@ -256,8 +256,8 @@ void TfrmSheet::CreateActions()
         if (!key.isEmpty()) {
             a->setShortcut(key);
             // Shortcuts of the window's menus win over those of the focused edit field. They work
-            // in the view window as well: it lies over this window and gets the focus back when a
-            // dialog closes, so a command started by key would leave the keyboard dead here.
+            // in the view window as well: it lies over this window and may hold the focus, for
+            // instance when a dialog opened above it closes.
             a->setShortcutContext(Qt::ApplicationShortcut);
         }
         if (run)
