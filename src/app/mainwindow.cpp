@@ -3,10 +3,13 @@
 #include "app/apppaths.h"
 #include "app/cmdline.h"
 #include "app/controls/modal.h"
+#include "app/controls/placement.h"
 #include "app/controls/progress.h"
 #include "app/cursors.h"
 #include "app/dialogs/axisdialog.h"
+#include "app/dialogs/chartdialog.h"
 #include "app/dialogs/prefsdialog.h"
+#include "app/dialogs/selectaxisdialog.h"
 #include "app/historylist.h"
 #include "app/langutils.h"
 #include "app/msgbox.h"
@@ -280,8 +283,10 @@ void TfrmSheet::CreateActions()
         a->setProperty(sourceText, QString::fromUtf8(text));
         if (!key.isEmpty()) {
             a->setShortcut(key);
-            // Shortcuts of the window's menus win over those of the focused edit field.
-            a->setShortcutContext(Qt::WindowShortcut);
+            // Shortcuts of the window's menus win over those of the focused edit field. They work
+            // in the view window as well: it lies over this window and may hold the focus, for
+            // instance when a dialog opened above it closes.
+            a->setShortcutContext(Qt::ApplicationShortcut);
         }
         if (run)
             connect(a, &QAction::triggered, this, [run] { run(); });
@@ -307,9 +312,10 @@ void TfrmSheet::CreateActions()
     make("as &Postscript ..", [this] { ExportEps(); });
     make("to &Clipboard", [this] { CopyToClipboard(); });
     make("&Quit", [this] { close(); });
-    make("Chart:&New ..", nullptr, K(Qt::CTRL | Qt::Key_D));
-    make("Chart:&Edit ..", nullptr);
-    make("Chart:&Remove ..", nullptr);
+    make(
+        "Chart:&New ..", [this] { NewChart(); }, K(Qt::CTRL | Qt::Key_D));
+    make("Chart:&Edit ..", [this] { EditChart(); });
+    make("Chart:&Remove ..", [this] { RemoveChart(); });
     make(
         "&X", [this] { EditNewAxis(atHorz); }, K(Qt::CTRL | Qt::Key_X));
     make(
@@ -326,8 +332,9 @@ void TfrmSheet::CreateActions()
     make("&Image ..", nullptr, K(Qt::CTRL | Qt::Key_I));
     make("&Line ..", nullptr, K(Qt::CTRL | Qt::Key_L));
     make("&Rectangle ..", nullptr, K(Qt::CTRL | Qt::Key_O));
-    make("Object:&Edit ..", nullptr, K(Qt::CTRL | Qt::Key_E));
-    make("Object:&Remove ..", nullptr);
+    make(
+        "Object:&Edit ..", [this] { EditObject(); }, K(Qt::CTRL | Qt::Key_E));
+    make("Object:&Remove ..", [this] { RemoveObject(); });
     make("&Sheet", [this] { Preferences(); });
     make(
         "&Documentation", [this] { Help(); }, K(Qt::Key_F1));
@@ -477,6 +484,15 @@ void TfrmSheet::CreateMenus()
         return m;
     };
     pmAxis = popup({"X axis ..", "Y axis ..", "Copy axis .."});
+    {
+        const QList<QAction *> axis = pmAxis->actions();
+        const std::function<void()> runs[] = {[this] { EditNewAxis(atHorz); },
+                                              [this] { EditNewAxis(atVert); }, [this] { CopyAxisCommand(); }};
+        for (int i = 0; i < 3; ++i) {
+            axis[i]->setEnabled(true);
+            connect(axis[i], &QAction::triggered, this, runs[i]);
+        }
+    }
     pmGraph = popup({"Bar graph ..", "Histogram ..", "Pie chart .."});
     pmGraph->actions().last()->setVisible(false);
     pmText = popup({"Text box", "Comment", "Legend", "Best-fit result"});
@@ -601,15 +617,24 @@ void TfrmSheet::CreatePanel()
     connect(lvCharts, &QTreeWidget::itemDoubleClicked, this, [this] { EditChart(); });
     v->addWidget(lvCharts, 2);
 
+    // A panel button that runs its command.
+    auto command = [&tool](QWidget *parent, const char *hint, const char *caption,
+                           std::function<void()> run) {
+        QToolButton *b = tool(parent, hint, caption);
+        b->setEnabled(true);
+        QObject::connect(b, &QToolButton::clicked, b, run);
+        return b;
+    };
     auto *chartRow = new QHBoxLayout;
-    for (auto [hint, caption] : {std::pair{"New chart", "New"},
-                                 {"Duplicate selected chart", "Duplicate"},
-                                 {"Edit chart", "Edit"},
-                                 {"Send chart backward", "\u25B2"},
-                                 {"Bring chart forward", "\u25BC"},
-                                 {"Remove", "Remove"},
-                                 {"Undo removal of chart", "Undo"}})
-        chartRow->addWidget(tool(panel, hint, caption));
+    chartRow->addWidget(command(panel, "New chart", "New", [this] { NewChart(); }));
+    chartRow->addWidget(
+        command(panel, "Duplicate selected chart", "Duplicate", [this] { DuplicateChart(); }));
+    chartRow->addWidget(command(panel, "Edit chart", "Edit", [this] { EditChart(); }));
+    chartRow->addWidget(command(panel, "Send chart backward", "\u25B2", [this] { MoveChart(-1); }));
+    chartRow->addWidget(command(panel, "Bring chart forward", "\u25BC", [this] { MoveChart(1); }));
+    sbRemoveChart = command(panel, "Remove", "Remove", [this] { RemoveChart(); });
+    chartRow->addWidget(sbRemoveChart);
+    chartRow->addWidget(command(panel, "Undo removal of chart", "Undo", [this] { UndoRemoveChart(); }));
     chartRow->addStretch();
     v->addLayout(chartRow);
 
@@ -628,6 +653,7 @@ void TfrmSheet::CreatePanel()
                           TAdd{"Text", "T", pmText}, TAdd{"Image", "Im", nullptr},
                           TAdd{"Function", "f", nullptr}, TAdd{"Line", "/", pmLine}}) {
         QToolButton *b = tool(group, a.hint);
+        b->setEnabled(a.menu == pmAxis);
         b->setIcon(TextIcon(QString::fromUtf8(a.glyph)));
         b->setIconSize(QSize(24, 24));
         if (a.menu)
@@ -643,18 +669,17 @@ void TfrmSheet::CreatePanel()
     lvItems = makeList();
     connect(lvItems, &QTreeWidget::itemSelectionChanged, this, &TfrmSheet::ItemRowChanged);
     connect(lvItems, &QTreeWidget::itemClicked, this, &TfrmSheet::RevealView);
-    connect(lvItems, &QTreeWidget::itemDoubleClicked, this,
-            [this](QTreeWidgetItem *item) { EditItem(lvItems->indexOfTopLevelItem(item)); });
+    connect(lvItems, &QTreeWidget::itemDoubleClicked, this, [this] { EditObject(); });
     v->addWidget(lvItems, 3);
 
     auto *itemRow = new QHBoxLayout;
-    for (auto [hint, caption] : {std::pair{"Send object backward", "\u25B2"},
-                                 {"Bring object forward", "\u25BC"},
-                                 {"Edit", "Edit"},
-                                 {"Duplicate object", "Duplicate"},
-                                 {"Remove", "Remove"},
-                                 {"Undo removal of object", "Undo"}})
-        itemRow->addWidget(tool(panel, hint, caption));
+    itemRow->addWidget(command(panel, "Send object backward", "\u25B2", [this] { MoveObject(-1); }));
+    itemRow->addWidget(command(panel, "Bring object forward", "\u25BC", [this] { MoveObject(1); }));
+    itemRow->addWidget(command(panel, "Edit", "Edit", [this] { EditObject(); }));
+    itemRow->addWidget(command(panel, "Duplicate object", "Duplicate", [this] { DuplicateObject(); }));
+    sbRemoveItem = command(panel, "Remove", "Remove", [this] { RemoveObject(); });
+    itemRow->addWidget(sbRemoveItem);
+    itemRow->addWidget(command(panel, "Undo removal of object", "Undo", [this] { UndoRemoveObject(); }));
     itemRow->addStretch();
     v->addLayout(itemRow);
 }
@@ -986,18 +1011,6 @@ QString TfrmSheet::GetItemName(TChartItemIndex AItemIndex)
     return ch->ChartDesc() + QStringLiteral(" - ") + it->Description();
 }
 
-bool TfrmSheet::EditItem(int AIndex)
-{
-    TChart *ch = FSheet->GetChart(FSelChart);
-    auto *axis = ch ? dynamic_cast<TAxisItem *>(ch->GetChartItem(AIndex)) : nullptr;
-    // Only axes have their dialog yet.
-    if (!axis || !RunAxisDialog(*axis))
-        return false;
-    SetChangeStatus(true);
-    UpdateSheet(FSelChart, AIndex);
-    return true;
-}
-
 bool TfrmSheet::RunAxisDialog(TAxisItem &AAxis)
 {
     TAxisDialog d(this);
@@ -1007,44 +1020,387 @@ bool TfrmSheet::RunAxisDialog(TAxisItem &AAxis)
     return ok;
 }
 
-bool TfrmSheet::EditNewAxis(TAxisType AType)
+// ---------------------------------------------------------------------------------------------
+// Chart and object commands
+
+int TfrmSheet::SelItem() const
 {
-    TChart *ch = FSheet->GetChart(FSelChart);
-    if (!ch) {
-        ErrorBox(_("No chart selected!"), MousePos());
-        return false;
-    }
-    // Making room for the axis re-stacks every chart; a cancelled dialog must leave a custom
-    // layout as it was.
+    QTreeWidgetItem *cur = lvItems->currentItem();
+    return cur && cur->isSelected() ? lvItems->indexOfTopLevelItem(cur) : -1;
+}
+
+std::vector<TFloatArea> TfrmSheet::ChartAreas() const
+{
     std::vector<TFloatArea> areas;
     for (int i = 0; i < FSheet->ChartCount(); ++i)
         areas.push_back(FSheet->GetChart(i)->Area());
-    const TOffset offset = ch->GetAxisOffset(AType);
-    TAxisItem *axis = ch->AddAxis(AType);
-    const int index = ch->ItemCount() - 1;
-    axis->AxOffset = axis->AxPos == apBottomLeft ? offset.BottomLeft : offset.TopRight;
-    if (ch->GetAxisCount(AType, apAll) > 1)
+    return areas;
+}
+
+void TfrmSheet::RestoreChartAreas(const std::vector<TFloatArea> &AAreas)
+{
+    for (int i = 0; i < FSheet->ChartCount() && i < int(AAreas.size()); ++i) {
+        FSheet->GetChart(i)->SetArea(AAreas[size_t(i)]);
+        FSheet->GetChart(i)->SetInnerArea();
+    }
+}
+
+QPoint TfrmSheet::RemovePos(QToolButton *AButton) const
+{
+    return AButton && AButton->isVisible() ? BottomLeftOf(AButton) : MousePos();
+}
+
+void TfrmSheet::RefreshItemRow(int AIndex)
+{
+    TChart *ch = FSheet->GetChart(FSelChart);
+    TChartItem *it = ch ? ch->GetChartItem(AIndex) : nullptr;
+    QTreeWidgetItem *row = lvItems->topLevelItem(AIndex);
+    if (!it || !row)
+        return;
+    row->setText(0, it->Description());
+    row->setText(1, it->TypeName());
+    row->setIcon(0, StateIcon(ItemStateImage(it->Visible(), it->Deleted())));
+}
+
+bool TfrmSheet::RunChartDialog(bool New, TChart &AChart)
+{
+    TChartDialog d(this);
+    d.LoadFromIni(FStart.IniName);
+    const bool ok = d.Execute(New, AChart);
+    d.SaveToIni();
+    return ok;
+}
+
+bool TfrmSheet::NewChart()
+{
+    // Adding a chart re-stacks the others, and so does deleting it again: a cancelled dialog must
+    // leave the user's own layout as it was.
+    const std::vector<TFloatArea> areas = ChartAreas();
+    TChart *chart = FSheet->AddChart();
+    const int index = FSheet->ChartCount() - 1;
+    if (!RunChartDialog(true, *chart)) {
+        FSheet->DeleteChart(index);
+        RestoreChartAreas(areas);
+        if (FView)
+            FView->UpdateView();
+        return false;
+    }
+    UpdateSheet(index, 0);
+    edDesc->setFocus();
+    SetChangeStatus(true);
+    return true;
+}
+
+bool TfrmSheet::EnsureChart()
+{
+    return FSelChart >= 0 || NewChart();
+}
+
+void TfrmSheet::DuplicateChart()
+{
+    const TChart *source = FSheet->GetChart(FSelChart);
+    if (!source)
+        return;
+    const std::vector<TFloatArea> areas = ChartAreas();
+    TChart *copy = FSheet->AddChart();
+    const int index = FSheet->ChartCount() - 1;
+    const int id = copy->ChartID();
+    copy->Assign(*source, false);
+    // The copy keeps the identity it was made with, and the removals of its source stay behind:
+    // a copy is never a removed entry.
+    copy->FID = id;
+    copy->SetChartDesc(QString());
+    copy->SetDeleted(false);
+    for (int i = copy->ItemCount() - 1; i >= 0; --i)
+        if (copy->GetChartItem(i)->Deleted())
+            copy->DeleteItem(i);
+    copy->SetInnerArea();
+    if (!RunChartDialog(false, *copy)) {
+        FSheet->DeleteChart(index);
+        RestoreChartAreas(areas);
+        if (FView)
+            FView->UpdateView();
+        return;
+    }
+    UpdateSheet(index, 0);
+    SetChangeStatus(true);
+}
+
+void TfrmSheet::EditChart()
+{
+    const TChart *chart = FSheet->GetChart(FSelChart);
+    if (!chart)
+        return;
+    std::unique_ptr<TChart> copy = TChart::CreateFrom(*chart);
+    // The edited chart takes the place of its original: it keeps its identity and so its default
+    // name ("Chart 1" stays "Chart 1").
+    copy->FID = chart->ChartID();
+    copy->FIndex = chart->Index();
+    if (!RunChartDialog(false, *copy))
+        return;
+    copy->SetInnerArea();
+    FSheet->SetChart(FSelChart, std::move(copy));
+    FSheet->AdjustSize();
+    UpdateSheet(-1, 0);
+    if (FView)
+        FView->UpdateView();
+    SetChangeStatus(true);
+}
+
+void TfrmSheet::RemoveChart()
+{
+    TChart *chart = FSheet->GetChart(FSelChart);
+    // A chart already removed is not counted twice.
+    if (!chart || chart->Deleted())
+        return;
+    if (!ConfirmBox(_("Remove selected chart?"), RemovePos(sbRemoveChart)))
+        return;
+    chart->SetDeleted(true);
+    ++DelCount;
+    UpdateSheet(FSelChart, 0);
+    if (FView)
+        FView->UpdateView();
+    SetChangeStatus(true);
+}
+
+void TfrmSheet::UndoRemoveChart()
+{
+    TChart *chart = FSheet->GetChart(FSelChart);
+    if (!chart || !chart->Deleted())
+        return;
+    chart->SetDeleted(false);
+    // After a save the removal is no longer counted, but the restored chart is a change to save.
+    DelCount = std::max(0, DelCount - 1);
+    if (QTreeWidgetItem *row = lvCharts->topLevelItem(FSelChart))
+        row->setIcon(0, StateIcon(ItemStateImage(chart->Visible(), false)));
+    if (FView)
+        FView->UpdateView();
+    SetChangeStatus(true);
+}
+
+void TfrmSheet::MoveChart(int ADelta)
+{
+    const int i = FSelChart, j = FSelChart + ADelta;
+    if (i < 0 || j < 0 || j >= FSheet->ChartCount())
+        return;
+    FSheet->ExchangeCharts(i, j);
+    UpdateSheet(j, 0);
+    SetChangeStatus(true);
+}
+
+bool TfrmSheet::FinishNewAxis(TChart &AChart, int AIndex, const std::vector<TFloatArea> &AAreas)
+{
+    auto *axis = static_cast<TAxisItem *>(AChart.GetChartItem(AIndex));
+    if (AChart.GetAxisCount(axis->AxType, apAll) > 1)
         axis->Properties.AxStyles.exclude(asBorder);
     FSheet->AdjustChartAreas();
     if (FView)
         FView->UpdateView();
     const bool ok = RunAxisDialog(*axis);
     if (ok) {
-        UpdateSheet(FSelChart, ch->ItemCount() - 1);
-        SetChangeStatus(true);
+        UpdateSheet(FSelChart, AChart.ItemCount() - 1);
     } else {
-        ch->DeleteItem(index);
-        for (int i = 0; i < FSheet->ChartCount() && i < int(areas.size()); ++i)
-            FSheet->GetChart(i)->SetArea(areas[i]);
+        AChart.DeleteItem(AIndex);
+        RestoreChartAreas(AAreas);
     }
     for (int i = 0; i < FSheet->ChartCount(); ++i)
         FSheet->GetChart(i)->SetInnerArea();
     if (FView)
         FView->UpdateView();
+    if (ok)
+        SetChangeStatus(true);
     return ok;
 }
 
-void TfrmSheet::EditChart() {}
+bool TfrmSheet::EditNewAxis(TAxisType AType)
+{
+    if (!EnsureChart())
+        return false;
+    TChart *ch = FSheet->GetChart(FSelChart);
+    if (!ch)
+        return false;
+    // Making room for the axis re-stacks every chart; a cancelled dialog must leave a custom
+    // layout as it was.
+    const std::vector<TFloatArea> areas = ChartAreas();
+    const TOffset offset = ch->GetAxisOffset(AType);
+    TAxisItem *axis = ch->AddAxis(AType);
+    axis->AxOffset = axis->AxPos == apBottomLeft ? offset.BottomLeft : offset.TopRight;
+    return FinishNewAxis(*ch, ch->ItemCount() - 1, areas);
+}
+
+bool TfrmSheet::CopyAxisCommand()
+{
+    if (FSelChart < 0) {
+        ErrorBox(_("No chart selected!"), MousePos());
+        return false;
+    }
+    int chartIndex = -1, id = -1;
+    {
+        // Made for each use: its lists belong to the sheet of the moment.
+        TSelectAxisDialog d(this);
+        if (!d.Execute(MousePos(), *FSheet, chartIndex, id))
+            return false;
+    }
+    const TChart *source = FSheet->GetChart(chartIndex);
+    const auto *axis = source ? dynamic_cast<const TAxisItem *>(source->GetItemFromID(id)) : nullptr;
+    return axis && CopyAxis(*axis);
+}
+
+bool TfrmSheet::CopyAxis(const TAxisItem &ASource)
+{
+    TChart *ch = FSheet->GetChart(FSelChart);
+    if (!ch)
+        return false;
+    const std::vector<TFloatArea> areas = ChartAreas();
+    const TOffset offset = ch->GetAxisOffset(ASource.AxType);
+    TAxisItem *axis = ch->AddAxis(ASource.AxType);
+    axis->Assign(ASource);
+    axis->SetDescription(QString());
+    axis->SetDeleted(false);
+    axis->AxOffset = axis->AxPos == apBottomLeft ? offset.BottomLeft : offset.TopRight;
+    return FinishNewAxis(*ch, ch->ItemCount() - 1, areas);
+}
+
+bool TfrmSheet::RunItemDialog(int AIndex)
+{
+    TChart *ch = FSheet->GetChart(FSelChart);
+    TChartItem *item = ch ? ch->GetChartItem(AIndex) : nullptr;
+    if (!item)
+        return false;
+    switch (item->ItemType()) {
+    case itAxis:
+        if (!RunAxisDialog(static_cast<TAxisItem &>(*item)))
+            return false;
+        ch->SetInnerArea();
+        return true;
+    default:
+        // The dialogs of the other kinds are not part of the program yet.
+        return false;
+    }
+}
+
+bool TfrmSheet::EditItem(int AIndex)
+{
+    if (FSelChart < 0) {
+        ErrorBox(_("No chart selected!"), MousePos());
+        return false;
+    }
+    if (FView)
+        FView->ShowOutline(-1, -1);
+    if (AIndex < 0)
+        return false;
+    if (FView)
+        FView->ShowOutline(FSelChart, AIndex);
+    if (!RunItemDialog(AIndex))
+        return false;
+    UpdateSheet(FSelChart, AIndex);
+    SetChangeStatus(true);
+    return true;
+}
+
+void TfrmSheet::EditObject()
+{
+    const int row = SelItem();
+    if (EditItem(row))
+        RefreshItemRow(row);
+    if (FView) {
+        FView->ShowOutline(-1, -1);
+        FView->UpdateView();
+    }
+}
+
+void TfrmSheet::DuplicateObject()
+{
+    TChart *ch = FSheet->GetChart(FSelChart);
+    if (!ch) {
+        ErrorBox(_("No chart selected!"), MousePos());
+        return;
+    }
+    TChartItem *item = ch->GetChartItem(SelItem());
+    if (!item)
+        return;
+    if (FView)
+        FView->ShowOutline(-1, -1);
+    if (auto *axis = dynamic_cast<TAxisItem *>(item)) {
+        CopyAxis(*axis);
+        return;
+    }
+    if (FView)
+        FView->ShowOutline(FSelChart, SelItem());
+    std::unique_ptr<TChartItem> copy = CopyChartItem(*item);
+    if (!copy)
+        return;
+    copy->SetDeleted(false);
+    // Placed items would hide their source; data items keep their place on the axes.
+    const TItemType type = copy->ItemType();
+    if (type == itText || type == itImage || type == itDrawing)
+        copy->MovePos(ch->GetItemOffset());
+    const int index = ch->AddItem(std::move(copy));
+    if (RunItemDialog(index)) {
+        ShowChartItems(index);
+        SetChangeStatus(true);
+    } else {
+        ch->DeleteItem(index);
+    }
+    if (FView)
+        FView->UpdateView();
+}
+
+void TfrmSheet::RemoveObject()
+{
+    TChart *ch = FSheet->GetChart(FSelChart);
+    if (!ch) {
+        ErrorBox(_("No chart selected!"), MousePos());
+        return;
+    }
+    const int row = SelItem();
+    TChartItem *item = ch->GetChartItem(row);
+    if (!item || item->Deleted())
+        return;
+    const QString what = item->Description() + QLatin1Char(' ') + item->TypeName();
+    if (!ConfirmBox(SafeFormat(_("Remove %1?"), {what.trimmed()}), RemovePos(sbRemoveItem)))
+        return;
+    item->SetDeleted(true);
+    ch->SetInnerArea();
+    RefreshItemRow(row);
+    ++DelCount;
+    if (FView)
+        FView->UpdateView();
+    SetChangeStatus(true);
+}
+
+void TfrmSheet::UndoRemoveObject()
+{
+    TChart *ch = FSheet->GetChart(FSelChart);
+    if (!ch) {
+        ErrorBox(_("No chart selected!"), MousePos());
+        return;
+    }
+    const int row = SelItem();
+    TChartItem *item = ch->GetChartItem(row);
+    if (!item || !item->Deleted())
+        return;
+    item->SetDeleted(false);
+    RefreshItemRow(row);
+    ch->SetInnerArea();
+    DelCount = std::max(0, DelCount - 1);
+    if (FView)
+        FView->UpdateView();
+    SetChangeStatus(true);
+}
+
+void TfrmSheet::MoveObject(int ADelta)
+{
+    TChart *ch = FSheet->GetChart(FSelChart);
+    const int i = SelItem(), j = i + ADelta;
+    if (!ch || i < 0 || j < 0 || j >= ch->ItemCount())
+        return;
+    ch->ExchangeItems(i, j);
+    ShowChartItems(j);
+    if (FView)
+        FView->UpdateView();
+    SetChangeStatus(true);
+}
 
 void TfrmSheet::SetChangeStatus(bool Status)
 {

@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -29,6 +30,7 @@ class TLanguageList;
 class TSheet;
 class TSheetHistory;
 class TAxisItem;
+class TChart;
 struct TCommandLine;
 
 // The picture formats the window exports besides EPS.
@@ -53,7 +55,7 @@ public:
     TSheet *Sheet() override { return FSheet.get(); }
     void SelectItem(TChartItemIndex AItemIndex) override;
     QString GetItemName(TChartItemIndex AItemIndex) override;
-    // The object dialogs are not part of the program yet: nothing is edited.
+    // Only axes have their dialog yet; for other kinds nothing is edited and the result is false.
     bool EditItem(int AIndex) override;
     void EditChart() override;
     void SetChangeStatus(bool Status) override;
@@ -92,12 +94,37 @@ public:
     void Homepage();
     void Changelog();
     void ChangeLanguage(const QString &ACode);
-    // A new X or Y axis in the selected chart through the axis dialog; Cancel leaves the sheet,
-    // chart areas included, as it was.
+    // A new X or Y axis in the selected chart through the axis dialog (a new chart first when none
+    // is selected); Cancel leaves the sheet, chart areas included, as it was.
     bool EditNewAxis(TAxisType AType);
     // One step back or forward in the sheet's history of changes; nothing when there is none.
     void Undo();
     void Redo();
+
+    // ---- Chart and object commands. Each marks the sheet changed once its change is complete,
+    // and never when it was cancelled.
+    // A new chart through the chart dialog; Cancel leaves the other charts where they were.
+    bool NewChart();
+    // The first step of the add commands: a new chart when none is selected. False when there is
+    // still none (the chart dialog was cancelled).
+    bool EnsureChart();
+    void DuplicateChart();
+    void RemoveChart();
+    void UndoRemoveChart();
+    // Backward (ADelta -1) or forward (+1) in the drawing order.
+    void MoveChart(int ADelta);
+    // "Copy axis": an axis of any chart, chosen in the select-axis dialog, into the selected chart.
+    bool CopyAxisCommand();
+    // A copy of ASource in the selected chart through the axis dialog; Cancel leaves the sheet as
+    // it was.
+    bool CopyAxis(const TAxisItem &ASource);
+    void EditObject();
+    void DuplicateObject();
+    void RemoveObject();
+    void UndoRemoveObject();
+    void MoveObject(int ADelta);
+    // Number of removals not yet saved.
+    int PendingRemovals() const { return DelCount; }
 
     // ---- State, for the view window and tests
     bool Changed() const { return FChanged; }
@@ -167,6 +194,17 @@ private:
     QString InitialSheetFolder() const;
     QString RunFileDialog(const TFileDialogRequest &ARequest);
     bool RunAxisDialog(TAxisItem &AAxis);
+    bool RunChartDialog(bool New, TChart &AChart);
+    // The dialog of item AIndex of the selected chart; whether it was accepted. Marks nothing.
+    bool RunItemDialog(int AIndex);
+    // Steps shared by new and copied axes: the axis dialog, and on Cancel the axis and the chart
+    // areas of before.
+    bool FinishNewAxis(TChart &AChart, int AIndex, const std::vector<TFloatArea> &AAreas);
+    std::vector<TFloatArea> ChartAreas() const;
+    void RestoreChartAreas(const std::vector<TFloatArea> &AAreas);
+    int SelItem() const;
+    void RefreshItemRow(int AIndex);
+    QPoint RemovePos(QToolButton *AButton) const;
     QString AbsoluteHistoryName(const QString &AEntry) const;
     // Where the dialog of a command opens, beside the button named by its hint.
     QPoint CommandPos(const char *AButton) const;
@@ -199,6 +237,7 @@ private:
     QLabel *lbDesc = nullptr, *lbArea = nullptr, *lbCharts = nullptr, *lbItems = nullptr;
     QTreeWidget *lvCharts = nullptr, *lvItems = nullptr;
     QToolButton *sbRecent = nullptr, *sbColor = nullptr;
+    QToolButton *sbRemoveChart = nullptr, *sbRemoveItem = nullptr;
     QWidget *gbAdd = nullptr;
     QMenu *mnSheet = nullptr, *mnExport = nullptr, *mnChart = nullptr, *mnObject = nullptr, *mnAdd = nullptr,
           *mnAddAxis = nullptr, *mnAddGraph = nullptr, *mnAddText = nullptr, *mnAddOther = nullptr,

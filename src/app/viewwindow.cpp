@@ -72,6 +72,14 @@ protected:
     {
         FView->GraphAreaMouseMove(e->buttons(), e->position().toPoint());
     }
+    // A double click with the left button edits as the right button does.
+    void mouseDoubleClickEvent(QMouseEvent *e) override
+    {
+        if (e->button() == Qt::LeftButton && e->buttons() == Qt::LeftButton)
+            FView->GraphAreaDoubleClick(e->position().toPoint());
+        else
+            mousePressEvent(e);
+    }
     void mouseReleaseEvent(QMouseEvent *e) override
     {
         if (e->buttons() == Qt::NoButton)
@@ -680,6 +688,11 @@ void TfrmView::GraphAreaMouseDown(Qt::MouseButton AButton, QPoint APos)
         if (accepted)
             FHost->UpdateSheet(sel.ChartNr, sel.ItemNr);
     }
+}
+
+void TfrmView::GraphAreaDoubleClick(QPoint APos)
+{
+    GraphAreaMouseDown(FCurrentAction == caColor ? Qt::LeftButton : Qt::RightButton, APos);
 }
 
 void TfrmView::GraphAreaMouseUp(QPoint APos)

@@ -126,6 +126,8 @@ private:
     // Events of the paint box.
     void GraphAreaPaint();
     void GraphAreaMouseDown(Qt::MouseButton AButton, QPoint APos);
+    // Opens the dialog of the object (or of the chart) under APos, as the right button does.
+    void GraphAreaDoubleClick(QPoint APos);
     void GraphAreaMouseMove(Qt::MouseButtons AButtons, QPoint APos);
     void GraphAreaMouseUp(QPoint APos);
     void GraphBoxMouseWheel(int ADelta);

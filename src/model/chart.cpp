@@ -67,6 +67,11 @@ std::unique_ptr<TChartItem> copyItem(const TChartItem &src)
 
 } // namespace
 
+std::unique_ptr<TChartItem> CopyChartItem(const TChartItem &AItem)
+{
+    return copyItem(AItem);
+}
+
 TChart::TChart(TSheet *ASheet, const TFloatArea &AArea) : FSheet(ASheet)
 {
     const TSheetProperties &P = SheetPropertiesOf(ASheet);
@@ -196,23 +201,33 @@ TChartItem *TChart::GetChartItem(int i) const
     return (i >= 0 && i < ItemCount()) ? FItems[size_t(i)].get() : nullptr;
 }
 
-int TChart::GetAxisCount(TAxisType AAxType, TAxPos AAxPos) const
+namespace {
+int countAxes(const std::vector<std::unique_ptr<TChartItem>> &items, TAxisType type, TAxPos pos,
+              bool withDeleted)
 {
     int n = 0;
-    for (const auto &item : FItems) {
+    for (const auto &item : items) {
         const auto *ax = dynamic_cast<const TAxisItem *>(item.get());
-        if (ax && ax->AxType == AAxType && (AAxPos == apAll || ax->AxPos == AAxPos))
+        if (ax && (withDeleted || !ax->FDeleted) && ax->AxType == type && (pos == apAll || ax->AxPos == pos))
             ++n;
     }
     return n;
 }
+} // namespace
+
+int TChart::GetAxisCount(TAxisType AAxType, TAxPos AAxPos) const
+{
+    // A removed axis is neither offered nor bound to a new item: it is not saved.
+    return countAxes(FItems, AAxType, AAxPos, false);
+}
 
 TOffset TChart::GetAxisOffset(TAxisType AAxType) const
 {
+    // Removed axes keep their room: undoing the removal must not put two axes on one place.
     const double s = AAxType == atVert ? XAxisSpace : YAxisSpace;
     TOffset r;
-    const int low = GetAxisCount(AAxType, apBottomLeft);
-    const int high = GetAxisCount(AAxType, apTopRight);
+    const int low = countAxes(FItems, AAxType, apBottomLeft, true);
+    const int high = countAxes(FItems, AAxType, apTopRight, true);
     r.BottomLeft = low ? -low * s : 0;
     r.TopRight = high ? high * s : 0;
     return r;
@@ -236,7 +251,7 @@ int TChart::GetFirstAxisID(TAxisType AAxType) const
 {
     for (const auto &item : FItems) {
         const auto *ax = dynamic_cast<const TAxisItem *>(item.get());
-        if (ax && ax->AxType == AAxType)
+        if (ax && !ax->FDeleted && ax->AxType == AAxType)
             return ax->FID;
     }
     return 0;
@@ -256,7 +271,7 @@ int TChart::GetItemTypeCount(TItemType AItemType) const
 {
     int n = 0;
     for (const auto &item : FItems)
-        if (item->ItemType() == AItemType)
+        if (item->ItemType() == AItemType && !item->FDeleted)
             ++n;
     return n;
 }
@@ -264,7 +279,7 @@ int TChart::GetItemTypeCount(TItemType AItemType) const
 int TChart::GetFirstItemID(TItemType AItemType) const
 {
     for (const auto &item : FItems)
-        if (item->ItemType() == AItemType)
+        if (item->ItemType() == AItemType && !item->FDeleted)
             return item->FID;
     return 0;
 }

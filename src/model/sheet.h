@@ -22,6 +22,10 @@ typedef struct zip zip_t;
 
 class TSheet;
 
+// A copy of AItem of its own class (its CreateFrom), made for AItem's chart but not in its list;
+// nil for an unknown kind.
+std::unique_ptr<TChartItem> CopyChartItem(const TChartItem &AItem);
+
 class TChart
 {
 public:
@@ -62,6 +66,8 @@ public:
     TChartItem *GetChartItem(int i) const;
     int ItemCount() const { return int(FItems.size()); }
 
+    // The counts and first-of-a-kind lookups skip removed items, which are never saved; the axis
+    // offsets still leave room for removed axes, which an undo brings back.
     int GetAxisCount(TAxisType AAxType, TAxPos AAxPos) const;
     TOffset GetAxisOffset(TAxisType AAxType) const;
     void SetAxesOffset(TAxisType AAxType, double Value);

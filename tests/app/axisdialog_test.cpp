@@ -30,6 +30,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include "mnemonics.h"
 #include "shelltest.h"
 
 namespace {
@@ -390,6 +391,28 @@ TEST_F(AxisDialog, GermanTextsAndTheSmallScreen)
         d.OkButton()->click();
     }));
     EXPECT_EQ(XAxis->MaxVal, 7.5);
+}
+
+TEST_F(AxisDialog, EveryPageHasItsOwnMnemonics)
+{
+    for (const char *lang : {"", "de"}) {
+        SelectTranslation(QString::fromLatin1(lang));
+        TAxisDialog d;
+        d.Prepare(*XAxis);
+        d.show();
+        for (int type = 0; type < 3; ++type) {
+            d.TypeButton(type)->click();
+            for (int page = 0; page < 2; ++page)
+                for (int precision : {0, 1}) {
+                    if (type < 2)
+                        d.PrecisionList()->setCurrentIndex(precision);
+                    d.PropertyPages()->setCurrentIndex(page);
+                    EXPECT_EQ(RepeatedMnemonics(&d), QStringList())
+                        << lang << " type " << type << " page " << page << " precision " << precision;
+                }
+        }
+        d.Finish();
+    }
 }
 
 } // namespace

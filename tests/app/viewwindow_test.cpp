@@ -344,6 +344,26 @@ TEST_F(ViewWindow, RightButtonEditsWithoutMoving)
     EXPECT_EQ(Host.Updates.size(), 1u);
 }
 
+TEST_F(ViewWindow, DoubleClickEditsAsTheRightButtonDoes)
+{
+    const QPoint p = At(Center(Text->OutLine()));
+    Hover(p);
+    Press(p);
+    Release(p);
+    SendMouse(Area(), QEvent::MouseButtonDblClick, p, Qt::LeftButton, Qt::LeftButton);
+    Release(p);
+    EXPECT_EQ(Host.Edited, std::vector<int>{0});
+    EXPECT_EQ(Text->FPosition, (TFPoint{3, 20}));
+    EXPECT_EQ(View->CurrentAction(), caNone);
+
+    const QPoint q = At({12, 15});
+    Press(q);
+    Release(q);
+    SendMouse(Area(), QEvent::MouseButtonDblClick, q, Qt::LeftButton, Qt::LeftButton);
+    Release(q);
+    EXPECT_EQ(Host.ChartEdits, 1);
+}
+
 TEST_F(ViewWindow, ZoomByCommandAndWheelStaysInRangeAndShowsScrollBars)
 {
     EXPECT_TRUE(View->HorzBar()->isHidden());

@@ -214,11 +214,12 @@ TEST(Chart, InnerAreaMakesRoomForAxes)
     ch->SetInnerArea();
     ExpectArea(ch->InnerArea(), 1.6, 0.8, 8.15, 8.95);
 
-    // A deleted axis leaves the field alone but still counts for offsets.
+    // A deleted axis leaves the field alone and is not counted, but keeps its room for offsets.
     y2->SetDeleted(true);
     ch->SetInnerArea();
     ExpectArea(ch->InnerArea(), 0.8, 0.8, 8.95, 8.95);
-    EXPECT_EQ(ch->GetAxisCount(atVert, apBottomLeft), 2);
+    EXPECT_EQ(ch->GetAxisCount(atVert, apBottomLeft), 1);
+    EXPECT_EQ(ch->GetAxisCount(atVert, apAll), 1);
     EXPECT_DOUBLE_EQ(ch->GetAxisOffset(atVert).BottomLeft, -1.6);
     EXPECT_DOUBLE_EQ(ch->GetAxisOffset(atVert).TopRight, 0);
 
@@ -269,6 +270,13 @@ TEST(Chart, AxisCountsOffsetsAndFirstAxis)
     EXPECT_DOUBLE_EQ(ch->GetAxisOffset(atHorz).TopRight, 0.8);
     EXPECT_EQ(ch->GetFirstAxisID(atHorz), b[0]->ItemID());
     EXPECT_EQ(ch->GetFirstAxisID(atVert), v->ItemID());
+
+    // A removed axis is never the one a new item is bound to.
+    b[0]->SetDeleted(true);
+    v->SetDeleted(true);
+    EXPECT_EQ(ch->GetFirstAxisID(atHorz), b[1]->ItemID());
+    EXPECT_EQ(ch->GetFirstAxisID(atVert), 0);
+    EXPECT_EQ(ch->GetAxisCount(atHorz, apAll), 3);
 }
 
 TEST(Chart, IdentitiesAreLowestFreePerType)
@@ -311,6 +319,10 @@ TEST(Chart, LookupsAndDeletion)
     EXPECT_EQ(ch->GetItemTypeCount(itCurve), 1);
     EXPECT_EQ(ch->GetFirstItemID(itText), 1536);
     EXPECT_EQ(ch->GetFirstItemID(itFit), 0);
+    cu->SetDeleted(true);
+    EXPECT_EQ(ch->GetItemTypeCount(itCurve), 0);
+    EXPECT_EQ(ch->GetFirstItemID(itCurve), 0);
+    cu->SetDeleted(false);
 
     // Scale through index and identity; anything that is not an axis gives 0.
     ax->InitScale(FRect(2, 0, 12, 1));

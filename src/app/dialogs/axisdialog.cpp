@@ -159,7 +159,7 @@ void TAxisDialog::BuildControls()
     auto *gbType = new QGroupBox(_("Type"), this);
     auto *ht = new QHBoxLayout(gbType);
     gType = new QButtonGroup(this);
-    const QString typeTexts[3] = {_("&Horizontal"), _("&Vertical"), _("&Date/Time")};
+    const QString typeTexts[3] = {_("Hori&zontal"), _("&Vertical"), _("&Date/Time")};
     for (int i = 0; i < 3; ++i) {
         rbType[i] = new QRadioButton(typeTexts[i], gbType);
         gType->addButton(rbType[i], i);
@@ -252,9 +252,9 @@ void TAxisDialog::BuildControls()
             }
         });
     edOffset = NumField(tagCoordinate);
-    fp->addRow(_("O&ffset:"), WithUnit(edOffset, gbPos));
+    fp->addRow(_("&Offset:"), WithUnit(edOffset, gbPos));
     cbBorder = new QCheckBox(_("&Enframe with axes"), gbPos);
-    cbHidden = new QCheckBox(_("Hi&de"), gbPos);
+    cbHidden = new QCheckBox(_("&Hide"), gbPos);
     auto *hc = new QHBoxLayout;
     hc->addWidget(cbBorder);
     hc->addWidget(cbHidden);
@@ -338,7 +338,7 @@ void TAxisDialog::BuildControls()
     hi->addWidget(seSteps);
     hi->addStretch();
     intRow->setFocusProxy(edInterval);
-    ftk->addRow(_("Major &interval:"), intRow);
+    ftk->addRow(_("Ma&jor interval:"), intRow);
     cbLessTicks = new QCheckBox(_("Reduced number of steps"), gbTicks);
     ftk->addRow(cbLessTicks);
     vp->addWidget(gbTicks);
@@ -359,7 +359,7 @@ void TAxisDialog::BuildControls()
     auto *pnNotation = new QWidget(FNotationPages);
     auto *hn = new QHBoxLayout(pnNotation);
     hn->setContentsMargins(0, 0, 0, 0);
-    auto *lbNotation = new QLabel(_("N&otation:"), pnNotation);
+    auto *lbNotation = new QLabel(_("Notation:"), pnNotation);
     cbNotation = new QComboBox(pnNotation);
     cbNotation->addItems({_("Fixed"), _("Scientific"), _("Engineering"), _("Unit prefixes")});
     lbNotation->setBuddy(cbNotation);
@@ -414,12 +414,12 @@ void TAxisDialog::BuildControls()
     cbLabel->setEditable(true);
     cbLabel->setInsertPolicy(QComboBox::NoInsert);
     cbLabel->installEventFilter(this);
-    fu->addRow(_("&Label:"), cbLabel);
+    fu->addRow(_("Label:"), cbLabel);
     vu->addLayout(fu);
     auto *hu = new QHBoxLayout;
     cbShowLabels = new QCheckBox(_("Show"), gbUser);
     auto *btDone = new QPushButton(_("Done"), gbUser);
-    auto *btReplace = new QPushButton(_("&Replace"), gbUser);
+    auto *btReplace = new QPushButton(_("Re&place"), gbUser);
     connect(btDone, &QPushButton::clicked, this, [this] { FPropPages->setCurrentIndex(0); });
     connect(btReplace, &QPushButton::clicked, this, [this] { ReplaceLabel(); });
     hu->addWidget(cbShowLabels);
@@ -720,8 +720,8 @@ void TAxisDialog::UpdateControls()
 {
     const bool vert = rbType[1]->isChecked();
     const bool time = rbType[2]->isChecked();
-    rbPos[0]->setText(vert ? _("At &left") : _("At &bottom"));
-    rbPos[1]->setText(vert ? _("At &right") : _("At to&p"));
+    rbPos[0]->setText(vert ? _("&At left") : _("At botto&m"));
+    rbPos[1]->setText(vert ? _("At &right") : _("&At top"));
     cbRotate->setVisible(vert);
     const int scale = time ? int(stTime) : std::max(0, gScale->checkedId());
     const bool linear = scale == stLin;
