@@ -3,6 +3,7 @@
 #include "app/apppaths.h"
 #include "app/controls/dataeditor.h"
 #include "app/controls/filedialog.h"
+#include "app/dialogs/findrepldialog.h"
 #include "app/dialogs/importdialog.h"
 #include "app/inifile.h"
 #include "app/msgbox.h"
@@ -101,6 +102,26 @@ TDataDialog::TDataDialog(QWidget *AParent) : TDialog(AParent)
     connect(btPaste, &QPushButton::clicked, this, &TDataDialog::PasteText);
     connect(btSort, &QPushButton::clicked, this, &TDataDialog::SortText);
     connect(btColumn, &QPushButton::clicked, this, &TDataDialog::ToggleColumnSelection);
+    btFind = new QPushButton(_("&Find..."), this);
+    btFind->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    btFind->setToolTip(_("Find a text (Ctrl+F)"));
+    btReplace = new QPushButton(_("R&eplace..."), this);
+    btReplace->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    btReplace->setToolTip(_("Replace a text (Ctrl+R)"));
+    btFindNext = new QPushButton(_("Find ne&xt"), this);
+    btFindNext->setShortcut(QKeySequence(Qt::Key_F3));
+    btFindNext->setToolTip(_("Repeat the last search or replacement (F3)"));
+    for (QPushButton *b : {btFind, btReplace, btFindNext}) {
+        b->setAutoDefault(false);
+        commands->addWidget(b);
+    }
+    connect(btFind, &QPushButton::clicked, this, &TDataDialog::FindText);
+    connect(btReplace, &QPushButton::clicked, this, &TDataDialog::ReplaceText);
+    connect(btFindNext, &QPushButton::clicked, this, &TDataDialog::FindAgain);
+    FFind = new TFindReplDialog(this);
+    FFind->OnFind = [this] { return FindNextText(); };
+    FFind->OnReplace = [this] { return ReplaceNextText(); };
+
     btImport = new QPushButton(_("&Import data"), this);
     btImport->setAutoDefault(false);
     commands->addWidget(btImport);
@@ -198,7 +219,7 @@ void TDataDialog::WriteText(const TDataArray &AData)
     UpdateHeader();
 }
 
-void TDataDialog::ReplaceText(const QString &AText)
+void TDataDialog::SetText(const QString &AText)
 {
     // Through the selection rather than setText, so the command can be undone.
     FUpdating = true;
@@ -216,7 +237,9 @@ void TDataDialog::UpdateHeader()
     QString current = edData->text(line);
     current.remove(QLatin1Char('\n'));
     edHeader->setText(FText.HeaderLine(current));
-    lbCount->setText(TDataText::LineCountText(edData->text().isEmpty() ? 0 : edData->lines()));
+    // The length, not the text: this runs at every caret move, and a large table's text is long.
+    const bool empty = edData->SendScintilla(QsciScintilla::SCI_GETLENGTH) == 0;
+    lbCount->setText(TDataText::LineCountText(empty ? 0 : edData->lines()));
 }
 
 void TDataDialog::PasteText()
@@ -235,7 +258,7 @@ void TDataDialog::SortText()
 {
     if (!CheckText())
         return;
-    ReplaceText(FText.SortText(edData->text()));
+    SetText(FText.SortText(edData->text()));
 }
 
 void TDataDialog::ToggleColumnSelection()
@@ -253,7 +276,7 @@ void TDataDialog::SetErrorKinds(TErrorKind AX, TErrorKind AY)
         AX = FText.XErrors;
         AY = FText.YErrors;
     } else {
-        ReplaceText(FText.SwitchErrorKinds(edData->text(), AX, AY));
+        SetText(FText.SwitchErrorKinds(edData->text(), AX, AY));
     }
     FUpdating = true;
     rbXErr[AX]->setChecked(true);
@@ -308,13 +331,165 @@ void TDataDialog::ImportData()
     ci.TimeSeries = FText.TimeSeries;
     TDataArray data;
     if (ci.Import(file, data) == irOk)
-        ReplaceText(FText.WriteText(data));
+        SetText(FText.WriteText(data));
+}
+
+void TDataDialog::FindText()
+{
+    FFind->Execute(TFindReplDialog::fmFind);
+    edData->setFocus();
+}
+
+void TDataDialog::ReplaceText()
+{
+    FFind->Execute(TFindReplDialog::fmReplace);
+    edData->setFocus();
+}
+
+void TDataDialog::FindAgain()
+{
+    FFind->SearchAgain();
+    edData->setFocus();
+}
+
+void TDataDialog::TakeSearchRange()
+{
+    const TFindOptions &o = FFind->Search();
+    const long len = edData->SendScintilla(QsciScintilla::SCI_GETLENGTH);
+    // A range taken from the selection stays while the search is repeated; a later edit may have
+    // shortened the text.
+    if (o.Selected && !o.Fresh) {
+        FRangeEnd = std::min(FRangeEnd, len);
+        FRangeStart = std::min(FRangeStart, FRangeEnd);
+        return;
+    }
+    FRangeStart = 0;
+    FRangeEnd = len;
+    if (o.Selected) {
+        const long s = edData->SendScintilla(QsciScintilla::SCI_GETSELECTIONSTART);
+        const long e = edData->SendScintilla(QsciScintilla::SCI_GETSELECTIONEND);
+        // Without a selection the whole text is searched.
+        if (s < e) {
+            FRangeStart = s;
+            FRangeEnd = e;
+        }
+    }
+}
+
+long TDataDialog::SearchStart() const
+{
+    const TFindOptions &o = FFind->Search();
+    // A selected range is searched from its edge: the caret stands at the end of the selection.
+    if (o.Fresh && (o.FromBeginning || o.Selected))
+        return o.Backward ? FRangeEnd : FRangeStart;
+    const long pos = edData->SendScintilla(o.Backward ? QsciScintilla::SCI_GETSELECTIONSTART
+                                                      : QsciScintilla::SCI_GETSELECTIONEND);
+    return std::clamp(pos, FRangeStart, FRangeEnd);
+}
+
+bool TDataDialog::FindMatch(long AFrom, long &AStart, long &AEnd)
+{
+    const TFindOptions &o = FFind->Search();
+    const QByteArray what = o.FindText.toUtf8();
+    const int flags = (o.CaseSensitive ? QsciScintilla::SCFIND_MATCHCASE : 0) |
+                      (o.WholeWords ? QsciScintilla::SCFIND_WHOLEWORD : 0);
+    edData->SendScintilla(QsciScintilla::SCI_SETSEARCHFLAGS, flags);
+    // A target whose start lies behind its end is searched backward.
+    edData->SendScintilla(QsciScintilla::SCI_SETTARGETSTART, AFrom);
+    edData->SendScintilla(QsciScintilla::SCI_SETTARGETEND, o.Backward ? FRangeStart : FRangeEnd);
+    if (edData->SendScintilla(QsciScintilla::SCI_SEARCHINTARGET, what.size(), what.constData()) < 0)
+        return false;
+    AStart = edData->SendScintilla(QsciScintilla::SCI_GETTARGETSTART);
+    AEnd = edData->SendScintilla(QsciScintilla::SCI_GETTARGETEND);
+    return true;
+}
+
+void TDataDialog::ShowMatch(long AStart, long AEnd)
+{
+    edData->SendScintilla(QsciScintilla::SCI_SETSEL, AStart, AEnd);
+    edData->SendScintilla(QsciScintilla::SCI_SCROLLCARET);
+}
+
+void TDataDialog::NotFound()
+{
+    Beep();
+    InfoBox(SafeFormat(_("\"%1\" not found!"), {FFind->Search().FindText}), MousePos());
+}
+
+bool TDataDialog::FindNextText()
+{
+    if (FFind->Search().FindText.isEmpty()) {
+        Beep();
+        return false;
+    }
+    TakeSearchRange();
+    long s = 0, e = 0;
+    if (!FindMatch(SearchStart(), s, e)) {
+        NotFound();
+        return false;
+    }
+    ShowMatch(s, e);
+    return true;
+}
+
+bool TDataDialog::ReplaceNextText()
+{
+    const TFindOptions o = FFind->Search();
+    if (o.FindText.isEmpty()) {
+        Beep();
+        return false;
+    }
+    TakeSearchRange();
+    const QByteArray repl = o.ReplaceText.toUtf8();
+    bool confirm = o.Confirm, all = o.ReplaceAll, found = false;
+    long pos = SearchStart(), lastStart = -1, lastEnd = -1;
+    // One undo step for the whole command; the header follows once at the end.
+    edData->beginUndoAction();
+    FUpdating = true;
+    long s = 0, e = 0;
+    while (FindMatch(pos, s, e)) {
+        found = true;
+        TMsgAnswer answer = maYes;
+        if (confirm) {
+            ShowMatch(s, e);
+            answer =
+                ConfirmAllBox(SafeFormat(_("Replace this occurrence of \"%1\"?"), {o.FindText}), MousePos());
+            if (answer == maCancel)
+                break;
+            if (answer == maAll)
+                confirm = false, all = true;
+        }
+        if (answer == maNo) {
+            lastStart = s;
+            lastEnd = e;
+        } else {
+            edData->SendScintilla(QsciScintilla::SCI_SETTARGETSTART, s);
+            edData->SendScintilla(QsciScintilla::SCI_SETTARGETEND, e);
+            edData->SendScintilla(QsciScintilla::SCI_REPLACETARGET, repl.size(), repl.constData());
+            lastStart = s;
+            lastEnd = s + long(repl.size());
+            FRangeEnd += lastEnd - e;
+        }
+        // The replacement is never searched again, even when it contains the search text.
+        pos = o.Backward ? lastStart : lastEnd;
+        if (!all)
+            break;
+    }
+    FUpdating = false;
+    edData->endUndoAction();
+    if (lastStart >= 0)
+        ShowMatch(lastStart, lastEnd);
+    UpdateHeader();
+    if (!found)
+        NotFound();
+    return found;
 }
 
 void TDataDialog::LoadFromIni(const QString &AIniName)
 {
     const QString sec = QStringLiteral("Import");
     TDialog::LoadFromIni(AIniName, sec);
+    FFind->LoadFromIni(AIniName);
     FIniName = AIniName;
     FoImp = DefaultCsvFormatSettings();
     FoImp.Path = AppPaths().UserPath;
@@ -336,7 +511,7 @@ void TDataDialog::LoadFromIni(const QString &AIniName)
 
 bool TDataDialog::SaveToIni()
 {
-    if (!TDialog::SaveToIni())
+    if (!TDialog::SaveToIni() || !FFind->SaveToIni())
         return false;
     if (FIniName.isEmpty())
         return true;

@@ -16,6 +16,7 @@ class QRadioButton;
 class QSpinBox;
 class QsciScintilla;
 class TDataEditor;
+class TFindReplDialog;
 
 class TDataDialog : public TDialog
 {
@@ -44,6 +45,17 @@ public:
     void ToggleColumnSelection();
     void SetErrorKinds(TErrorKind AX, TErrorKind AY);
     void SetTabWidth(int AWidth);
+    // Find (Ctrl+F) and Replace (Ctrl+R) open the find and replace dialog; F3 repeats its last
+    // search.
+    void FindText();
+    void ReplaceText();
+    void FindAgain();
+    // The handlers the find and replace dialog calls: the next match of its search is selected,
+    // or replaced (after a question when it asks for confirmation). False when nothing was found.
+    bool FindNextText();
+    bool ReplaceNextText();
+    TFindReplDialog *FindDialog() const { return FFind; }
+
     // "Import data": a file chosen, its columns chosen in the import dialog, its points replacing
     // the text.
     void ImportData();
@@ -62,6 +74,9 @@ public:
     QPushButton *SortButton() const { return btSort; }
     QPushButton *ColumnButton() const { return btColumn; }
     QPushButton *ImportButton() const { return btImport; }
+    QPushButton *FindButton() const { return btFind; }
+    QPushButton *ReplaceButton() const { return btReplace; }
+    QPushButton *FindNextButton() const { return btFindNext; }
 
 protected:
     // A line that cannot be read keeps the editor open with that line selected.
@@ -70,10 +85,15 @@ protected:
 
 private:
     void WriteText(const TDataArray &AData);
-    void ReplaceText(const QString &AText);
+    void SetText(const QString &AText);
     void UpdateHeader();
     void ErrorKindClicked();
     bool CheckText();
+    void TakeSearchRange();
+    long SearchStart() const;
+    bool FindMatch(long AFrom, long &AStart, long &AEnd);
+    void ShowMatch(long AStart, long AEnd);
+    void NotFound();
 
     TDataText FText;
     TDataTable FShown;  // the table as shown
@@ -83,6 +103,8 @@ private:
     QString FIniName;
     TCsvFormatSettings FoImp = DefaultCsvFormatSettings();
     TImportSettings FImpSet;
+    TFindReplDialog *FFind = nullptr;
+    long FRangeStart = 0, FRangeEnd = 0; // the range of the running search, in editor positions
 
     QWidget *gbXErr = nullptr, *gbYErr = nullptr;
     QRadioButton *rbXErr[3] = {}, *rbYErr[3] = {};
@@ -92,4 +114,5 @@ private:
     TDataEditor *edData = nullptr;
     QLabel *lbCount = nullptr;
     QPushButton *btPaste = nullptr, *btSort = nullptr, *btColumn = nullptr, *btImport = nullptr;
+    QPushButton *btFind = nullptr, *btReplace = nullptr, *btFindNext = nullptr;
 };
