@@ -3,6 +3,7 @@
 #include "app/apppaths.h"
 #include "app/controls/dataeditor.h"
 #include "app/controls/filedialog.h"
+#include "app/controls/modal.h"
 #include "app/dialogs/findrepldialog.h"
 #include "app/dialogs/importdialog.h"
 #include "app/inifile.h"
@@ -17,9 +18,16 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+
+namespace {
+// From this many points on the text is written in pieces under a progress window.
+constexpr size_t LargeTable = 200000;
+} // namespace
 
 TDataDialog::TDataDialog(QWidget *AParent) : TDialog(AParent)
 {
@@ -73,7 +81,8 @@ TDataDialog::TDataDialog(QWidget *AParent) : TDialog(AParent)
 
     edData = new TDataEditor(this);
     edData->installEventFilter(this);
-    connect(edData, &QsciScintilla::textChanged, this, [this] {
+    connect(edData, &TDataEditor::AboutToChange, this, [this] { FReadValid = false; });
+    connect(edData, &TDataEditor::Changed, this, [this] {
         if (!FUpdating)
             UpdateHeader();
     });
@@ -144,7 +153,7 @@ TDataDialog::TDataDialog(QWidget *AParent) : TDialog(AParent)
     setTabOrder(btColumn, rbXErr[0]);
 }
 
-void TDataDialog::ShowTable(const QString &ATitle, bool ShowErrors, bool TimeSeries, const TDataTable &ATable)
+bool TDataDialog::ShowTable(const QString &ATitle, bool ShowErrors, bool TimeSeries, const TDataTable &ATable)
 {
     setWindowTitle(SafeFormat(_("Edit data for %1"), {ATitle}));
     FShown = ATable;
@@ -159,25 +168,36 @@ void TDataDialog::ShowTable(const QString &ATitle, bool ShowErrors, bool TimeSer
     rbYErr[FText.YErrors]->setChecked(true);
     FUpdating = false;
     cbAlign->setChecked(ATable.Data.empty());
-    WriteText(ATable.Data);
-    FShownText = edData->text();
+    if (!WriteText(ATable.Data, true))
+        return false;
     edData->setFocus();
+    return true;
+}
+
+bool TDataDialog::Untouched() const
+{
+    return edData->HoldsText(FShownText) && FText.DataCols() == FShown.DataCols;
 }
 
 void TDataDialog::StoreTable(bool &AutoAlign, TDataTable &ATable) const
 {
     AutoAlign = cbAlign->isChecked();
     // An untouched text gives the table back as it came, not values read back from their texts.
-    if (edData->text() == FShownText && FText.DataCols() == FShown.DataCols)
+    if (Untouched())
         return;
-    FText.ToTable(edData->text(), ATable);
+    if (!FReadValid) {
+        FText.ToTable(edData->FullText(), ATable);
+        return;
+    }
+    ATable.DataCols = FText.DataCols();
+    ATable.Data = FRead;
+    ATable.Count = int32_t(FRead.size());
 }
 
 bool TDataDialog::Execute(const QString &ATitle, bool ShowErrors, bool TimeSeries, bool &AutoAlign,
                           TDataTable &ADataTable)
 {
-    ShowTable(ATitle, ShowErrors, TimeSeries, ADataTable);
-    if (!RunAt(QPoint(-1, -1)))
+    if (!ShowTable(ATitle, ShowErrors, TimeSeries, ADataTable) || !RunAt(QPoint(-1, -1)))
         return false;
     StoreTable(AutoAlign, ADataTable);
     return true;
@@ -185,7 +205,10 @@ bool TDataDialog::Execute(const QString &ATitle, bool ShowErrors, bool TimeSerie
 
 bool TDataDialog::CanClose()
 {
-    const qsizetype bad = FText.FirstUnreadableLine(edData->text());
+    if (Untouched())
+        return true;
+    const qsizetype bad = FText.ReadChecked(edData->FullText(), FRead);
+    FReadValid = bad == 0;
     if (bad == 0)
         return true;
     edData->SelectLine(int(bad - 1));
@@ -207,16 +230,51 @@ bool TDataDialog::eventFilter(QObject *AObject, QEvent *AEvent)
     return TDialog::eventFilter(AObject, AEvent);
 }
 
-void TDataDialog::WriteText(const TDataArray &AData)
+bool TDataDialog::WriteText(const TDataArray &AData, bool AWithProgress)
 {
-    const QString text = FText.WriteText(AData);
+    FText.PrepareText(AData);
     FUpdating = true;
     edData->setTabWidth(FText.TabWidth);
     edHeader->setTabWidth(FText.TabWidth);
-    edData->setText(text);
+    edData->SendScintilla(QsciScintilla::SCI_SETUNDOCOLLECTION, 0);
+    edData->SendScintilla(QsciScintilla::SCI_CLEARALL);
+    FShownText.clear();
+    // A large table is written in pieces under a progress window that keeps the program painting
+    // and lets the user stop; a small one at once.
+    const size_t n = AData.size();
+    const size_t piece = AWithProgress && n > LargeTable ? 25000 : std::max<size_t>(n, 1);
+    std::unique_ptr<QProgressDialog> progress;
+    if (piece < n) {
+        progress = std::make_unique<QProgressDialog>(
+            SafeFormat(_("Loading %1 data sets..."), {QLocale().toString(qlonglong(n))}), _("Cancel"), 0,
+            int(n / piece), ModalParent());
+        progress->setWindowTitle(windowTitle());
+        progress->setWindowModality(Qt::ApplicationModal);
+        progress->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        progress->setMinimumDuration(0);
+        progress->setValue(0);
+    }
+    bool stopped = false;
+    for (size_t first = 0; first < n; first += piece) {
+        const QByteArray bytes = FText.LinesText(AData, first, first + piece).toUtf8();
+        edData->AppendRaw(bytes);
+        FShownText += bytes;
+        if (progress) {
+            progress->setValue(int(first / piece) + 1);
+            if (progress->wasCanceled()) {
+                stopped = true;
+                break;
+            }
+        }
+    }
+    // Loading is no edit: it cannot be undone and leaves the text unmodified.
+    edData->SendScintilla(QsciScintilla::SCI_SETUNDOCOLLECTION, 1);
+    edData->SendScintilla(QsciScintilla::SCI_EMPTYUNDOBUFFER);
+    edData->SendScintilla(QsciScintilla::SCI_SETSAVEPOINT);
     edData->setCursorPosition(0, 0);
     FUpdating = false;
     UpdateHeader();
+    return !stopped;
 }
 
 void TDataDialog::SetText(const QString &AText)
@@ -258,7 +316,7 @@ void TDataDialog::SortText()
 {
     if (!CheckText())
         return;
-    SetText(FText.SortText(edData->text()));
+    SetText(FText.SortText(edData->FullText()));
 }
 
 void TDataDialog::ToggleColumnSelection()
@@ -276,7 +334,7 @@ void TDataDialog::SetErrorKinds(TErrorKind AX, TErrorKind AY)
         AX = FText.XErrors;
         AY = FText.YErrors;
     } else {
-        SetText(FText.SwitchErrorKinds(edData->text(), AX, AY));
+        SetText(FText.SwitchErrorKinds(edData->FullText(), AX, AY));
     }
     FUpdating = true;
     rbXErr[AX]->setChecked(true);

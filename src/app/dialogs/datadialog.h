@@ -31,7 +31,9 @@ public:
                  TDataTable &ADataTable);
 
     // The steps of Execute, for tests that run the modal part themselves.
-    void ShowTable(const QString &ATitle, bool ShowErrors, bool TimeSeries, const TDataTable &ATable);
+    // A large table is written piece by piece under a progress window; false when the user
+    // stopped that.
+    bool ShowTable(const QString &ATitle, bool ShowErrors, bool TimeSeries, const TDataTable &ATable);
     void StoreTable(bool &AutoAlign, TDataTable &ATable) const;
 
     // The editor's position and the import choices live in the section "Import".
@@ -84,7 +86,8 @@ protected:
     bool eventFilter(QObject *AObject, QEvent *AEvent) override;
 
 private:
-    void WriteText(const TDataArray &AData);
+    bool WriteText(const TDataArray &AData, bool AWithProgress = false);
+    bool Untouched() const;
     void SetText(const QString &AText);
     void UpdateHeader();
     void ErrorKindClicked();
@@ -96,8 +99,11 @@ private:
     void NotFound();
 
     TDataText FText;
-    TDataTable FShown;  // the table as shown
-    QString FShownText; // its text, to tell an untouched editor
+    TDataTable FShown;     // the table as shown
+    QByteArray FShownText; // its text as the editor holds it, to tell an untouched editor
+    // The points CanClose read, until the text changes again: OK reads a large text only once.
+    TDataArray FRead;
+    bool FReadValid = false;
     bool FUpdating = false;
     QString FTitle;
     QString FIniName;
