@@ -147,10 +147,12 @@ TDataDialog::TDataDialog(QWidget *AParent) : TDialog(AParent)
     main->addWidget(MakeButtons());
     resize(760, 560);
 
-    setTabOrder(edData, btPaste);
-    setTabOrder(btPaste, btSort);
-    setTabOrder(btSort, btColumn);
-    setTabOrder(btColumn, rbXErr[0]);
+    // Tab follows what the eye sees: the switches above, the text, the commands below it.
+    QWidget *order[] = {rbXErr[0],  rbXErr[1], rbXErr[2],  rbYErr[0], rbYErr[1],  rbYErr[2],
+                        edTabWidth, cbAlign,   edData,     btPaste,   btSort,     btColumn,
+                        btFind,     btReplace, btFindNext, btImport,  OkButton(), CancelButton()};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
 }
 
 bool TDataDialog::ShowTable(const QString &ATitle, bool ShowErrors, bool TimeSeries, const TDataTable &ATable)
@@ -221,11 +223,20 @@ bool TDataDialog::CanClose()
 
 bool TDataDialog::eventFilter(QObject *AObject, QEvent *AEvent)
 {
-    // The editor would take Escape for itself; in this window it means Cancel.
-    if (AObject == edData && AEvent->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent *>(AEvent)->key() == Qt::Key_Escape) {
-        reject();
-        return true;
+    if (AObject == edData && AEvent->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(AEvent);
+        // The editor would take Escape for itself; in this window it means Cancel.
+        if (key->key() == Qt::Key_Escape) {
+            reject();
+            return true;
+        }
+        // Tab is text here, as in every editor; Ctrl+Tab and Ctrl+Shift+Tab leave it.
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+            key->modifiers().testFlag(Qt::ControlModifier)) {
+            const bool back = key->key() == Qt::Key_Backtab || key->modifiers().testFlag(Qt::ShiftModifier);
+            focusNextPrevChild(!back);
+            return true;
+        }
     }
     return TDialog::eventFilter(AObject, AEvent);
 }
