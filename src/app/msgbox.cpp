@@ -64,6 +64,13 @@ TMsgAnswer show(TMsgKind kind, const QString &text, QPoint at)
         box.setDefaultButton(QMessageBox::Yes);
         box.setEscapeButton(QMessageBox::Cancel);
         break;
+    case mkConfirmAll:
+        box.setIcon(QMessageBox::Question);
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::YesToAll |
+                               QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::Cancel);
+        break;
     }
 
     // A message box ignores a minimum width; a spacer across its grid widens it so the caption fits.
@@ -89,6 +96,8 @@ TMsgAnswer show(TMsgKind kind, const QString &text, QPoint at)
         return maNo;
     case QMessageBox::Ok:
         return maOk;
+    case QMessageBox::YesToAll:
+        return maAll;
     default:
         return kind == mkConfirm ? maNo : maCancel;
     }
@@ -112,6 +121,27 @@ QPoint MessageBoxPosition(QSize boxSize, QPoint at, QRect workArea, QRect screen
 QPoint MousePos()
 {
     return QCursor::pos();
+}
+
+static TBeepHandler &beepHandler()
+{
+    static TBeepHandler h;
+    return h;
+}
+
+void Beep()
+{
+    if (beepHandler())
+        beepHandler()();
+    else
+        QApplication::beep();
+}
+
+TBeepHandler SetBeepHandler(TBeepHandler h)
+{
+    TBeepHandler previous = std::move(beepHandler());
+    beepHandler() = std::move(h);
+    return previous;
 }
 
 TMsgBoxHandler SetMessageBoxHandler(TMsgBoxHandler h)
@@ -139,5 +169,11 @@ bool ConfirmBox(const QString &text, QPoint at)
 TMsgAnswer ConfirmCancelBox(const QString &text, QPoint at)
 {
     const TMsgAnswer a = show(mkConfirmCancel, text, at);
+    return a == maOk ? maCancel : a;
+}
+
+TMsgAnswer ConfirmAllBox(const QString &text, QPoint at)
+{
+    const TMsgAnswer a = show(mkConfirmAll, text, at);
     return a == maOk ? maCancel : a;
 }

@@ -16,8 +16,8 @@
 
 class QWidget;
 
-enum TMsgKind { mkError, mkInformation, mkConfirm, mkConfirmCancel };
-enum TMsgAnswer { maOk, maYes, maNo, maCancel };
+enum TMsgKind { mkError, mkInformation, mkConfirm, mkConfirmCancel, mkConfirmAll };
+enum TMsgAnswer { maOk, maYes, maNo, maCancel, maAll };
 
 // Where the placement rule puts a box of the given size.
 QPoint MessageBoxPosition(QSize boxSize, QPoint at, QRect workArea, QRect screen);
@@ -31,6 +31,14 @@ void InfoBox(const QString &text, QPoint at = QPoint(-1, -1));
 bool ConfirmBox(const QString &text, QPoint at = QPoint(-1, -1));
 // maYes, maNo or maCancel (also when the box is closed without a button).
 TMsgAnswer ConfirmCancelBox(const QString &text, QPoint at = QPoint(-1, -1));
+// maYes, maNo, maAll or maCancel: a question asked for each of a series (each replacement).
+TMsgAnswer ConfirmAllBox(const QString &text, QPoint at = QPoint(-1, -1));
+
+// The short warning sound for a command that cannot run (an empty search text). Tests count the
+// beeps instead; the previous handler is returned, an empty one beeps again.
+void Beep();
+using TBeepHandler = std::function<void()>;
+TBeepHandler SetBeepHandler(TBeepHandler handler);
 
 // Tests answer the boxes instead of a user: the handler receives what a box would show and returns
 // the button to press. Returns the previous handler; an empty one shows real boxes again.

@@ -98,20 +98,33 @@ QString TDataText::PointText(const TData &p) const
     return s;
 }
 
-QString TDataText::WriteText(const TDataArray &data)
+void TDataText::PrepareText(const TDataArray &data)
 {
     if (TimeSeries && !data.empty()) {
         ShowDate = data.back().Val.X - data.front().Val.X > 1;
         FHiddenDate = ShowDate ? NAN : std::floor(data.front().Val.X);
     }
+}
+
+QString TDataText::LinesText(const TDataArray &data, size_t first, size_t last) const
+{
+    last = std::min(last, data.size());
     QString text;
-    text.reserve(qsizetype(data.size()) * 24);
-    for (size_t i = 0; i < data.size(); ++i) {
+    if (first >= last)
+        return text;
+    text.reserve(qsizetype(last - first) * 24);
+    for (size_t i = first; i < last; ++i) {
         if (i > 0)
             text += QLatin1Char('\n');
         text += PointText(data[i]);
     }
     return text;
+}
+
+QString TDataText::WriteText(const TDataArray &data)
+{
+    PrepareText(data);
+    return LinesText(data, 0, data.size());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -123,12 +136,6 @@ bool TryReadNumber(QStringView field, double &v)
 {
     v = 0;
     return TryStrToFloatPrefix(field.trimmed().toString(), v, SystemSeparator) && std::isfinite(v);
-}
-
-double ReadNumber(QStringView field)
-{
-    double v = 0;
-    return TryReadNumber(field, v) ? v : 0;
 }
 
 // Whether the date parser finds a date in the text: a "-", or a "." before the time separator.
@@ -143,22 +150,28 @@ bool HasDatePart(const QString &t)
 
 } // namespace
 
-double TDataText::ReadX(QStringView field) const
+double TDataText::ReadX(QStringView field, bool *ok) const
 {
-    if (!TimeSeries)
-        return ReadNumber(field);
+    double v = 0;
+    if (!TimeSeries) {
+        if (!TryReadNumber(field, v) && ok)
+            *ok = false;
+        return v;
+    }
     QString t = field.toString();
     t.replace(QLatin1Char('_'), QLatin1Char(' '));
     t = t.trimmed();
-    double v = 0;
-    if (!ParseDateTime(t, v))
+    if (!ParseDateTime(t, v)) {
+        if (ok)
+            *ok = false;
         return std::floor(NowDateTime());
+    }
     if (!std::isnan(FHiddenDate) && !t.isEmpty() && !HasDatePart(t))
         v = FHiddenDate + (v - std::floor(v));
     return v;
 }
 
-TData TDataText::ReadLine(QStringView line) const
+TData TDataText::ReadLine(QStringView line, bool *ok) const
 {
     TData p;
     QStringView rest = line;
@@ -179,11 +192,14 @@ TData TDataText::ReadLine(QStringView line) const
     };
     auto number = [&]() {
         const QStringView f = next();
-        return f.isEmpty() ? 0.0 : ReadNumber(f);
+        double v = 0;
+        if (!f.isEmpty() && !TryReadNumber(f, v) && ok)
+            *ok = false;
+        return v;
     };
     if (XCol) {
         const QStringView f = next();
-        p.Val.X = f.isEmpty() ? 0.0 : ReadX(f);
+        p.Val.X = f.isEmpty() ? 0.0 : ReadX(f, ok);
         if (XErrors == ekSymmetric) {
             p.PErr.X = p.MErr.X = number();
         } else if (XErrors == ekAsymmetric) {
@@ -209,7 +225,8 @@ TDataArray TDataText::ReadText(QStringView text) const
     for (QStringView line : text.split(QLatin1Char('\n'))) {
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
-        if (!line.isEmpty())
+        // A line of blanks is as empty to the user as one without any, not a point at zero.
+        if (!line.trimmed().isEmpty())
             data.push_back(ReadLine(line));
     }
     return data;
@@ -238,6 +255,30 @@ bool TDataText::LineReadable(QStringView line) const
         }
     }
     return true;
+}
+
+qsizetype TDataText::ReadChecked(QStringView text, TDataArray &data) const
+{
+    data.clear();
+    qsizetype number = 0;
+    // Line by line without a list of all lines: a large table has a million of them.
+    for (qsizetype pos = 0; pos <= text.size();) {
+        ++number;
+        qsizetype eol = text.indexOf(QLatin1Char('\n'), pos);
+        if (eol < 0)
+            eol = text.size();
+        QStringView line = text.mid(pos, eol - pos);
+        pos = eol + 1;
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        if (line.trimmed().isEmpty())
+            continue;
+        bool ok = true;
+        data.push_back(ReadLine(line, &ok));
+        if (!ok)
+            return number;
+    }
+    return 0;
 }
 
 qsizetype TDataText::FirstUnreadableLine(QStringView text) const

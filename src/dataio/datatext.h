@@ -32,10 +32,19 @@ public:
     // The text of the points, lines separated by "\n". For a time series, dates are shown only
     // when the points span more than one day.
     QString WriteText(const TDataArray &data);
+    // WriteText in parts, for a large table written piece by piece: PrepareText decides how
+    // time-series values are shown, LinesText gives the lines of the points first..last-1 (each
+    // after a line break, except the table's first).
+    void PrepareText(const TDataArray &data);
+    QString LinesText(const TDataArray &data, size_t first, size_t last) const;
     QString PointText(const TData &p) const;
     // One point per non-empty line; missing fields read as 0, surplus fields are ignored.
     TDataArray ReadText(QStringView text) const;
-    TData ReadLine(QStringView line) const;
+    // ok (when given) turns false when a field of the layout cannot be read.
+    TData ReadLine(QStringView line, bool *ok = nullptr) const;
+    // ReadText and FirstUnreadableLine in one pass: 0 with data filled, or the 1-based number of
+    // the first line that cannot be read (data then incomplete).
+    qsizetype ReadChecked(QStringView text, TDataArray &data) const;
 
     // The header over the data; currentLine is the editor's line with the caret, whose first tab
     // decides where the second title starts.
@@ -69,7 +78,7 @@ public:
 
 private:
     QString XText(double x) const;
-    double ReadX(QStringView field) const;
+    double ReadX(QStringView field, bool *ok = nullptr) const;
     bool LineReadable(QStringView line) const;
     // The date of the first point when the text was written without dates; a time typed without
     // a date is read on that day rather than today, so that confirming the editor keeps the data.

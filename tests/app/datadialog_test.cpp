@@ -16,10 +16,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSpinBox>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "model/fileformat.h"
@@ -286,4 +288,39 @@ TEST_F(DataDialog, ImportChoicesAreKeptInTheImportSection)
     EXPECT_EQ(d2.ImportFormat().ColSeparator, QLatin1Char('\t'));
     EXPECT_EQ(d2.ImportFormat().DecSeparator, QLatin1Char(','));
     EXPECT_EQ(d2.ImportFormat().Path, QStringLiteral("/data/"));
+}
+
+TEST_F(DataDialog, ALargeTableLoadsUnderAProgressWindowThatCanStopIt)
+{
+    TDataArray pts(200001);
+    for (size_t i = 0; i < pts.size(); ++i)
+        pts[i] = Pt(double(i), 1);
+    const TDataTable big = Table(TDataCols{dcValX, dcValY}, pts);
+    for (bool stop : {false, true}) {
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *p = qobject_cast<QProgressDialog *>(w); p && p->isVisible()) {
+                    shown = p->labelText();
+                    if (stop)
+                        p->cancel();
+                }
+        });
+        TDataTable t = big;
+        bool align = false;
+        bool ran = false;
+        SetModalHook([&](QDialog &dlg) {
+            ran = true;
+            static_cast<TDataDialog &>(dlg).OkButton()->click();
+        });
+        TDataDialog d;
+        EXPECT_EQ(d.Execute(QStringLiteral("c"), false, false, align, t), !stop);
+        EXPECT_EQ(shown, QStringLiteral("Loading 200,001 data sets...")) << stop;
+        EXPECT_EQ(ran, !stop) << "a stopped load does not open the editor";
+        EXPECT_EQ(t, big);
+        if (!stop) {
+            EXPECT_EQ(d.Editor()->lines(), 200001);
+            EXPECT_FALSE(d.Editor()->isUndoAvailable()) << "loading is no edit to undo";
+        }
+    }
 }

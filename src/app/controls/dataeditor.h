@@ -19,6 +19,14 @@ public:
     void SetColumnSelection(bool AOn);
     bool ColumnSelection() const;
 
+    // The whole text, converted once straight from the editor's buffer (text() copies it twice
+    // more on the way, which a large table notices).
+    QString FullText() const;
+    // Whether the editor holds exactly AUtf8, compared without converting the text.
+    bool HoldsText(const QByteArray &AUtf8) const;
+    // Appends AUtf8 without the paste rule, for loading a table piece by piece.
+    void AppendRaw(const QByteArray &AUtf8);
+
     // Selects the whole line ALine (0-based) and shows it.
     void SelectLine(int ALine);
 
@@ -29,12 +37,21 @@ public:
         return fromMimeData(ASource, ARectangular);
     }
 
+    QVariant inputMethodQuery(Qt::InputMethodQuery AQuery) const override;
+
+signals:
+    // Sent before every change of the text, and once (through the event loop) after a run of
+    // changes; the editor's own textChanged is not sent, see the constructor.
+    void AboutToChange();
+    void Changed();
+
 protected:
     QByteArray fromMimeData(const QMimeData *ASource, bool &ARectangular) const override;
 
 private:
     QChar FDecSep;
     bool FTimeSeries = false;
+    bool FChangePending = false;
 };
 
 // The editor's look: the system's fixed-pitch font, no lexer, a margin with line numbers when

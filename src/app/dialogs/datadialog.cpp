@@ -3,7 +3,9 @@
 #include "app/apppaths.h"
 #include "app/controls/dataeditor.h"
 #include "app/controls/filedialog.h"
+#include "app/controls/modal.h"
 #include "app/controls/progress.h"
+#include "app/dialogs/findrepldialog.h"
 #include "app/dialogs/importdialog.h"
 #include "app/inifile.h"
 #include "app/msgbox.h"
@@ -17,10 +19,17 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStatusBar>
+
+namespace {
+// From this many points on the text is written in pieces under a progress window.
+constexpr size_t LargeTable = 200000;
+} // namespace
 
 TDataDialog::TDataDialog(QWidget *AParent) : TDialog(AParent)
 {
@@ -74,7 +83,8 @@ TDataDialog::TDataDialog(QWidget *AParent) : TDialog(AParent)
 
     edData = new TDataEditor(this);
     edData->installEventFilter(this);
-    connect(edData, &QsciScintilla::textChanged, this, [this] {
+    connect(edData, &TDataEditor::AboutToChange, this, [this] { FReadValid = false; });
+    connect(edData, &TDataEditor::Changed, this, [this] {
         if (!FUpdating)
             UpdateHeader();
     });
@@ -103,6 +113,26 @@ TDataDialog::TDataDialog(QWidget *AParent) : TDialog(AParent)
     connect(btPaste, &QPushButton::clicked, this, &TDataDialog::PasteText);
     connect(btSort, &QPushButton::clicked, this, &TDataDialog::SortText);
     connect(btColumn, &QPushButton::clicked, this, &TDataDialog::ToggleColumnSelection);
+    btFind = new QPushButton(_("&Find..."), this);
+    btFind->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    btFind->setToolTip(_("Find a text (Ctrl+F)"));
+    btReplace = new QPushButton(_("R&eplace..."), this);
+    btReplace->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    btReplace->setToolTip(_("Replace a text (Ctrl+R)"));
+    btFindNext = new QPushButton(_("Find ne&xt"), this);
+    btFindNext->setShortcut(QKeySequence(Qt::Key_F3));
+    btFindNext->setToolTip(_("Repeat the last search or replacement (F3)"));
+    for (QPushButton *b : {btFind, btReplace, btFindNext}) {
+        b->setAutoDefault(false);
+        commands->addWidget(b);
+    }
+    connect(btFind, &QPushButton::clicked, this, &TDataDialog::FindText);
+    connect(btReplace, &QPushButton::clicked, this, &TDataDialog::ReplaceText);
+    connect(btFindNext, &QPushButton::clicked, this, &TDataDialog::FindAgain);
+    FFind = new TFindReplDialog(this);
+    FFind->OnFind = [this] { return FindNextText(); };
+    FFind->OnReplace = [this] { return ReplaceNextText(); };
+
     btImport = new QPushButton(_("&Import data"), this);
     btImport->setAutoDefault(false);
     commands->addWidget(btImport);
@@ -124,13 +154,15 @@ TDataDialog::TDataDialog(QWidget *AParent) : TDialog(AParent)
     main->addWidget(sbStatus);
     resize(760, 560);
 
-    setTabOrder(edData, btPaste);
-    setTabOrder(btPaste, btSort);
-    setTabOrder(btSort, btColumn);
-    setTabOrder(btColumn, rbXErr[0]);
+    // Tab follows what the eye sees: the switches above, the text, the commands below it.
+    QWidget *order[] = {rbXErr[0],  rbXErr[1], rbXErr[2],  rbYErr[0], rbYErr[1],  rbYErr[2],
+                        edTabWidth, cbAlign,   edData,     btPaste,   btSort,     btColumn,
+                        btFind,     btReplace, btFindNext, btImport,  OkButton(), CancelButton()};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
 }
 
-void TDataDialog::ShowTable(const QString &ATitle, bool ShowErrors, bool TimeSeries, const TDataTable &ATable)
+bool TDataDialog::ShowTable(const QString &ATitle, bool ShowErrors, bool TimeSeries, const TDataTable &ATable)
 {
     setWindowTitle(SafeFormat(_("Edit data for %1"), {ATitle}));
     FShown = ATable;
@@ -145,25 +177,36 @@ void TDataDialog::ShowTable(const QString &ATitle, bool ShowErrors, bool TimeSer
     rbYErr[FText.YErrors]->setChecked(true);
     FUpdating = false;
     cbAlign->setChecked(ATable.Data.empty());
-    WriteText(ATable.Data);
-    FShownText = edData->text();
+    if (!WriteText(ATable.Data, true))
+        return false;
     edData->setFocus();
+    return true;
+}
+
+bool TDataDialog::Untouched() const
+{
+    return edData->HoldsText(FShownText) && FText.DataCols() == FShown.DataCols;
 }
 
 void TDataDialog::StoreTable(bool &AutoAlign, TDataTable &ATable) const
 {
     AutoAlign = cbAlign->isChecked();
     // An untouched text gives the table back as it came, not values read back from their texts.
-    if (edData->text() == FShownText && FText.DataCols() == FShown.DataCols)
+    if (Untouched())
         return;
-    FText.ToTable(edData->text(), ATable);
+    if (!FReadValid) {
+        FText.ToTable(edData->FullText(), ATable);
+        return;
+    }
+    ATable.DataCols = FText.DataCols();
+    ATable.Data = FRead;
+    ATable.Count = int32_t(FRead.size());
 }
 
 bool TDataDialog::Execute(const QString &ATitle, bool ShowErrors, bool TimeSeries, bool &AutoAlign,
                           TDataTable &ADataTable)
 {
-    ShowTable(ATitle, ShowErrors, TimeSeries, ADataTable);
-    if (!RunAt(QPoint(-1, -1)))
+    if (!ShowTable(ATitle, ShowErrors, TimeSeries, ADataTable) || !RunAt(QPoint(-1, -1)))
         return false;
     StoreTable(AutoAlign, ADataTable);
     return true;
@@ -171,7 +214,10 @@ bool TDataDialog::Execute(const QString &ATitle, bool ShowErrors, bool TimeSerie
 
 bool TDataDialog::CanClose()
 {
-    const qsizetype bad = FText.FirstUnreadableLine(edData->text());
+    if (Untouched())
+        return true;
+    const qsizetype bad = FText.ReadChecked(edData->FullText(), FRead);
+    FReadValid = bad == 0;
     if (bad == 0)
         return true;
     edData->SelectLine(int(bad - 1));
@@ -184,28 +230,72 @@ bool TDataDialog::CanClose()
 
 bool TDataDialog::eventFilter(QObject *AObject, QEvent *AEvent)
 {
-    // The editor would take Escape for itself; in this window it means Cancel.
-    if (AObject == edData && AEvent->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent *>(AEvent)->key() == Qt::Key_Escape) {
-        reject();
-        return true;
+    if (AObject == edData && AEvent->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(AEvent);
+        // The editor would take Escape for itself; in this window it means Cancel.
+        if (key->key() == Qt::Key_Escape) {
+            reject();
+            return true;
+        }
+        // Tab is text here, as in every editor; Ctrl+Tab and Ctrl+Shift+Tab leave it.
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+            key->modifiers().testFlag(Qt::ControlModifier)) {
+            const bool back = key->key() == Qt::Key_Backtab || key->modifiers().testFlag(Qt::ShiftModifier);
+            focusNextPrevChild(!back);
+            return true;
+        }
     }
     return TDialog::eventFilter(AObject, AEvent);
 }
 
-void TDataDialog::WriteText(const TDataArray &AData)
+bool TDataDialog::WriteText(const TDataArray &AData, bool AWithProgress)
 {
-    const QString text = FText.WriteText(AData);
+    FText.PrepareText(AData);
     FUpdating = true;
     edData->setTabWidth(FText.TabWidth);
     edHeader->setTabWidth(FText.TabWidth);
-    edData->setText(text);
+    edData->SendScintilla(QsciScintilla::SCI_SETUNDOCOLLECTION, 0);
+    edData->SendScintilla(QsciScintilla::SCI_CLEARALL);
+    FShownText.clear();
+    // A large table is written in pieces under a progress window that keeps the program painting
+    // and lets the user stop; a small one at once.
+    const size_t n = AData.size();
+    const size_t piece = AWithProgress && n > LargeTable ? 25000 : std::max<size_t>(n, 1);
+    std::unique_ptr<QProgressDialog> progress;
+    if (piece < n) {
+        progress = std::make_unique<QProgressDialog>(
+            SafeFormat(_("Loading %1 data sets..."), {QLocale().toString(qlonglong(n))}), _("Cancel"), 0,
+            int(n / piece), ModalParent());
+        progress->setWindowTitle(windowTitle());
+        progress->setWindowModality(Qt::ApplicationModal);
+        progress->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        progress->setMinimumDuration(0);
+        progress->setValue(0);
+    }
+    bool stopped = false;
+    for (size_t first = 0; first < n; first += piece) {
+        const QByteArray bytes = FText.LinesText(AData, first, first + piece).toUtf8();
+        edData->AppendRaw(bytes);
+        FShownText += bytes;
+        if (progress) {
+            progress->setValue(int(first / piece) + 1);
+            if (progress->wasCanceled()) {
+                stopped = true;
+                break;
+            }
+        }
+    }
+    // Loading is no edit: it cannot be undone and leaves the text unmodified.
+    edData->SendScintilla(QsciScintilla::SCI_SETUNDOCOLLECTION, 1);
+    edData->SendScintilla(QsciScintilla::SCI_EMPTYUNDOBUFFER);
+    edData->SendScintilla(QsciScintilla::SCI_SETSAVEPOINT);
     edData->setCursorPosition(0, 0);
     FUpdating = false;
     UpdateHeader();
+    return !stopped;
 }
 
-void TDataDialog::ReplaceText(const QString &AText)
+void TDataDialog::SetText(const QString &AText)
 {
     // Through the selection rather than setText, so the command can be undone.
     FUpdating = true;
@@ -223,7 +313,9 @@ void TDataDialog::UpdateHeader()
     QString current = edData->text(line);
     current.remove(QLatin1Char('\n'));
     edHeader->setText(FText.HeaderLine(current));
-    lbCount->setText(TDataText::LineCountText(edData->text().isEmpty() ? 0 : edData->lines()));
+    // The length, not the text: this runs at every caret move, and a large table's text is long.
+    const bool empty = edData->SendScintilla(QsciScintilla::SCI_GETLENGTH) == 0;
+    lbCount->setText(TDataText::LineCountText(empty ? 0 : edData->lines()));
 }
 
 void TDataDialog::PasteText()
@@ -242,7 +334,7 @@ void TDataDialog::SortText()
 {
     if (!CheckText())
         return;
-    ReplaceText(FText.SortText(edData->text()));
+    SetText(FText.SortText(edData->FullText()));
 }
 
 void TDataDialog::ToggleColumnSelection()
@@ -260,7 +352,7 @@ void TDataDialog::SetErrorKinds(TErrorKind AX, TErrorKind AY)
         AX = FText.XErrors;
         AY = FText.YErrors;
     } else {
-        ReplaceText(FText.SwitchErrorKinds(edData->text(), AX, AY));
+        SetText(FText.SwitchErrorKinds(edData->FullText(), AX, AY));
     }
     FUpdating = true;
     rbXErr[AX]->setChecked(true);
@@ -333,13 +425,165 @@ void TDataDialog::ImportData()
     if (!finished || job->Result != irOk)
         return;
     FText = job->Text;
-    ReplaceText(job->Output);
+    SetText(job->Output);
+}
+
+void TDataDialog::FindText()
+{
+    FFind->Execute(TFindReplDialog::fmFind);
+    edData->setFocus();
+}
+
+void TDataDialog::ReplaceText()
+{
+    FFind->Execute(TFindReplDialog::fmReplace);
+    edData->setFocus();
+}
+
+void TDataDialog::FindAgain()
+{
+    FFind->SearchAgain();
+    edData->setFocus();
+}
+
+void TDataDialog::TakeSearchRange()
+{
+    const TFindOptions &o = FFind->Search();
+    const long len = edData->SendScintilla(QsciScintilla::SCI_GETLENGTH);
+    // A range taken from the selection stays while the search is repeated; a later edit may have
+    // shortened the text.
+    if (o.Selected && !o.Fresh) {
+        FRangeEnd = std::min(FRangeEnd, len);
+        FRangeStart = std::min(FRangeStart, FRangeEnd);
+        return;
+    }
+    FRangeStart = 0;
+    FRangeEnd = len;
+    if (o.Selected) {
+        const long s = edData->SendScintilla(QsciScintilla::SCI_GETSELECTIONSTART);
+        const long e = edData->SendScintilla(QsciScintilla::SCI_GETSELECTIONEND);
+        // Without a selection the whole text is searched.
+        if (s < e) {
+            FRangeStart = s;
+            FRangeEnd = e;
+        }
+    }
+}
+
+long TDataDialog::SearchStart() const
+{
+    const TFindOptions &o = FFind->Search();
+    // A selected range is searched from its edge: the caret stands at the end of the selection.
+    if (o.Fresh && (o.FromBeginning || o.Selected))
+        return o.Backward ? FRangeEnd : FRangeStart;
+    const long pos = edData->SendScintilla(o.Backward ? QsciScintilla::SCI_GETSELECTIONSTART
+                                                      : QsciScintilla::SCI_GETSELECTIONEND);
+    return std::clamp(pos, FRangeStart, FRangeEnd);
+}
+
+bool TDataDialog::FindMatch(long AFrom, long &AStart, long &AEnd)
+{
+    const TFindOptions &o = FFind->Search();
+    const QByteArray what = o.FindText.toUtf8();
+    const int flags = (o.CaseSensitive ? QsciScintilla::SCFIND_MATCHCASE : 0) |
+                      (o.WholeWords ? QsciScintilla::SCFIND_WHOLEWORD : 0);
+    edData->SendScintilla(QsciScintilla::SCI_SETSEARCHFLAGS, flags);
+    // A target whose start lies behind its end is searched backward.
+    edData->SendScintilla(QsciScintilla::SCI_SETTARGETSTART, AFrom);
+    edData->SendScintilla(QsciScintilla::SCI_SETTARGETEND, o.Backward ? FRangeStart : FRangeEnd);
+    if (edData->SendScintilla(QsciScintilla::SCI_SEARCHINTARGET, what.size(), what.constData()) < 0)
+        return false;
+    AStart = edData->SendScintilla(QsciScintilla::SCI_GETTARGETSTART);
+    AEnd = edData->SendScintilla(QsciScintilla::SCI_GETTARGETEND);
+    return true;
+}
+
+void TDataDialog::ShowMatch(long AStart, long AEnd)
+{
+    edData->SendScintilla(QsciScintilla::SCI_SETSEL, AStart, AEnd);
+    edData->SendScintilla(QsciScintilla::SCI_SCROLLCARET);
+}
+
+void TDataDialog::NotFound()
+{
+    Beep();
+    InfoBox(SafeFormat(_("\"%1\" not found!"), {FFind->Search().FindText}), MousePos());
+}
+
+bool TDataDialog::FindNextText()
+{
+    if (FFind->Search().FindText.isEmpty()) {
+        Beep();
+        return false;
+    }
+    TakeSearchRange();
+    long s = 0, e = 0;
+    if (!FindMatch(SearchStart(), s, e)) {
+        NotFound();
+        return false;
+    }
+    ShowMatch(s, e);
+    return true;
+}
+
+bool TDataDialog::ReplaceNextText()
+{
+    const TFindOptions o = FFind->Search();
+    if (o.FindText.isEmpty()) {
+        Beep();
+        return false;
+    }
+    TakeSearchRange();
+    const QByteArray repl = o.ReplaceText.toUtf8();
+    bool confirm = o.Confirm, all = o.ReplaceAll, found = false;
+    long pos = SearchStart(), lastStart = -1, lastEnd = -1;
+    // One undo step for the whole command; the header follows once at the end.
+    edData->beginUndoAction();
+    FUpdating = true;
+    long s = 0, e = 0;
+    while (FindMatch(pos, s, e)) {
+        found = true;
+        TMsgAnswer answer = maYes;
+        if (confirm) {
+            ShowMatch(s, e);
+            answer =
+                ConfirmAllBox(SafeFormat(_("Replace this occurrence of \"%1\"?"), {o.FindText}), MousePos());
+            if (answer == maCancel)
+                break;
+            if (answer == maAll)
+                confirm = false, all = true;
+        }
+        if (answer == maNo) {
+            lastStart = s;
+            lastEnd = e;
+        } else {
+            edData->SendScintilla(QsciScintilla::SCI_SETTARGETSTART, s);
+            edData->SendScintilla(QsciScintilla::SCI_SETTARGETEND, e);
+            edData->SendScintilla(QsciScintilla::SCI_REPLACETARGET, repl.size(), repl.constData());
+            lastStart = s;
+            lastEnd = s + long(repl.size());
+            FRangeEnd += lastEnd - e;
+        }
+        // The replacement is never searched again, even when it contains the search text.
+        pos = o.Backward ? lastStart : lastEnd;
+        if (!all)
+            break;
+    }
+    FUpdating = false;
+    edData->endUndoAction();
+    if (lastStart >= 0)
+        ShowMatch(lastStart, lastEnd);
+    UpdateHeader();
+    if (!found)
+        NotFound();
+    return found;
 }
 
 void TDataDialog::LoadFromIni(const QString &AIniName)
 {
     const QString sec = QStringLiteral("Import");
     TDialog::LoadFromIni(AIniName, sec);
+    FFind->LoadFromIni(AIniName);
     FIniName = AIniName;
     FoImp = DefaultCsvFormatSettings();
     FoImp.Path = AppPaths().UserPath;
@@ -361,7 +605,7 @@ void TDataDialog::LoadFromIni(const QString &AIniName)
 
 bool TDataDialog::SaveToIni()
 {
-    if (!TDialog::SaveToIni())
+    if (!TDialog::SaveToIni() || !FFind->SaveToIni())
         return false;
     if (FIniName.isEmpty())
         return true;

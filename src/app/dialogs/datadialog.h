@@ -17,6 +17,7 @@ class QRadioButton;
 class QSpinBox;
 class QsciScintilla;
 class TDataEditor;
+class TFindReplDialog;
 
 class TDataDialog : public TDialog
 {
@@ -31,7 +32,9 @@ public:
                  TDataTable &ADataTable);
 
     // The steps of Execute, for tests that run the modal part themselves.
-    void ShowTable(const QString &ATitle, bool ShowErrors, bool TimeSeries, const TDataTable &ATable);
+    // A large table is written piece by piece under a progress window; false when the user
+    // stopped that.
+    bool ShowTable(const QString &ATitle, bool ShowErrors, bool TimeSeries, const TDataTable &ATable);
     void StoreTable(bool &AutoAlign, TDataTable &ATable) const;
 
     // The editor's position and the import choices live in the section "Import".
@@ -45,6 +48,17 @@ public:
     void ToggleColumnSelection();
     void SetErrorKinds(TErrorKind AX, TErrorKind AY);
     void SetTabWidth(int AWidth);
+    // Find (Ctrl+F) and Replace (Ctrl+R) open the find and replace dialog; F3 repeats its last
+    // search.
+    void FindText();
+    void ReplaceText();
+    void FindAgain();
+    // The handlers the find and replace dialog calls: the next match of its search is selected,
+    // or replaced (after a question when it asks for confirmation). False when nothing was found.
+    bool FindNextText();
+    bool ReplaceNextText();
+    TFindReplDialog *FindDialog() const { return FFind; }
+
     // "Import data": a file chosen, its columns chosen in the import dialog, its points replacing
     // the text.
     void ImportData();
@@ -63,6 +77,9 @@ public:
     QPushButton *SortButton() const { return btSort; }
     QPushButton *ColumnButton() const { return btColumn; }
     QPushButton *ImportButton() const { return btImport; }
+    QPushButton *FindButton() const { return btFind; }
+    QPushButton *ReplaceButton() const { return btReplace; }
+    QPushButton *FindNextButton() const { return btFindNext; }
 
 protected:
     // A line that cannot be read keeps the editor open with that line selected.
@@ -70,20 +87,31 @@ protected:
     bool eventFilter(QObject *AObject, QEvent *AEvent) override;
 
 private:
-    void WriteText(const TDataArray &AData);
-    void ReplaceText(const QString &AText);
+    bool WriteText(const TDataArray &AData, bool AWithProgress = false);
+    bool Untouched() const;
+    void SetText(const QString &AText);
     void UpdateHeader();
     void ErrorKindClicked();
     bool CheckText();
+    void TakeSearchRange();
+    long SearchStart() const;
+    bool FindMatch(long AFrom, long &AStart, long &AEnd);
+    void ShowMatch(long AStart, long AEnd);
+    void NotFound();
 
     TDataText FText;
-    TDataTable FShown;  // the table as shown
-    QString FShownText; // its text, to tell an untouched editor
+    TDataTable FShown;     // the table as shown
+    QByteArray FShownText; // its text as the editor holds it, to tell an untouched editor
+    // The points CanClose read, until the text changes again: OK reads a large text only once.
+    TDataArray FRead;
+    bool FReadValid = false;
     bool FUpdating = false;
     QString FTitle;
     QString FIniName;
     TCsvFormatSettings FoImp = DefaultCsvFormatSettings();
     TImportSettings FImpSet;
+    TFindReplDialog *FFind = nullptr;
+    long FRangeStart = 0, FRangeEnd = 0; // the range of the running search, in editor positions
 
     QWidget *gbXErr = nullptr, *gbYErr = nullptr;
     QRadioButton *rbXErr[3] = {}, *rbYErr[3] = {};
@@ -94,4 +122,5 @@ private:
     QLabel *lbCount = nullptr;
     QPushButton *btPaste = nullptr, *btSort = nullptr, *btColumn = nullptr, *btImport = nullptr;
     QStatusBar *sbStatus = nullptr;
+    QPushButton *btFind = nullptr, *btReplace = nullptr, *btFindNext = nullptr;
 };
