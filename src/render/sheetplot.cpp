@@ -169,6 +169,7 @@ TSheetPlot::TSheetPlot(TCanvas *ACanvas) : FPlotCanvas(ACanvas)
     FShowRulers = false;
     FTransText = false;
     FClip = false;
+    FVisibleWin = FRect(-SafeLimit, -SafeLimit, SafeLimit, SafeLimit);
     FLastOutline.Valid = false;
 }
 
@@ -232,6 +233,11 @@ void TSheetPlot::InitGeometry(TPlotUnit AUnit, TFloatSize APaper, const TFRect &
     PlotField =
         FRect(AMargin.Left, AMargin.Bottom, APaper.Width - AMargin.Right, APaper.Height - AMargin.Top);
     FClipWin = PlotField;
+    // The border keeps what the screen shows around the paper (the rulers) inside.
+    const double border = 0.1 * std::max(std::fabs(APaper.Width), std::fabs(APaper.Height));
+    FVisibleWin =
+        FRect(std::max(-SafeLimit, -border), std::max(-SafeLimit, -border),
+              std::min(SafeLimit, APaper.Width + border), std::min(SafeLimit, APaper.Height + border));
     FSheetField = DevRect(PlotField);
     if (FShowRulers) {
         const double S = FRuler.Space;
@@ -509,18 +515,15 @@ void TSheetPlot::PlotLine(double x1, double y1, double x2, double y2, double LnW
     const double periods = std::nearbyint(L / P);
     if (!(periods >= 1) || !std::isfinite(periods))
         return;
-    // A very fine pattern walks only the periods that can be seen, so a long line with a fine pattern costs
-    // no more than its visible part.
-    const TFRect safe = FRect(-SafeLimit, -SafeLimit, SafeLimit, SafeLimit);
+    // The pattern is walked only over the periods that can be seen, so a line reaching far beyond the
+    // paper (a hostile chart area, say) costs no more than its visible part; the dashes keep the places
+    // they have on the whole line.
     double t0, t1;
     TCut c0, c1;
-    if (!ClipSegment(x1, y1, x2, y2, FClip ? FClipWin : safe, t0, t1, c0, c1))
+    if (!ClipSegment(x1, y1, x2, y2, FClip ? FClipWin : FVisibleWin, t0, t1, c0, c1))
         return;
-    double iFirst = 0, iLast = periods - 1;
-    if (periods > MaxDashes) {
-        iFirst = std::max(0.0, std::floor(t0 * periods) - 1);
-        iLast = std::min(periods - 1, std::ceil(t1 * periods));
-    }
+    const double iFirst = std::max(0.0, std::floor(t0 * periods) - 1);
+    const double iLast = std::min(periods - 1, std::ceil(t1 * periods));
     if (iLast - iFirst > MaxDashes) {
         PlotLine(x1, y1, x2, y2);
         return;

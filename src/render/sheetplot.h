@@ -265,6 +265,8 @@ protected:
     TPenStat FPenStat = psMove;
     int32_t FOrientation = 0;
     TFRect FClipWin;
+    // Where anything drawn can still be seen without a clip window: the paper and a wide border.
+    TFRect FVisibleWin;
     bool FClip = false;
     double FMinDist = 0.01;
     double FLastX = 0, FLastY = 0;

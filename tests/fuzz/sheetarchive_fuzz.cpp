@@ -3,9 +3,7 @@
 // break the ZIP checksums, so the mutator works on the structure of a valid archive: it changes an
 // entry's content, drops, duplicates or renames entries, deflates without compression, and now and
 // then falsifies a stated size or CRC, then writes a consistent archive again.
-#include "model/archive.h"
-#include "model/messages.h"
-#include "model/sheet.h"
+#include "fuzzsheet.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,33 +21,10 @@
 
 extern "C" size_t LLVMFuzzerMutate(uint8_t *data, size_t size, size_t maxSize);
 
-namespace {
-class TSilent : public IMessages
-{
-public:
-    void Error(const QString &) override {}
-    void Information(const QString &) override {}
-    bool Confirm(const QString &) override { return false; }
-};
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static TSilent silent;
-    static QTemporaryDir dir;
-    SetMessages(&silent);
-    // Small caps keep a single run fast; the limits themselves are what is being exercised.
-    ArchiveLimits().MaxDocumentSize = 16 << 20;
-    ArchiveLimits().MaxImageSize = 16 << 20;
-    const QString name = dir.filePath(QStringLiteral("input.xtv"));
-    {
-        QFile f(name);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return 0;
-        f.write(reinterpret_cast<const char *>(data), qint64(size));
-    }
-    TSheet sheet;
-    sheet.LoadFromFile(name);
+    SilenceSheetRun();
+    LoadSheetArchive(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
     return 0;
 }
 

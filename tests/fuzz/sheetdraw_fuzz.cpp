@@ -1,7 +1,6 @@
 // A fuzzed sheet document drawn through the whole engine: onto the recording target and through the
 // EPS writer, so that hostile areas, undefined limits and huge counts reach the drawing code.
-#include "model/messages.h"
-#include "model/sheet.h"
+#include "fuzzsheet.h"
 #include "render/pstarget.h"
 #include "render/recorder.h"
 
@@ -13,16 +12,6 @@
 #include <cstdint>
 #include <cstdlib>
 
-namespace {
-class TSilent : public IMessages
-{
-public:
-    void Error(const QString &) override {}
-    void Information(const QString &) override {}
-    bool Confirm(const QString &) override { return false; }
-};
-} // namespace
-
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     // Text metrics need a GUI application, not a display.
@@ -33,9 +22,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static TSilent silent;
-    static QTemporaryDir dir;
-    SetMessages(&silent);
+    SilenceSheetRun();
     TSheet sheet;
     if (!sheet.LoadFromStream(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size))))
         return 0;
@@ -46,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     sheet.ResetCharts();
     QString error;
-    ExportSheetEps(sheet, dir.filePath(QStringLiteral("out.eps")), error,
+    ExportSheetEps(sheet, FuzzFolder().filePath(QStringLiteral("out.eps")), error,
                    QDateTime::fromSecsSinceEpoch(0, Qt::UTC));
     return 0;
 }

@@ -1,25 +1,13 @@
 // The sheet document reader on arbitrary bytes: parse, read every element, then write the result and
 // read it back, so that values which survived a hostile file also pass through the writers.
-#include "model/messages.h"
-#include "model/sheet.h"
+#include "fuzzsheet.h"
 
 #include <cstddef>
 #include <cstdint>
 
-namespace {
-class TSilent : public IMessages
-{
-public:
-    void Error(const QString &) override {}
-    void Information(const QString &) override {}
-    bool Confirm(const QString &) override { return false; }
-};
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static TSilent silent;
-    SetMessages(&silent);
+    SilenceSheetRun();
     TSheet sheet;
     if (sheet.LoadFromStream(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)))) {
         TSheet again;

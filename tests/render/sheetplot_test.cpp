@@ -149,6 +149,19 @@ TEST_F(Primitives, HugeValuesStayFiniteWithoutClipping)
     P.PlotLine(-1e12, 5, 1e12, 5, 0.01, lsDashed);
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
     EXPECT_FALSE(P.Log.isEmpty());
+
+    // Without a clip window a dashed line reaching far beyond the paper (a chart area kilometres
+    // high, as a damaged file may hold) draws its dashes only about the paper, each where it lies on
+    // the whole line.
+    P.NoClipWin();
+    P.Clear();
+    P.PlotLine(1, 0, 1, 20, 0.1, lsDashed);
+    const QStringList onPaper = P.Log;
+    P.Clear();
+    P.PlotLine(1, 0, 1, 250000, 0.1, lsDashed);
+    ASSERT_GE(P.Log.size(), onPaper.size());
+    EXPECT_EQ(P.Log.mid(0, onPaper.size()), onPaper);
+    EXPECT_LT(P.Log.size(), 2 * 40) << "dashes beyond 1.1 paper heights";
 }
 
 TEST_F(Primitives, PolylineReducesPointsWithinOneDeviceColumn)
