@@ -5,6 +5,7 @@
 #include "model/sheet.h"
 #include "model/translate.h"
 #include "numerics/numformat.h"
+#include "render/imagekey.h"
 #include "render/sheetplot.h"
 
 #include <algorithm>
@@ -429,7 +430,7 @@ void TSheetPlot::PlotTextItem(TTextItem *AItem)
 void TSheetPlot::PlotImageItem(TImageItem *AItem)
 {
     const TFloatArea area = OffsetArea(AItem->Area(), {PlotField.Left, PlotField.Bottom});
-    PlotImage(area, AItem->Image());
+    PlotImage(area, AItem->Transparent ? TransparentKeyed(AItem->Image()) : AItem->Image());
     if (AItem->Border)
         PlotBorder(area, AItem->LWidth, AItem->LColor);
 }
