@@ -1,7 +1,6 @@
 #include "render/imagekey.h"
 
-#include <array>
-#include <utility>
+#include <deque>
 
 QRgb AutoTransparentColor(const QImage &AImage)
 {
@@ -35,16 +34,29 @@ QImage TransparentKeyed(const QImage &AImage)
 {
     if (AImage.isNull() || AImage.width() <= 0 || AImage.height() <= 0)
         return AImage;
-    // One thread draws, so a plain cache will do. Few entries: a sheet rarely has many pictures,
-    // and each entry holds a full copy.
-    static std::array<std::pair<qint64, QImage>, 4> cache;
-    static size_t next = 0;
+    // One thread draws, so a plain cache will do. Each entry is a full copy: the cache holds no
+    // more than a budget of bytes beyond the newest entry, which a 24-megapixel photo (92 MiB as
+    // a keyed copy) fills on its own.
+    struct TEntry
+    {
+        qint64 Key;
+        QImage Image;
+    };
+    static std::deque<TEntry> cache;
+    constexpr qsizetype Budget = qsizetype(128) << 20;
     const qint64 id = AImage.cacheKey();
-    for (const auto &[key, image] : cache)
-        if (key == id && !image.isNull())
-            return image;
+    for (const TEntry &e : cache)
+        if (e.Key == id)
+            return e.Image;
     QImage keyed = Keyed(AImage);
-    cache[next] = {id, keyed};
-    next = (next + 1) % cache.size();
+    cache.push_front({id, keyed});
+    qsizetype total = 0;
+    for (size_t i = 0; i < cache.size(); ++i) {
+        total += cache[i].Image.sizeInBytes();
+        if (i > 0 && total > Budget) {
+            cache.resize(i);
+            break;
+        }
+    }
     return keyed;
 }

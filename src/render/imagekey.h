@@ -9,6 +9,6 @@
 QRgb AutoTransparentColor(const QImage &AImage);
 
 // AImage with every pixel of its key colour fully transparent, the other pixels as they were. The
-// last few results are kept by the image's cache key, so redrawing a large picture does not key it
+// last results are kept by the image's cache key, so redrawing a large picture does not key it
 // again; a changed bitmap has another key.
 QImage TransparentKeyed(const QImage &AImage);
