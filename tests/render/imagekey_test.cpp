@@ -5,7 +5,9 @@
 #include "model/sheet.h"
 #include "render/imagekey.h"
 #include "render/printtargets.h"
+#include "render/pstarget.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -125,6 +127,10 @@ TEST_F(ImageKey, EveryExportTargetTakesAKeyedImage)
     EXPECT_TRUE(ExportSheetPdf(S, dir.filePath(QStringLiteral("a.pdf")), error)) << error.toStdString();
     EXPECT_TRUE(ExportSheetSvg(S, dir.filePath(QStringLiteral("a.svg")), error)) << error.toStdString();
     EXPECT_TRUE(ExportSheetPng(S, dir.filePath(QStringLiteral("a.png")), 50, error)) << error.toStdString();
+    // PostScript images are opaque: the keyed pixels take the sheet's ground there.
+    EXPECT_TRUE(ExportSheetEps(S, dir.filePath(QStringLiteral("a.eps")), error,
+                               QDateTime(QDate(2024, 1, 1), QTime(0, 0))))
+        << error.toStdString();
     EXPECT_EQ(Img->Image(), Picture());
 }
 

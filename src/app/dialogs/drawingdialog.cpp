@@ -129,7 +129,7 @@ void TDrawingDialog::BuildControls()
     edWidth = field(tagPosition);
     edHeight = field(tagPosition);
     fp->addRow(_("From &left:"), WithUnit(edLeft, gbPos));
-    fp->addRow(_("From &bottom:"), WithUnit(edBottom, gbPos));
+    fp->addRow(_("From botto&m:"), WithUnit(edBottom, gbPos));
     fp->addRow(_("W&idth:"), WithUnit(edWidth, gbPos));
     fp->addRow(_("&Height:"), WithUnit(edHeight, gbPos));
     cbBorder = new QCheckBox(_("Visible b&order"), gbPos);
