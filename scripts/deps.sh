@@ -9,6 +9,7 @@ PACKAGES=(
   libzip-dev zlib1g-dev libpugixml-dev libfast-float-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   gettext fonts-dejavu-core fonts-liberation2
+  qt6-image-formats-plugins
   xvfb xauth ghostscript openbox xdotool x11-utils
   clang-14 libclang-rt-14-dev
 )

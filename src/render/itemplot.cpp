@@ -6,6 +6,7 @@
 #include "model/translate.h"
 #include "numerics/numformat.h"
 #include "render/curvecache.h"
+#include "render/imagekey.h"
 #include "render/pieplot.h"
 #include "render/sheetplot.h"
 
@@ -556,7 +557,7 @@ void TSheetPlot::PlotTextItem(TTextItem *AItem)
 void TSheetPlot::PlotImageItem(TImageItem *AItem)
 {
     const TFloatArea area = OffsetArea(AItem->Area(), {PlotField.Left, PlotField.Bottom});
-    PlotImage(area, AItem->Image());
+    PlotImage(area, AItem->Transparent ? TransparentKeyed(AItem->Image()) : AItem->Image());
     if (AItem->Border)
         PlotBorder(area, AItem->LWidth, AItem->LColor);
 }
