@@ -35,8 +35,8 @@ bool CheckAxisLists(QComboBox *AXList, QComboBox *AYList)
     if (!missing)
         return true;
     // The axis letters are the same in every language.
-    ErrorBox(SafeFormat(_("Please select an axis for %1"),
-                        {missing == AXList ? QStringLiteral("X") : QStringLiteral("Y")}),
+    ErrorBox(FormatOne(_("Please select an axis for %s"),
+                       missing == AXList ? QStringLiteral("X") : QStringLiteral("Y")),
              TopRightOf(missing));
     missing->setFocus();
     return false;

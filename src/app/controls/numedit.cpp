@@ -86,10 +86,15 @@ TNumEdit::TNumEdit(QWidget *AParent) : QLineEdit(AParent)
     ShowValue();
 }
 
-QChar TNumEdit::Separator() const
+QChar UserDecimalSeparator()
 {
     const QString dp = QLocale().decimalPoint();
     return dp.isEmpty() ? QLatin1Char('.') : dp.at(0);
+}
+
+QChar TNumEdit::Separator() const
+{
+    return UserDecimalSeparator();
 }
 
 void TNumEdit::SetRange(double AMin, double AMax, int ADecimals)

@@ -15,6 +15,8 @@
 
 class QToolButton;
 
+// The user's decimal separator.
+QChar UserDecimalSeparator();
 // The text of a field value: fixed notation, ADecimals digits, ASeparator as decimal separator.
 QString FormatFieldValue(double AValue, int ADecimals, QChar ASeparator);
 // Reads a field text written with ASeparator (surrounding blanks allowed, exponent allowed); false

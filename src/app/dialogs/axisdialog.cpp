@@ -59,12 +59,6 @@ const TTemplateKind axisTemplate{"Tavex axis template",
 const int maxUserLabels = 20;
 const int maxRecentLabels = 20;
 
-QChar DecimalSeparator()
-{
-    const QString dp = QLocale().decimalPoint();
-    return dp.isEmpty() ? QLatin1Char('.') : dp.at(0);
-}
-
 QWidget *WithUnit(TNumEdit *AEdit, QWidget *AParent)
 {
     auto *box = new QWidget(AParent);
@@ -113,7 +107,7 @@ double DayFraction(const QTime &ATime)
 QString AxisValueText(double x)
 {
     QString s = QString::number(x, 'g', 6);
-    const QChar sep = DecimalSeparator();
+    const QChar sep = UserDecimalSeparator();
     if (sep != QLatin1Char('.'))
         s.replace(QLatin1Char('.'), sep);
     return s;
@@ -658,7 +652,7 @@ void TAxisDialog::Store(TAxisItem &a)
             double interval = FXInt;
             bool number = true;
             if (edInterval->text() != FIntShown)
-                number = ParseFieldText(edInterval->text(), DecimalSeparator(), interval);
+                number = ParseFieldText(edInterval->text(), UserDecimalSeparator(), interval);
             // An untouched interval over an untouched range stays as it was loaded.
             if (edInterval->text() != FIntShown || rangeChanged) {
                 if (!number || !IntervalFits(a.MinVal, a.MaxVal, interval))
@@ -727,7 +721,7 @@ void TAxisDialog::UpdateControls()
     const bool linear = scale == stLin;
     if (!linear && edInterval->isEnabled()) {
         double x = 0;
-        if (ParseFieldText(edInterval->text(), DecimalSeparator(), x) && edInterval->text() != FIntShown)
+        if (ParseFieldText(edInterval->text(), UserDecimalSeparator(), x) && edInterval->text() != FIntShown)
             FXInt = x;
     }
     if (linear && !edInterval->isEnabled()) {
@@ -782,7 +776,7 @@ void TAxisDialog::ReadRangeField(QLineEdit *AEdit, double &AValue)
     if (AEdit->text() == shown && !FValErr)
         return; // a value shown rounded keeps its digits until it is edited
     double x = 0;
-    if (ParseFieldText(AEdit->text(), DecimalSeparator(), x)) {
+    if (ParseFieldText(AEdit->text(), UserDecimalSeparator(), x)) {
         AValue = x;
         shown = AEdit->text();
         FValErr = false;
@@ -838,7 +832,7 @@ void TAxisDialog::ShowUserLabels()
     ReadRangeField(edTo, FXMax);
     // The typed interval counts, not the one the dialog opened with.
     double interval = 0;
-    if (!ParseFieldText(edInterval->text(), DecimalSeparator(), interval))
+    if (!ParseFieldText(edInterval->text(), UserDecimalSeparator(), interval))
         interval = edInterval->text() == FIntShown ? FXInt : 0;
     else if (edInterval->text() == FIntShown)
         interval = FXInt;

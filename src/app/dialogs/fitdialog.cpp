@@ -37,12 +37,6 @@ const TTemplateKind fitTemplate{"Tavex best-fit curve template",      "Load Tave
                                 "Save Tavex best-fit curve template", QStringLiteral("tvi"),
                                 QStringLiteral("Tavex-Fit-Template"), QStringLiteral("Curve")};
 
-QChar DecimalSeparator()
-{
-    const QString dp = QLocale().decimalPoint();
-    return dp.isEmpty() ? QLatin1Char('.') : dp.at(0);
-}
-
 TCurveItem *CurveOf(TChart *AChart, int AID)
 {
     return AChart && AID >= 0 ? dynamic_cast<TCurveItem *>(AChart->GetItemFromID(AID)) : nullptr;
@@ -74,7 +68,7 @@ QGroupBox *ScaleGroup(const QString &ATitle, QWidget *AParent, QButtonGroup *AGr
 QString FitRangeText(double x)
 {
     QString s = QString::number(x, 'g', 10);
-    const QChar sep = DecimalSeparator();
+    const QChar sep = UserDecimalSeparator();
     if (sep != QLatin1Char('.'))
         s.replace(QLatin1Char('.'), sep);
     return s;
@@ -353,7 +347,7 @@ bool TFitDialog::ReadLimit(QLineEdit *AEdit, const QString &AShown, double &AVal
     if (AEdit->text() == AShown)
         return true; // a value shown rounded keeps its digits until it is edited
     double x = 0;
-    if (ParseFieldText(AEdit->text(), DecimalSeparator(), x)) {
+    if (ParseFieldText(AEdit->text(), UserDecimalSeparator(), x)) {
         AValue = x;
         return true;
     }

@@ -1,10 +1,10 @@
 #include "app/dialogs/functiondialog.h"
 
+#include "app/controls/axisselect.h"
 #include "app/controls/colorbutton.h"
 #include "app/controls/numedit.h"
 #include "app/controls/placement.h"
 #include "app/controls/templatebuttons.h"
-#include "app/dialogs/axischoice.h"
 #include "app/dialogs/axisdialog.h"
 #include "app/msgbox.h"
 #include "model/alignrange.h"
@@ -225,7 +225,7 @@ void TFunctionDialog::Prepare(TFunctionItem &AFunction)
     FillAxisList(cbXAxis, chart, atHorz, AFunction.XAxID);
     FillAxisList(cbYAxis, chart, atVert, AFunction.YAxID);
     ShowFunction(AFunction);
-    cbAlign->setChecked(AFunction.Properties.Formula.isEmpty() && ChosenAxisID(cbYAxis) >= 0);
+    cbAlign->setChecked(AFunction.Properties.Formula.isEmpty() && SelectedAxisID(cbYAxis) >= 0);
 }
 
 bool TFunctionDialog::Execute(TFunctionItem &AFunction)
@@ -295,7 +295,7 @@ void TFunctionDialog::SectionChosen()
 const TAxisItem *TFunctionDialog::ChosenXAxis() const
 {
     TChart *chart = FFunction ? FFunction->ParentChart() : nullptr;
-    return chart ? dynamic_cast<const TAxisItem *>(chart->GetItemFromID(ChosenAxisID(cbXAxis))) : nullptr;
+    return chart ? dynamic_cast<const TAxisItem *>(chart->GetItemFromID(SelectedAxisID(cbXAxis))) : nullptr;
 }
 
 void TFunctionDialog::SetFromAxisMin()
@@ -362,7 +362,7 @@ bool TFunctionDialog::CanClose()
         edFormula->setFocus();
         return false;
     }
-    return CheckAxisChoice(cbXAxis, cbYAxis);
+    return CheckAxisLists(cbXAxis, cbYAxis);
 }
 
 void TFunctionDialog::StoreProperties(TFunctionItem &f)
@@ -381,8 +381,8 @@ void TFunctionDialog::StoreProperties(TFunctionItem &f)
     p.AngularUnit = TAngularUnit(cbAngle->currentIndex());
     p.Formula = edFormula->text();
     p.Constants = EnteredConstants();
-    f.XAxID = ChosenAxisID(cbXAxis) >= 0 ? ChosenAxisID(cbXAxis) : f.XAxID;
-    f.YAxID = ChosenAxisID(cbYAxis) >= 0 ? ChosenAxisID(cbYAxis) : f.YAxID;
+    f.XAxID = SelectedAxisID(cbXAxis) >= 0 ? SelectedAxisID(cbXAxis) : f.XAxID;
+    f.YAxID = SelectedAxisID(cbYAxis) >= 0 ? SelectedAxisID(cbYAxis) : f.YAxID;
 }
 
 void TFunctionDialog::Store(TFunctionItem &AFunction)

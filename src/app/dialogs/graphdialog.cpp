@@ -1,9 +1,9 @@
 #include "app/dialogs/graphdialog.h"
 
+#include "app/controls/axisselect.h"
 #include "app/controls/colorbutton.h"
 #include "app/controls/numedit.h"
 #include "app/controls/templatebuttons.h"
-#include "app/dialogs/axischoice.h"
 #include "app/dialogs/datadialog.h"
 #include "model/alignrange.h"
 #include "model/items.h"
@@ -299,14 +299,14 @@ void TGraphDialog::EditData()
         return;
     FDataEdited = true;
     if (FType != gtPie) {
-        cbAlignX->setChecked(autoAlign && ChosenAxisID(cbXAxis) >= 0);
-        cbAlignY->setChecked(autoAlign && ChosenAxisID(cbYAxis) >= 0);
+        cbAlignX->setChecked(autoAlign && SelectedAxisID(cbXAxis) >= 0);
+        cbAlignY->setChecked(autoAlign && SelectedAxisID(cbYAxis) >= 0);
     }
 }
 
 bool TGraphDialog::CanClose()
 {
-    return FType == gtPie || CheckAxisChoice(cbXAxis, cbYAxis);
+    return FType == gtPie || CheckAxisLists(cbXAxis, cbYAxis);
 }
 
 void TGraphDialog::StoreProperties(TGraphItem &g)
@@ -329,10 +329,10 @@ void TGraphDialog::StoreProperties(TGraphItem &g)
         p.BWidth = edBarWidth->Value();
         p.BOffset = edBarOffset->Value();
     }
-    if (ChosenAxisID(cbXAxis) >= 0)
-        g.XAxID = ChosenAxisID(cbXAxis);
-    if (ChosenAxisID(cbYAxis) >= 0)
-        g.YAxID = ChosenAxisID(cbYAxis);
+    if (SelectedAxisID(cbXAxis) >= 0)
+        g.XAxID = SelectedAxisID(cbXAxis);
+    if (SelectedAxisID(cbYAxis) >= 0)
+        g.YAxID = SelectedAxisID(cbYAxis);
 }
 
 void TGraphDialog::Store(TGraphItem &AGraph)

@@ -95,8 +95,7 @@ QWidget *WithUnit(TNumEdit *AEdit, QWidget *AParent)
 
 bool ParseTyped(const QString &AText, double &AValue)
 {
-    const QString dp = QLocale().decimalPoint();
-    return ParseFieldText(AText, dp.isEmpty() ? QLatin1Char('.') : dp.at(0), AValue);
+    return ParseFieldText(AText, UserDecimalSeparator(), AValue);
 }
 
 } // namespace
