@@ -463,6 +463,23 @@ void AdviseHugePages(const TDataArray &records)
 #endif
 }
 
+// Faults in the pages of Count records of reserved storage at Data.
+void TouchPages(TData *data, size_t count)
+{
+    if (count == 0)
+        return;
+    auto *first = reinterpret_cast<char *>(data);
+    char *const last = first + count * sizeof(TData);
+#ifdef MADV_POPULATE_WRITE
+    constexpr uintptr_t page = 4096;
+    const uintptr_t begin = reinterpret_cast<uintptr_t>(first) & ~(page - 1);
+    if (madvise(reinterpret_cast<void *>(begin), uintptr_t(last) - begin, MADV_POPULATE_WRITE) == 0)
+        return;
+#endif
+    for (volatile char *p = first; p < last; p += 4096)
+        *p = 0;
+}
+
 void ReserveRecords(TDataArray &records, qint64 count, qint64 fileSize)
 {
     count = std::min(count, fileSize / ShortestRecord + 1);
@@ -736,6 +753,11 @@ TImportResult TColumnImport::ImportChunks(const QString &fileName, TDataArray &d
     TDataArray records;
     try {
         ReserveRecords(records, total, size);
+        // The kernel clears every fresh page it hands out, hundreds of megabytes for a large table:
+        // each chunk takes in the pages of its own part first, so that this happens on all cores.
+        // The storage holds no records yet; the resize below puts them in.
+        if (records.capacity() >= size_t(total) && total > 0)
+            onAll([&records](TChunk &c) { TouchPages(records.data() + c.Offset, size_t(c.Candidates)); });
         records.resize(size_t(total));
     } catch (const std::bad_alloc &) {
         return irFileError;
