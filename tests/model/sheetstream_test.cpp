@@ -119,4 +119,64 @@ TEST(SheetStream, SheetFileHoldsTheDocument)
     }
 }
 
+// Entries written in many pieces read back whole, beside one written at once and a name beyond
+// ASCII; the target changes only on Commit, and a name is taken once.
+TEST(ZipWriter, StreamsEntriesAndReplacesOnlyOnCommit)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString name = dir.filePath(QStringLiteral("a.xtv"));
+    {
+        QFile old(name);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("keep");
+    }
+    QByteArray text;
+    std::mt19937 rng(3);
+    for (int i = 0; i < 200000; ++i)
+        text += QByteArray::number(rng() % 100000) + (i % 7 ? ' ' : '\n');
+    {
+        TZipWriter zip(name);
+        ASSERT_TRUE(zip.Open());
+        EXPECT_TRUE(zip.AddEntry(QStringLiteral("one.bmp"), QByteArray("xyz")));
+        EXPECT_FALSE(zip.AddEntry(QStringLiteral("one.bmp"), QByteArray("again")));
+        EXPECT_TRUE(zip.ErrorString().contains(QLatin1String("one.bmp")));
+        EXPECT_FALSE(zip.Commit()); // a writer that failed never replaces the file
+    }
+    {
+        TZipWriter zip(name);
+        ASSERT_TRUE(zip.Open());
+        ASSERT_TRUE(zip.AddEntry(QStringLiteral("Bild-\u00fc.bmp"), QByteArray("bmp")));
+        ASSERT_TRUE(zip.BeginEntry(QStringLiteral("TavexData.xml")));
+        for (qsizetype at = 0; at < text.size(); at += 1000)
+            ASSERT_TRUE(
+                zip.Write(text.constData() + at, size_t(std::min<qsizetype>(1000, text.size() - at))));
+        ASSERT_TRUE(zip.EndEntry());
+        QFile unchanged(name);
+        ASSERT_TRUE(unchanged.open(QIODevice::ReadOnly));
+        EXPECT_EQ(unchanged.readAll(), QByteArray("keep"));
+        // Leaving without Commit keeps the old file.
+    }
+    QFile unchanged(name);
+    ASSERT_TRUE(unchanged.open(QIODevice::ReadOnly));
+    EXPECT_EQ(unchanged.readAll(), QByteArray("keep"));
+    unchanged.close();
+
+    TZipWriter zip(name);
+    ASSERT_TRUE(zip.Open());
+    ASSERT_TRUE(zip.AddEntry(QStringLiteral("Bild-\u00fc.bmp"), QByteArray("bmp")));
+    ASSERT_TRUE(zip.BeginEntry(QStringLiteral("TavexData.xml")));
+    for (qsizetype at = 0; at < text.size(); at += 1000)
+        ASSERT_TRUE(zip.Write(text.constData() + at, size_t(std::min<qsizetype>(1000, text.size() - at))));
+    ASSERT_TRUE(zip.EndEntry());
+    ASSERT_TRUE(zip.Commit());
+    TZipArchive in;
+    ASSERT_TRUE(in.OpenRead(name));
+    QByteArray back;
+    ASSERT_TRUE(in.ReadEntry(QStringLiteral("TavexData.xml"), int64_t(1) << 30, back));
+    EXPECT_EQ(back, text);
+    ASSERT_TRUE(in.ReadEntry(QStringLiteral("Bild-\u00fc.bmp"), 100, back));
+    EXPECT_EQ(back, QByteArray("bmp"));
+}
+
 } // namespace
