@@ -24,6 +24,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -169,6 +170,33 @@ void BM_ZlibInflate(benchmark::State &state)
     report(state, base, state.range(0));
 }
 
+// The deflate level of sheet files: time and size of the document deflated at each level, as the
+// archive writer does it (raw deflate in 256 KiB output pieces). ratio is the compressed size as a
+// fraction of the document.
+void BM_DeflateLevel(benchmark::State &state)
+{
+    TFixture &f = fixture(state.range(1));
+    const int level = int(state.range(0));
+    std::vector<Bytef> out(256 * 1024);
+    uint64_t compressed = 0;
+    for (auto _ : state) {
+        z_stream z{};
+        deflateInit2(&z, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+        z.next_in = reinterpret_cast<Bytef *>(f.document.data());
+        z.avail_in = uInt(f.document.size());
+        int status;
+        do {
+            z.next_out = out.data();
+            z.avail_out = uInt(out.size());
+            status = deflate(&z, Z_FINISH);
+        } while (status == Z_OK);
+        compressed = z.total_out;
+        deflateEnd(&z);
+    }
+    state.counters["ratio"] = double(compressed) / double(f.document.size());
+    state.counters["out_MiB"] = double(compressed) / 1048576.0;
+}
+
 // The parts of loading: the archive entry alone, the XML parse alone, the document into a sheet.
 void BM_LoadParts(benchmark::State &state)
 {
@@ -281,6 +309,12 @@ void BM_LoadLatin1Document(benchmark::State &state)
 BENCHMARK(BM_LoadManyItems)->Arg(ManyItems / 3)->Arg(ManyItems)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SaveManyItems)->Arg(ManyItems / 3)->Arg(ManyItems)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_LoadParts)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK(BM_DeflateLevel)
+    ->ArgsProduct({{1, 2, 3, 4, 6, 9}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(false);
 BENCHMARK(BM_ZlibDeflate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_SaveSheet)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_ZlibInflate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2);

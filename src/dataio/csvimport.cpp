@@ -6,16 +6,28 @@
 #include "model/translate.h"
 #include "numerics/numformat.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include <fast_float/fast_float.h>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <type_traits>
+#include <vector>
 
 TCsvFormatSettings DefaultCsvFormatSettings()
 {
@@ -423,7 +435,75 @@ TDataArray TColumnImport::ReduceRecords(const TDataArray &records, int reduce)
     return out;
 }
 
+bool TColumnImport::AskLineError(const QString &fileName, qint64 lineNr) const
+{
+    const int shownNr = int(std::min<qint64>(lineNr, std::numeric_limits<int>::max()));
+    return OnLineError ? OnLineError(shownNr) : Messages().Confirm(ImportLineQuestion(fileName, shownNr));
+}
+
+namespace {
+
+// The shortest line that gives a record: one character and its line end. No file, however
+// garbled, holds more records than its size divided by this, which bounds every reservation.
+constexpr qint64 ShortestRecord = 2;
+
+// A table of many records gets huge pages where the system offers them on request: filling it then
+// costs a few hundred page faults instead of a hundred thousand.
+void AdviseHugePages(const TDataArray &records)
+{
+#ifdef MADV_HUGEPAGE
+    constexpr uintptr_t huge = uintptr_t(2) << 20;
+    const auto first = reinterpret_cast<uintptr_t>(records.data());
+    const uintptr_t begin = (first + huge - 1) & ~(huge - 1);
+    const uintptr_t end = (first + records.capacity() * sizeof(TData)) & ~(huge - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)records;
+#endif
+}
+
+// Faults in the pages of Count records of reserved storage at Data.
+void TouchPages(TData *data, size_t count)
+{
+    if (count == 0)
+        return;
+    auto *first = reinterpret_cast<char *>(data);
+    char *const last = first + count * sizeof(TData);
+#ifdef MADV_POPULATE_WRITE
+    constexpr uintptr_t page = 4096;
+    const uintptr_t begin = reinterpret_cast<uintptr_t>(first) & ~(page - 1);
+    if (madvise(reinterpret_cast<void *>(begin), uintptr_t(last) - begin, MADV_POPULATE_WRITE) == 0)
+        return;
+#endif
+    for (volatile char *p = first; p < last; p += 4096)
+        *p = 0;
+}
+
+void ReserveRecords(TDataArray &records, qint64 count, qint64 fileSize)
+{
+    count = std::min(count, fileSize / ShortestRecord + 1);
+    try {
+        records.reserve(size_t(count));
+    } catch (const std::bad_alloc &) {
+        return; // the table then grows as it fills, as far as memory lasts
+    }
+    AdviseHugePages(records);
+}
+
+} // namespace
+
 TImportResult TColumnImport::Import(const QString &fileName, TDataArray &data, TImportStats *stats) const
+{
+    if (QFileInfo(fileName).size() >= std::max<qint64>(ChunkedFrom, 1)) {
+        const TImportResult r = ImportChunks(fileName, data, stats);
+        if (r != irFileError)
+            return r;
+    }
+    return ImportLines(fileName, data, stats);
+}
+
+TImportResult TColumnImport::ImportLines(const QString &fileName, TDataArray &data, TImportStats *stats) const
 {
     TImportStats st;
     std::unique_ptr<TReadTextFile> file;
@@ -443,9 +523,7 @@ TImportResult TColumnImport::Import(const QString &fileName, TDataArray &data, T
             ++count;
     }
     TDataArray records;
-    // Garbage such as a binary file can count many lines that will not be read; the cap keeps such
-    // a file from asking for memory it will never use.
-    records.reserve(size_t(std::min<qint64>(count, qint64(1) << 22)));
+    ReserveRecords(records, count, file->Size());
     file->Reset();
 
     lineNr = 0;
@@ -477,13 +555,290 @@ TImportResult TColumnImport::Import(const QString &fileName, TDataArray &data, T
             continue;
         }
         ++st.Dropped;
-        const int shownNr = int(std::min<qint64>(lineNr, std::numeric_limits<int>::max()));
-        const bool cancel =
-            OnLineError ? OnLineError(shownNr) : Messages().Confirm(ImportLineQuestion(fileName, shownNr));
-        if (cancel)
+        if (AskLineError(fileName, lineNr))
             return irCancelled;
     }
     st.Lines = lineNr;
+    st.Records = qint64(records.size());
+    if (stats)
+        *stats = st;
+    data = Settings.Reduce < 2 ? std::move(records) : ReduceRecords(records, Settings.Reduce);
+    return irOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Chunked reading of 8-bit and UTF-8 files held in memory. The line rules are those of the line
+// reader: 0, LF, FF and CR end a line, line feeds right after a CR belong to that line end, tabs and
+// characters from 32 on are kept and other control characters dropped.
+
+namespace {
+
+inline bool EndsLine(uint8_t b)
+{
+    return b == 0 || b == 10 || b == 12 || b == 13;
+}
+
+// The first byte from p on that is a control character or above 127, eight at a time.
+const uint8_t *NextSpecial(const uint8_t *p, const uint8_t *end)
+{
+    constexpr uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+    while (end - p >= 8) {
+        uint64_t w;
+        std::memcpy(&w, p, 8);
+        if ((((w - 32 * ones) & ~w) | w) & highs)
+            break;
+        p += 8;
+    }
+    while (p < end && *p >= 32 && *p < 128)
+        ++p;
+    return p;
+}
+
+// One line from p: its bytes up to the line end in [p, lineEnd), whether all of them are kept plain
+// ASCII; returns where the next line starts.
+const uint8_t *CutLine(const uint8_t *p, const uint8_t *end, const uint8_t *&lineEnd, bool &plain)
+{
+    plain = true;
+    for (;;) {
+        p = NextSpecial(p, end);
+        if (p == end || EndsLine(*p))
+            break;
+        if (*p != 9)
+            plain = false;
+        ++p;
+    }
+    lineEnd = p;
+    if (p == end)
+        return p;
+    if (*p++ == 13)
+        while (p < end && *p == 10)
+            ++p;
+    return p;
+}
+
+// The start of the first line that begins at or after p, within [begin, end).
+const uint8_t *LineStartFrom(const uint8_t *begin, const uint8_t *p, const uint8_t *end)
+{
+    if (p <= begin)
+        return begin;
+    if (p >= end)
+        return end;
+    const uint8_t *r = p;
+    while (r > begin && r[-1] == 10)
+        --r;
+    if (r > begin && r[-1] == 13) {
+        // Inside or right after a CR and its line feeds, which all end one line.
+        while (p < end && *p == 10)
+            ++p;
+        return p;
+    }
+    if (EndsLine(p[-1]))
+        return p;
+    const uint8_t *lineEnd;
+    bool plain;
+    return CutLine(p, end, lineEnd, plain);
+}
+
+struct TChunk
+{
+    const uint8_t *Begin = nullptr, *End = nullptr;
+    qint64 Lines = 0;       // line ends, plus a last line without one
+    qint64 Candidates = 0;  // non-empty lines from the first line read on
+    std::vector<int> Early; // non-empty lines among the first ones, cumulated, while they may precede it
+    qint64 FirstLineNr = 1;
+    size_t Offset = 0; // where its records go in the table
+    size_t Written = 0;
+    qint64 ShortLines = 0;
+    std::vector<qint64> ErrorLines;
+    bool Failed = false;
+};
+
+// Whether the line holds anything once its dropped control characters are gone.
+bool HasKept(const uint8_t *p, const uint8_t *end)
+{
+    for (; p < end; ++p)
+        if (*p == 9 || *p >= 32)
+            return true;
+    return false;
+}
+
+void CountChunk(TChunk &c, qint64 earlyLines)
+{
+    c.Early.reserve(size_t(std::min<qint64>(earlyLines, 1 << 20)));
+    qint64 nonEmpty = 0;
+    for (const uint8_t *p = c.Begin; p < c.End;) {
+        const uint8_t *lineEnd;
+        bool plain;
+        const uint8_t *next = CutLine(p, c.End, lineEnd, plain);
+        nonEmpty += lineEnd > p && (plain || HasKept(p, lineEnd));
+        ++c.Lines;
+        if (c.Lines <= earlyLines)
+            c.Early.push_back(int(nonEmpty));
+        p = next;
+    }
+    c.Candidates = nonEmpty;
+}
+
+} // namespace
+
+TImportResult TColumnImport::ImportChunks(const QString &fileName, TDataArray &data,
+                                          TImportStats *stats) const
+{
+    TTextFormat format;
+    qint64 bom;
+    try {
+        TReadTextFile probe(fileName, 16);
+        format = probe.TextFormat();
+        bom = probe.HasBom() ? (format == tfUtf8 ? 3 : 2) : 0;
+    } catch (const EFileError &) {
+        return irFileError; // the line reader reports it
+    }
+    if (format == tfUnicode)
+        return irFileError;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return irFileError;
+    const qint64 size = file.size();
+    const uchar *map = size > 0 ? file.map(0, size) : nullptr;
+    if (!map)
+        return irFileError;
+    const uint8_t *begin = map + bom;
+    const uint8_t *end = map + size;
+    const qint64 n = size - bom;
+
+    const int threads = Chunks > 0 ? Chunks : int(std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<TChunk> chunks(static_cast<size_t>(threads));
+    const uint8_t *at = begin;
+    for (int k = 0; k < threads; ++k) {
+        TChunk &c = chunks[size_t(k)];
+        c.Begin = at;
+        at = k + 1 == threads ? end : LineStartFrom(at, begin + n / threads * (k + 1), end);
+        c.End = at;
+    }
+    auto onAll = [&chunks](const std::function<void(TChunk &)> &fn) {
+        std::vector<std::thread> workers;
+        for (size_t k = 1; k < chunks.size(); ++k)
+            workers.emplace_back([&fn, &c = chunks[k]] {
+                try {
+                    fn(c);
+                } catch (...) {
+                    c.Failed = true;
+                }
+            });
+        try {
+            fn(chunks[0]);
+        } catch (...) {
+            chunks[0].Failed = true;
+        }
+        for (std::thread &w : workers)
+            w.join();
+        return std::none_of(chunks.begin(), chunks.end(), [](const TChunk &c) { return c.Failed; });
+    };
+
+    // First pass: lines and the records they can give, per chunk.
+    const qint64 firstLine = std::max(Settings.FirstLine, 1);
+    if (!onAll([firstLine](TChunk &c) { CountChunk(c, firstLine - 1); }))
+        return irFileError;
+    qint64 lineNr = 1, total = 0;
+    for (TChunk &c : chunks) {
+        c.FirstLineNr = lineNr;
+        // Non-empty lines before the first line read do not count.
+        const qint64 early = std::min<qint64>(firstLine - lineNr, c.Lines);
+        if (early > 0)
+            c.Candidates -= c.Early[size_t(early - 1)];
+        c.Offset = size_t(total);
+        total += c.Candidates;
+        lineNr += c.Lines;
+    }
+    TDataArray records;
+    try {
+        ReserveRecords(records, total, size);
+        // The kernel clears every fresh page it hands out, hundreds of megabytes for a large table:
+        // each chunk takes in the pages of its own part first, so that this happens on all cores.
+        // The storage holds no records yet; the resize below puts them in.
+        if (records.capacity() >= size_t(total) && total > 0)
+            onAll([&records](TChunk &c) { TouchPages(records.data() + c.Offset, size_t(c.Candidates)); });
+        records.resize(size_t(total));
+    } catch (const std::bad_alloc &) {
+        return irFileError;
+    }
+
+    // Second pass: every chunk fills its part of the table.
+    const int maxCol = MaxColumn();
+    const bool utf8 = format == tfUtf8;
+    auto read = [&](TChunk &c) {
+        TData *out = records.data() + c.Offset;
+        QByteArray kept;
+        QString wide;
+        qint64 nr = c.FirstLineNr - 1;
+        for (const uint8_t *p = c.Begin; p < c.End;) {
+            const uint8_t *lineEnd;
+            bool plain;
+            const uint8_t *next = CutLine(p, c.End, lineEnd, plain);
+            const uint8_t *line = p;
+            p = next;
+            if (++nr < firstLine || lineEnd == line)
+                continue;
+            std::string_view ascii(reinterpret_cast<const char *>(line), size_t(lineEnd - line));
+            bool isAscii = plain;
+            if (!plain) {
+                kept.resize(0);
+                uint8_t high = 0;
+                for (const uint8_t *q = line; q < lineEnd; ++q)
+                    if (*q == 9 || *q >= 32) {
+                        kept.append(char(*q));
+                        high |= *q;
+                    }
+                if (kept.isEmpty())
+                    continue;
+                ascii = std::string_view(kept.constData(), size_t(kept.size()));
+                isAscii = high < 0x80;
+                if (!isAscii)
+                    wide = utf8 ? QString::fromUtf8(kept) : DecodeAnsiLine(kept);
+            }
+            TData record;
+            int fields = 0;
+            const bool ok = isAscii ? ReadRecordT(ascii, record, maxCol, &fields)
+                                    : ReadRecordT(U16(wide), record, maxCol, &fields);
+            if (!ok) {
+                c.ErrorLines.push_back(nr);
+                continue;
+            }
+            out[c.Written++] = record;
+            c.ShortLines += fields < maxCol;
+        }
+    };
+    if (!onAll(read))
+        return irFileError;
+
+    // The questions, in file order, once all is read: the answers only decide whether the import
+    // goes on, and the lines they drop are left out either way.
+    TImportStats st;
+    for (const TChunk &c : chunks)
+        for (const qint64 nr : c.ErrorLines) {
+            ++st.Dropped;
+            if (AskLineError(fileName, nr))
+                return irCancelled;
+        }
+    // Parts short of unreadable lines close up.
+    size_t filled = 0;
+    for (const TChunk &c : chunks) {
+        if (c.Offset != filled && c.Written > 0)
+            std::memmove(records.data() + filled, records.data() + c.Offset, c.Written * sizeof(TData));
+        filled += c.Written;
+        st.ShortLines += c.ShortLines;
+    }
+    records.resize(filled);
+
+    // The line reader counts one more, empty line where the file ends in a CR and line feeds, where
+    // its last buffer ends exactly with a line end, and for an empty file.
+    st.Lines = lineNr - 1;
+    const uint8_t *r = end;
+    while (r > begin && r[-1] == 10)
+        --r;
+    const bool crRun = r < end && r > begin && r[-1] == 13;
+    if (n == 0 || crRun || (EndsLine(end[-1]) && n % 65536 == 0))
+        ++st.Lines;
     st.Records = qint64(records.size());
     if (stats)
         *stats = st;

@@ -111,6 +111,12 @@ public:
     bool TimeSeries = false;
     // Without a handler the question goes to Messages().Confirm.
     TImportLineHandler OnLineError;
+    // Byte-encoded files of at least this size are read in chunks split at line ends, one thread
+    // per chunk, with the same records, line numbers and questions (in the same order) as the
+    // line-by-line reader; smaller files and UTF-16 files are read line by line.
+    qint64 ChunkedFrom = qint64(4) << 20;
+    // Chunks of a chunked read; 0: one per core.
+    int Chunks = 0;
 
     // Reads the file into data. Only irOk changes data; a file that cannot be opened is reported
     // through Messages().Error and gives irFileError; a Yes to the line question gives irCancelled.
@@ -125,6 +131,10 @@ public:
 
 private:
     int MaxColumn() const;
+    TImportResult ImportLines(const QString &fileName, TDataArray &data, TImportStats *stats) const;
+    // irFileError when the file is not fit for chunks; the caller then reads it line by line.
+    TImportResult ImportChunks(const QString &fileName, TDataArray &data, TImportStats *stats) const;
+    bool AskLineError(const QString &fileName, qint64 lineNr) const;
     // Lines are cut only up to the highest chosen column. Ch is char16_t, or char for the bytes of
     // a plain ASCII line.
     template<class Ch>

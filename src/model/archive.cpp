@@ -1,5 +1,6 @@
 #include "model/archive.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QSaveFile>
 
@@ -476,5 +477,226 @@ bool TZipArchive::CommitTo(const QString &fileName)
         file.cancelWriting();
         return false;
     }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TZipWriter
+
+namespace {
+
+void putLE(std::vector<char> &out, uint64_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(char((value >> (8 * i)) & 0xFF));
+}
+
+constexpr uint64_t ZipLimit = 0xFFFFFFFFull;
+
+} // namespace
+
+struct TZipWriter::TStream
+{
+    z_stream Z{};
+    bool Active = false;
+    ~TStream()
+    {
+        if (Active)
+            deflateEnd(&Z);
+    }
+};
+
+TZipWriter::TZipWriter(const QString &fileName, int level)
+    : FFile(std::make_unique<QSaveFile>(fileName)), FStream(std::make_unique<TStream>()),
+      FLevel(std::clamp(level, 0, 9))
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDate d = now.date();
+    const QTime t = now.time();
+    FDate = uint16_t(((std::clamp(d.year(), 1980, 2107) - 1980) << 9) | (d.month() << 5) | d.day());
+    FTime = uint16_t((t.hour() << 11) | (t.minute() << 5) | (t.second() / 2));
+}
+
+TZipWriter::~TZipWriter()
+{
+    if (FFile->isOpen())
+        FFile->cancelWriting();
+}
+
+bool TZipWriter::Fail(const QString &error)
+{
+    if (!FFailed)
+        FError = error;
+    FFailed = true;
+    return false;
+}
+
+bool TZipWriter::Open()
+{
+    if (!FFile->open(QIODevice::WriteOnly))
+        return Fail(FFile->errorString());
+    return true;
+}
+
+bool TZipWriter::Put(const void *data, size_t size)
+{
+    if (FFailed)
+        return false;
+    if (FFile->write(static_cast<const char *>(data), qint64(size)) != qint64(size))
+        return Fail(FFile->errorString());
+    return true;
+}
+
+bool TZipWriter::HasEntry(const QString &name) const
+{
+    const QByteArray n = name.toUtf8();
+    return std::any_of(FEntries.begin(), FEntries.end(), [&n](const TEntry &e) { return e.Name == n; });
+}
+
+bool TZipWriter::AddEntry(const QString &name, const QByteArray &data)
+{
+    return BeginEntry(name) && Write(data.constData(), size_t(data.size())) && EndEntry();
+}
+
+bool TZipWriter::BeginEntry(const QString &name)
+{
+    if (FFailed || FInEntry || !FFile->isOpen())
+        return Fail(QStringLiteral("archive not open for writing"));
+    if (HasEntry(name))
+        return Fail(QStringLiteral("entry exists: %1").arg(name));
+    TEntry e;
+    e.Name = name.toUtf8();
+    // Names beyond ASCII are marked as UTF-8.
+    e.Flags = std::any_of(e.Name.begin(), e.Name.end(), [](char c) { return uchar(c) >= 0x80; }) ? 0x0800 : 0;
+    e.Offset = uint64_t(FFile->pos());
+    if (e.Offset > ZipLimit || FEntries.size() >= 0xFFFF)
+        return Fail(QStringLiteral("archive too large"));
+    std::vector<char> h;
+    putLE(h, 0x04034b50, 4);
+    putLE(h, 20, 2); // version needed: deflate
+    putLE(h, e.Flags, 2);
+    putLE(h, 8, 2);
+    putLE(h, FTime, 2);
+    putLE(h, FDate, 2);
+    putLE(h, 0, 12); // CRC and sizes follow the data
+    putLE(h, uint64_t(e.Name.size()), 2);
+    putLE(h, 0, 2);
+    h.insert(h.end(), e.Name.begin(), e.Name.end());
+    if (!Put(h.data(), h.size()))
+        return false;
+    FStream->Z = z_stream{};
+    if (deflateInit2(&FStream->Z, FLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return Fail(QStringLiteral("deflate cannot start"));
+    FStream->Active = true;
+    FEntries.push_back(e);
+    FInEntry = true;
+    FOut.resize(256 * 1024);
+    return true;
+}
+
+bool TZipWriter::Deflate(const char *data, size_t size, bool finish)
+{
+    z_stream &z = FStream->Z;
+    TEntry &e = FEntries.back();
+    while (size > 0 || finish) {
+        // zlib counts in 32 bits: large pieces go in parts.
+        const size_t part = std::min<size_t>(size, 1u << 30);
+        z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data));
+        z.avail_in = uInt(part);
+        const bool last = finish && part == size;
+        int status;
+        do {
+            z.next_out = reinterpret_cast<Bytef *>(FOut.data());
+            z.avail_out = uInt(FOut.size());
+            status = deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+            if (status == Z_STREAM_ERROR)
+                return Fail(QStringLiteral("deflate failed"));
+            const size_t produced = FOut.size() - z.avail_out;
+            e.CompSize += produced;
+            if (produced > 0 && !Put(FOut.data(), produced))
+                return false;
+        } while (z.avail_out == 0 || (last && status != Z_STREAM_END));
+        data += part;
+        size -= part;
+        if (last)
+            break;
+    }
+    return true;
+}
+
+bool TZipWriter::Write(const char *data, size_t size)
+{
+    if (FFailed || !FInEntry)
+        return Fail(QStringLiteral("no entry open"));
+    TEntry &e = FEntries.back();
+    e.Crc = ZipCrc32(e.Crc, data, size);
+    e.Size += size;
+    if (e.Size > ZipLimit)
+        return Fail(QStringLiteral("entry too large: %1").arg(QString::fromUtf8(e.Name)));
+    return size == 0 || Deflate(data, size, false);
+}
+
+bool TZipWriter::EndEntry()
+{
+    if (FFailed || !FInEntry)
+        return Fail(QStringLiteral("no entry open"));
+    FInEntry = false;
+    const bool ok = Deflate(nullptr, 0, true);
+    deflateEnd(&FStream->Z);
+    FStream->Active = false;
+    if (!ok)
+        return false;
+    const TEntry &e = FEntries.back();
+    if (e.CompSize > ZipLimit)
+        return Fail(QStringLiteral("entry too large: %1").arg(QString::fromUtf8(e.Name)));
+    // Now that they are known, CRC and sizes go into the local header.
+    const qint64 end = FFile->pos();
+    std::vector<char> h;
+    putLE(h, e.Crc, 4);
+    putLE(h, e.CompSize, 4);
+    putLE(h, e.Size, 4);
+    if (!FFile->seek(qint64(e.Offset) + 14) || !Put(h.data(), h.size()) || !FFile->seek(end))
+        return Fail(FFile->errorString());
+    return true;
+}
+
+bool TZipWriter::Commit()
+{
+    if (FFailed || FInEntry || !FFile->isOpen())
+        return Fail(QStringLiteral("archive not open for writing"));
+    const uint64_t start = uint64_t(FFile->pos());
+    std::vector<char> d;
+    for (const TEntry &e : FEntries) {
+        putLE(d, 0x02014b50, 4);
+        putLE(d, 0x0314, 2); // made by: Unix, 2.0
+        putLE(d, 20, 2);
+        putLE(d, e.Flags, 2);
+        putLE(d, 8, 2);
+        putLE(d, FTime, 2);
+        putLE(d, FDate, 2);
+        putLE(d, e.Crc, 4);
+        putLE(d, e.CompSize, 4);
+        putLE(d, e.Size, 4);
+        putLE(d, uint64_t(e.Name.size()), 2);
+        putLE(d, 0, 6);              // extra field, comment, disk
+        putLE(d, 0, 2);              // internal attributes
+        putLE(d, 0100644u << 16, 4); // a plain file, rw-r--r--
+        putLE(d, e.Offset, 4);
+        d.insert(d.end(), e.Name.begin(), e.Name.end());
+    }
+    const uint64_t directorySize = d.size();
+    if (start + directorySize > ZipLimit)
+        return Fail(QStringLiteral("archive too large"));
+    putLE(d, 0x06054b50, 4);
+    putLE(d, 0, 4);
+    putLE(d, FEntries.size(), 2);
+    putLE(d, FEntries.size(), 2);
+    putLE(d, directorySize, 4);
+    putLE(d, start, 4);
+    putLE(d, 0, 2);
+    if (!Put(d.data(), d.size()))
+        return false;
+    if (!FFile->commit())
+        return Fail(FFile->errorString());
     return true;
 }

@@ -9,6 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
+
+class QSaveFile;
 
 struct zip;
 typedef struct zip zip_t;
@@ -76,4 +79,56 @@ private:
     bool FWriting = false;
     int FLevel = 6;
     mutable QString FError;
+};
+
+// Writes a ZIP archive straight to its file, entry after entry: a temporary file in the target's
+// folder replaces the target only when Commit succeeds, so a failure at any point leaves the old
+// file as it was. Entries are deflated while they are written, in pieces, so an entry of any size
+// passes through a bounded buffer; each local header gets its sizes and CRC afterwards, as in an
+// archive written in one piece. Entries and the archive stay below 4 GiB (no ZIP64).
+class TZipWriter
+{
+public:
+    // The level all sheet files are deflated with: chosen by measurement (README, Performance).
+    static constexpr int DefaultLevel = 1;
+
+    explicit TZipWriter(const QString &fileName, int level = DefaultLevel);
+    ~TZipWriter();
+    TZipWriter(const TZipWriter &) = delete;
+    TZipWriter &operator=(const TZipWriter &) = delete;
+
+    bool Open();
+    bool HasEntry(const QString &name) const;
+    // An entry in one call.
+    bool AddEntry(const QString &name, const QByteArray &data);
+    // An entry in pieces: BeginEntry, any number of Write, EndEntry.
+    bool BeginEntry(const QString &name);
+    bool Write(const char *data, size_t size);
+    bool EndEntry();
+    // Writes the central directory and puts the file in place.
+    bool Commit();
+    QString ErrorString() const { return FError; }
+
+private:
+    struct TEntry
+    {
+        QByteArray Name;
+        uint32_t Crc = 0;
+        uint64_t CompSize = 0, Size = 0, Offset = 0;
+        uint16_t Flags = 0;
+    };
+    bool Fail(const QString &error);
+    bool Put(const void *data, size_t size);
+    bool Deflate(const char *data, size_t size, bool finish);
+
+    std::unique_ptr<QSaveFile> FFile;
+    struct TStream;
+    std::unique_ptr<TStream> FStream;
+    std::vector<TEntry> FEntries;
+    std::vector<char> FOut;
+    int FLevel;
+    uint16_t FTime = 0, FDate = 0;
+    bool FInEntry = false;
+    bool FFailed = false;
+    QString FError;
 };

@@ -55,16 +55,33 @@ QString extensionOf(const QString &name)
 }
 
 // The data rows of curves and graphs: one "V" per point, written without going through QString
-// because a curve may hold millions of points.
-void saveDataTable(TXmlNode node, const TDataTable &table)
+// because a curve may hold millions of points. While a sheet is written piece by piece, the rows
+// are left to the writer and never stand in the tree.
+void saveDataTable(TXmlNode node, const TDataTable &table, TXmlDeferred *deferred)
 {
     TXmlNode data = XmlAddNode(node, "Data");
-    char buf[DataRowBufferSize + 1];
-    for (const TData &p : table.Data) {
-        buf[FormatDataRow(table.DataCols, p, buf)] = 0;
-        data.append_child("V").text().set(buf);
+    if (deferred && !table.Data.empty()) {
+        TXmlDeferredRows run;
+        run.Count = table.Data.size();
+        run.BufferSize = DataRowBufferSize;
+        run.Format = [&table](size_t i, char *buf) {
+            return FormatDataRow(table.DataCols, table.Data[i], buf);
+        };
+        XmlAddDeferredRows(data, *deferred, std::move(run));
+    } else {
+        char buf[DataRowBufferSize + 1];
+        for (const TData &p : table.Data) {
+            buf[FormatDataRow(table.DataCols, p, buf)] = 0;
+            data.append_child("V").text().set(buf);
+        }
     }
     XmlWriteSet(node, "Columns", table.DataCols);
+}
+
+// The deferred rows of the sheet being written, if any.
+TXmlDeferred *deferredRows(const TSheet *sheet)
+{
+    return sheet ? sheet->DeferredRows() : nullptr;
 }
 
 // The run of rows that the document's parser left out of the tree for this "Data" element, found
@@ -281,7 +298,7 @@ void TCurveItem::SaveData(pugi::xml_node Node, TDataOptions Options)
     TChartItem::SaveData(Node, Options);
     saveAxisIDs(Node, Options, XAxID, YAxID);
     if (Options.contains(doData))
-        saveDataTable(Node, DataTable);
+        saveDataTable(Node, DataTable, deferredRows(Sheet()));
     const TCurveProperties &P = Properties;
     XmlWriteEnum(Node, "SymbolStyle", P.SymType);
     XmlWriteLength(Node, "SymbolSize", P.SymSize);
@@ -370,7 +387,7 @@ void TGraphItem::SaveData(pugi::xml_node Node, TDataOptions Options)
     XmlWriteEnum(Node, "SubType", GraphType);
     saveAxisIDs(Node, Options, XAxID, YAxID);
     if (Options.contains(doData))
-        saveDataTable(Node, DataTable);
+        saveDataTable(Node, DataTable, deferredRows(Sheet()));
     const TGraphProperties &P = Properties;
     XmlWriteValue(Node, "Transparent", P.Transparent);
     if (GraphType == gtBar) {
@@ -509,14 +526,19 @@ void TImageItem::SaveData(pugi::xml_node Node, TDataOptions Options)
     else
         ImgName = withoutExtension(ImgName);
     const TSheet *sheet = Sheet();
-    zip_t *zip = sheet ? sheet->ZipFile() : nullptr;
-    const bool withBitmap = Options.contains(doData) && zip && !FImage.isNull();
+    // Sheet files are written through the writer; an archive built in memory is still served.
+    TZipWriter *writer = sheet ? sheet->ZipWriter() : nullptr;
+    zip_t *zip = sheet && !writer ? sheet->ZipFile() : nullptr;
+    auto hasEntry = [&](const QString &name) {
+        return writer ? writer->HasEntry(name) : ZipHasEntry(zip, name);
+    };
+    const bool withBitmap = Options.contains(doData) && (writer || zip) && !FImage.isNull();
     if (withBitmap) {
         // A name from a file may be anything; inside the archive it must be a plain, unused name.
-        if (!isPlainEntryName(ImgName) || ZipHasEntry(zip, ImgName + QStringLiteral(".bmp")))
+        if (!isPlainEntryName(ImgName) || hasEntry(ImgName + QStringLiteral(".bmp")))
             ImgName = CreateFilename();
         const QString base = ImgName;
-        for (int k = 2; ZipHasEntry(zip, ImgName + QStringLiteral(".bmp")); ++k)
+        for (int k = 2; hasEntry(ImgName + QStringLiteral(".bmp")); ++k)
             ImgName = base + QLatin1Char('-') + QString::number(k);
     }
     if (!Options.contains(doHistory))
@@ -525,7 +547,9 @@ void TImageItem::SaveData(pugi::xml_node Node, TDataOptions Options)
         QByteArray bytes;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
-        if (!FImage.save(&buffer, "BMP") || !ZipAddEntry(zip, ImgName + QStringLiteral(".bmp"), bytes))
+        const QString entry = ImgName + QStringLiteral(".bmp");
+        if (!FImage.save(&buffer, "BMP") ||
+            !(writer ? writer->AddEntry(entry, bytes) : ZipAddEntry(zip, entry, bytes)))
             throw EFileWrite(QStringLiteral("image ") + ImgName);
     }
     XmlWriteArea(Node, "Area", FArea);

@@ -19,6 +19,8 @@
 
 struct zip;
 typedef struct zip zip_t;
+class TZipWriter;
+struct TXmlDeferred;
 
 class TSheet;
 
@@ -205,11 +207,15 @@ public:
     // The XML document alone. LoadFromStream returns false when the document cannot be parsed or a
     // chart or item element is missing; what was read up to there stays.
     bool LoadFromStream(const QByteArray &AData);
+    // Written piece by piece: the data rows of curves and graphs never stand in memory as text.
     QByteArray SaveToStream();
     // The undo history's form of the document (sheethistory.h): every chart and item, removed ones
     // with their flag, and no data rows or bitmaps, which the history keeps beside it.
     QByteArray SaveHistoryDocument();
     bool LoadHistoryDocument(const QByteArray &AData);
+    // The same document built whole as one tree, the way it was written before it was streamed;
+    // the streamed writer is tested against it.
+    QByteArray SaveToStreamWhole();
     // Plain XML source files (no archive, no bitmaps). LoadFromSourceFile returns whether the file
     // existed and reports read errors like LoadFromFile.
     bool LoadFromSourceFile(const QString &AName);
@@ -239,6 +245,8 @@ public:
     const TFloatSize &Size() const { return FProperties.FSize; }
     const TFRect &Margin() const { return FProperties.FMargin; }
     zip_t *ZipFile() const { return FZipFile; }
+    TZipWriter *ZipWriter() const { return FZipWriter; }
+    TXmlDeferred *DeferredRows() const { return FDeferredRows; }
 
     TPlotUnit FPlotUnit = puMetric;
     // Written directly only by loading, which runs DeriveDefaults afterwards.
@@ -248,6 +256,11 @@ public:
     // Open only while a sheet file is loaded or saved; image items read and write their bitmaps
     // through it.
     zip_t *FZipFile = nullptr;
+    // Set only while a sheet file is saved: image items add their bitmaps to it.
+    TZipWriter *FZipWriter = nullptr;
+    // Set only while the document is written piece by piece: curves and graphs leave their rows
+    // to the writer.
+    TXmlDeferred *FDeferredRows = nullptr;
     bool FLoadFailed = false;
     int64_t FUnreadValues = 0;
     TDefaultObjectProperties DefObjProps;

@@ -323,7 +323,38 @@ bool TSheet::LoadFromStream(const QByteArray &AData)
     return loadDocument(*this, data);
 }
 
+namespace {
+
+// Writes the sheet's document to Sink in pieces, its data rows formatted only as they are written.
+// Start runs once the tree is built (image items have added their bitmaps to the archive by then)
+// and before the first piece.
+bool writeDocument(TSheet &sheet, const TXmlSink &sink, const std::function<bool()> &start = {})
+{
+    pugi::xml_document doc;
+    TXmlDeferred deferred;
+    sheet.FDeferredRows = &deferred;
+    struct TReset
+    {
+        TXmlDeferred *&rows;
+        ~TReset() { rows = nullptr; }
+    } reset{sheet.FDeferredRows};
+    saveSheet(sheet, XmlAddNode(XmlCreateDocument(doc, "Tavex-Data"), "Sheet"));
+    return (!start || start()) && XmlWriteDocument(doc, deferred, sink);
+}
+
+} // namespace
+
 QByteArray TSheet::SaveToStream()
+{
+    QByteArray out;
+    writeDocument(*this, [&out](const char *data, size_t size) {
+        out.append(data, qsizetype(size));
+        return true;
+    });
+    return out;
+}
+
+QByteArray TSheet::SaveToStreamWhole()
 {
     pugi::xml_document doc;
     saveSheet(*this, XmlAddNode(XmlCreateDocument(doc, "Tavex-Data"), "Sheet"), {doData, doChart});
@@ -379,19 +410,23 @@ bool TSheet::SaveToFile(const QString &AName)
     const QString previous = FFileName;
     if (!AName.isEmpty())
         FFileName = AName;
-    TZipArchive zip;
+    // The archive goes straight to a temporary file beside the target, the document deflated as it
+    // is written: memory holds the sheet and a few buffers, whatever the size of its tables.
+    TZipWriter zip(FFileName);
     QString reason;
-    bool ok = zip.OpenWrite();
+    bool ok = zip.Open();
     if (ok) {
-        FZipFile = zip.Handle();
+        FZipWriter = &zip;
         try {
-            const QByteArray document = SaveToStream();
-            ok = zip.AddEntry(QString::fromLatin1(DocumentEntry), document) && zip.CommitTo(FFileName);
+            ok = writeDocument(
+                     *this, [&zip](const char *data, size_t size) { return zip.Write(data, size); },
+                     [&zip] { return zip.BeginEntry(QString::fromLatin1(DocumentEntry)); }) &&
+                 zip.EndEntry() && zip.Commit();
         } catch (const EFileWrite &e) {
             ok = false;
             reason = e.Detail();
         }
-        FZipFile = nullptr;
+        FZipWriter = nullptr;
     }
     if (!ok) {
         if (reason.isEmpty())
@@ -433,9 +468,14 @@ bool TSheet::SaveToSourceFile(const QString &AName)
 {
     const QString previous = FFileName;
     FFileName = AName;
-    const QByteArray document = SaveToStream();
     QSaveFile file(AName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(document) != document.size() || !file.commit()) {
+    const bool ok = file.open(QIODevice::WriteOnly) &&
+                    writeDocument(*this,
+                                  [&file](const char *data, size_t size) {
+                                      return file.write(data, qint64(size)) == qint64(size);
+                                  }) &&
+                    file.commit();
+    if (!ok) {
         const QString reason = file.errorString();
         file.cancelWriting();
         FFileName = previous;

@@ -4,7 +4,9 @@
 
 #include <fast_float/fast_float.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #ifdef __SSE2__
@@ -601,4 +603,109 @@ QByteArray XmlSaveDocument(const pugi::xml_document &doc)
     TLatin1Writer writer(out);
     doc.save(writer, "  ", pugi::format_indent, pugi::encoding_utf8);
     return out;
+}
+
+namespace {
+
+// The placeholder of deferred rows: an element name no document uses, so that its tag, which only
+// markup can produce (texts escape "<"), marks the place.
+constexpr char DeferredTag[] = "<TavexDeferredRows>";
+
+// A row text as the tree's writer escapes character data.
+void appendEscaped(std::string &out, const char *text, size_t length)
+{
+    for (size_t i = 0; i < length; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == 0)
+            break; // the tree keeps texts up to a zero byte
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        default:
+            if (c < 32 && c != '\t' && c != '\n' && c != '\r') {
+                out += "&#";
+                out += char('0' + c / 10);
+                out += char('0' + c % 10);
+                out += ';';
+            } else {
+                out += char(c);
+            }
+        }
+    }
+}
+
+} // namespace
+
+void XmlAddDeferredRows(TXmlNode node, TXmlDeferred &deferred, TXmlDeferredRows run)
+{
+    const std::string name(DeferredTag + 1, sizeof DeferredTag - 3);
+    node.append_child(name.c_str()).text().set(static_cast<unsigned long long>(deferred.Runs.size()));
+    deferred.Runs.push_back(std::move(run));
+}
+
+bool XmlWriteDocument(const pugi::xml_document &doc, const TXmlDeferred &deferred, const TXmlSink &sink)
+{
+    const QByteArray skeleton = XmlSaveDocument(doc);
+    const char *const begin = skeleton.constData();
+    const char *const end = begin + skeleton.size();
+    constexpr size_t Piece = 64 * 1024;
+    std::string out;
+    out.reserve(Piece + 4096);
+    auto flush = [&] {
+        const bool ok = out.empty() || sink(out.data(), out.size());
+        out.clear();
+        return ok;
+    };
+    const std::string open = std::string("<") + deferred.Row + ">";
+    const std::string close = std::string("</") + deferred.Row + ">\n";
+    const char *from = begin;
+    for (;;) {
+        const char *tag = findText(from, end, DeferredTag);
+        if (!tag)
+            break;
+        const char *lineStart = tag;
+        while (lineStart > from && lineStart[-1] != '\n')
+            --lineStart;
+        const std::string_view indent(lineStart, size_t(tag - lineStart));
+        const char *digits = tag + sizeof DeferredTag - 1;
+        size_t index = 0;
+        while (digits < end && *digits >= '0' && *digits <= '9')
+            index = index * 10 + size_t(*digits++ - '0');
+        const char *lineEnd = static_cast<const char *>(std::memchr(digits, '\n', size_t(end - digits)));
+        lineEnd = lineEnd ? lineEnd + 1 : end;
+        out.append(from, size_t(lineStart - from));
+        if (out.size() >= Piece && !flush())
+            return false;
+        if (index < deferred.Runs.size()) {
+            const TXmlDeferredRows &run = deferred.Runs[index];
+            std::vector<char> text(run.BufferSize + 1);
+            for (size_t i = 0; i < run.Count; ++i) {
+                const int n = run.Format(i, text.data());
+                out.append(indent);
+                out.append(open);
+                bool plain = true;
+                for (int k = 0; k < n && plain; ++k) {
+                    const auto c = static_cast<unsigned char>(text[size_t(k)]);
+                    plain = c >= 32 && c < 127 && c != '&' && c != '<' && c != '>';
+                }
+                if (plain)
+                    out.append(text.data(), size_t(n));
+                else
+                    appendEscaped(out, text.data(), size_t(n));
+                out.append(close);
+                if (out.size() >= Piece && !flush())
+                    return false;
+            }
+        }
+        from = lineEnd;
+    }
+    out.append(from, size_t(end - from));
+    return flush();
 }

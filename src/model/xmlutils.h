@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -120,3 +121,25 @@ void XmlForEachRow(const TXmlRowRun &run, F fn)
 // Writes the document indented, in ISO-8859-1 with numeric character references for everything
 // outside Latin-1.
 QByteArray XmlSaveDocument(const pugi::xml_document &doc);
+
+// Rows written only while the document is written: Count elements <Row>text</Row>, where Format
+// puts the text of row I into a buffer of BufferSize bytes and returns its length. The tree holds
+// one placeholder in their place, so that a document of millions of rows stays small in memory.
+struct TXmlDeferredRows
+{
+    size_t Count = 0;
+    size_t BufferSize = 0;
+    std::function<int(size_t i, char *buf)> Format;
+};
+struct TXmlDeferred
+{
+    const char *Row = "V";
+    std::vector<TXmlDeferredRows> Runs;
+};
+// Appends the placeholder of Run to Node, which gets the rows as its children when written.
+void XmlAddDeferredRows(TXmlNode node, TXmlDeferred &deferred, TXmlDeferredRows run);
+// Receives the written document piece by piece; false stops the writing.
+using TXmlSink = std::function<bool(const char *data, size_t size)>;
+// Writes exactly the bytes XmlSaveDocument would give for the tree with every deferred run in
+// place, in pieces of some 64 KiB; false when the sink failed.
+bool XmlWriteDocument(const pugi::xml_document &doc, const TXmlDeferred &deferred, const TXmlSink &sink);
