@@ -276,7 +276,8 @@ const QString &latin1File()
     static QTemporaryDir dir;
     static const QString file = [] {
         const QByteArray head = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<Tavex-Data><Sheet>"
-                                "<Description>Gr\xF6\xDFe</Description></Sheet><!--";
+                                "<Description>Gr\xF6\xDF"
+                                "e</Description></Sheet><!--";
         const QByteArray tail = "--></Tavex-Data>";
         QByteArray document = head;
         document.append(QByteArray(Latin1DocumentSize - head.size() - tail.size(), ' '));

@@ -338,7 +338,7 @@ bool writeDocument(TSheet &sheet, const TXmlSink &sink, const std::function<bool
         TXmlDeferred *&rows;
         ~TReset() { rows = nullptr; }
     } reset{sheet.FDeferredRows};
-    saveSheet(sheet, XmlAddNode(XmlCreateDocument(doc, "Tavex-Data"), "Sheet"));
+    saveSheet(sheet, XmlAddNode(XmlCreateDocument(doc, "Tavex-Data"), "Sheet"), {doData, doChart});
     return (!start || start()) && XmlWriteDocument(doc, deferred, sink);
 }
 

@@ -100,8 +100,9 @@ TEST(FieldText, FormatAndParse)
     for (const Case &c : cases) {
         double v = 0;
         EXPECT_EQ(ParseFieldText(QString::fromUtf8(c.text), QLatin1Char(c.sep), v), c.ok) << c.text;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+        }
     }
     for (QChar ch : QStringLiteral("0123456789+-Ee,"))
         EXPECT_TRUE(IsNumericFieldChar(ch, QLatin1Char(','))) << int(ch.unicode());

@@ -540,7 +540,7 @@ TEST_F(ItemDialogs, GermanTextsAndTheSmallScreen)
         fits(d, "curve");
         d.XAxisList()->setCurrentIndex(0);
         d.OkButton()->click();
-        EXPECT_EQ(Boxes, QStringList{QStringLiteral("Bitte eine Achse für X auswählen")});
+        EXPECT_EQ(Boxes, QStringList{QStringLiteral("Bitte eine Achse für X wählen")});
         d.XAxisList()->setCurrentIndex(1);
         d.OkButton()->click();
     }));

@@ -394,7 +394,7 @@ QStringList DuplicateMnemonics(QWidget *ADialog)
 
 TEST_F(PrefsDialog, MnemonicsAreUniqueOnEveryPageInBothLanguages)
 {
-    for (const QString code : {QStringLiteral("en"), QStringLiteral("de")}) {
+    for (const QString &code : {QStringLiteral("en"), QStringLiteral("de")}) {
         SelectTranslation(code == QStringLiteral("en") ? QString() : code);
         TSheet sheet;
         TPreferencesDialog d;

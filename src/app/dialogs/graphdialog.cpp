@@ -382,8 +382,13 @@ void TGraphDialog::AlignAxes(TGraphItem &g)
     int32_t h = 0;
     for (int32_t count : g.HistData.Data)
         h = std::max(h, count);
-    if (h > 0)
+    if (h > 0) {
+        // Aligning drops the computed data of every item on the axis, but the classes depend on
+        // the X axis only: they stay as just counted.
+        const auto classes = g.HistData;
         AlignAxisRange(*yAxis, 0, h, CurveAlignMargin);
+        g.HistData = classes;
+    }
 }
 
 void TGraphDialog::LoadTemplate()
