@@ -409,6 +409,11 @@ TEST_F(AxisDialog, EveryPageHasItsOwnMnemonics)
                     d.PropertyPages()->setCurrentIndex(page);
                     EXPECT_EQ(RepeatedMnemonics(&d), QStringList())
                         << lang << " type " << type << " page " << page << " precision " << precision;
+                    if (precision == 0)
+                        Shoot(d, QStringLiteral("axis-%1-type%2-page%3")
+                                     .arg(QLatin1String(*lang ? lang : "en"))
+                                     .arg(type)
+                                     .arg(page));
                 }
         }
         d.Finish();
