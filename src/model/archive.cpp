@@ -487,8 +487,9 @@ namespace {
 
 void putLE(std::vector<char> &out, uint64_t value, int bytes)
 {
+    // Fields wider than the value (a run of zero bytes) are filled with zeros.
     for (int i = 0; i < bytes; ++i)
-        out.push_back(char((value >> (8 * i)) & 0xFF));
+        out.push_back(i < 8 ? char((value >> (8 * i)) & 0xFF) : char(0));
 }
 
 constexpr uint64_t ZipLimit = 0xFFFFFFFFull;
