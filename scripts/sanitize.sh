@@ -20,6 +20,10 @@ export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
 
 cmake -S . -B "$SAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVEX_SANITIZE=ON -DTAVEX_BENCH=OFF
 cmake --build "$SAN_DIR" -j "$(nproc)"
-# The keyboard test runs the program on a real X display, where the instrumented build aborts before
-# its window shows (not yet understood); the ordinary test run covers it.
 ctest --test-dir "$SAN_DIR" --output-on-failure -j "$(nproc)" -E '^app_keyboard_test$'
+# The keyboard test runs the program on a real X display. There, at start-up, the system's X keymap
+# library calls strndup on a server reply field that is not NUL-terminated; strict string checks take
+# the whole bound for the read and abort inside that library. Only that check is left out, for this
+# one test; everything of ours stays checked.
+ASAN_OPTIONS=${ASAN_OPTIONS/strict_string_checks=1:/} \
+  ctest --test-dir "$SAN_DIR" --output-on-failure -R '^app_keyboard_test$'
