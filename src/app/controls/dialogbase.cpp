@@ -3,12 +3,18 @@
 #include "app/controls/modal.h"
 #include "app/controls/numedit.h"
 #include "app/controls/placement.h"
+#include "app/controls/templatebuttons.h"
 #include "app/inifile.h"
+#include "model/items.h"
+#include "model/sheet.h"
 #include "model/translate.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
 
 TDialogSettings ReadDialogSettings(const TIniFile &AIni, const QString &ASection)
 {
@@ -89,6 +95,33 @@ QDialogButtonBox *TDialog::MakeButtons()
     connect(FButtons, &QDialogButtonBox::accepted, this, &TDialog::accept);
     connect(FButtons, &QDialogButtonBox::rejected, this, &TDialog::reject);
     return FButtons;
+}
+
+QHBoxLayout *TDialog::MakeTemplateRow(QCheckBox *&AVisible, QToolButton *&ALoad, QToolButton *&ASave)
+{
+    auto *row = new QHBoxLayout;
+    AVisible = new QCheckBox(_("Visi&ble"), this);
+    row->addWidget(AVisible);
+    ALoad = MakeLoadTemplateButton(this);
+    ASave = MakeSaveTemplateButton(this);
+    connect(ALoad, &QToolButton::clicked, this, [this] { LoadTemplate(); });
+    connect(ASave, &QToolButton::clicked, this, [this] { SaveTemplate(); });
+    row->addWidget(ALoad);
+    row->addWidget(ASave);
+    row->addStretch();
+    row->addWidget(MakeButtons());
+    return row;
+}
+
+TPlotUnit TDialog::ShowItemHead(TChartItem &AItem, const QString &AKindName, const QString &ATypeName)
+{
+    const TChart *chart = AItem.ParentChart();
+    const QString chartDesc = chart ? chart->ChartDesc() : QString();
+    setWindowTitle(AItem.IsNew() ? CreateTitle(AKindName, chartDesc)
+                                 : EditTitle(ATypeName, AItem.Description(), chartDesc));
+    const TPlotUnit unit = chart && chart->ParentSheet() ? chart->ParentSheet()->PlotUnit() : puMetric;
+    ApplyUnit(this, unit);
+    return unit;
 }
 
 QPushButton *TDialog::OkButton() const

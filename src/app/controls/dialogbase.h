@@ -10,8 +10,12 @@
 #include <QPoint>
 #include <QString>
 
+class QCheckBox;
 class QDialogButtonBox;
+class QHBoxLayout;
 class QPushButton;
+class QToolButton;
+class TChartItem;
 class TIniFile;
 
 // The position and last template a dialog keeps in its settings section.
@@ -65,6 +69,14 @@ public:
 protected:
     // OK and Cancel with their translated texts; the caller puts the box into its layout.
     QDialogButtonBox *MakeButtons();
+    // The row under the item dialogs: "Visi&ble", the template buttons (running LoadTemplate and
+    // SaveTemplate), a stretch and OK/Cancel.
+    QHBoxLayout *MakeTemplateRow(QCheckBox *&AVisible, QToolButton *&ALoad, QToolButton *&ASave);
+    virtual void LoadTemplate() {}
+    virtual void SaveTemplate() {}
+    // The title "Create <kind> for <chart>" for a new item, else "[<type>] Edit <item> of <chart>",
+    // and the sheet's unit on every unit field; returns that unit.
+    TPlotUnit ShowItemHead(TChartItem &AItem, const QString &AKindName, const QString &ATypeName);
     virtual bool CanClose() { return true; }
 
 private:

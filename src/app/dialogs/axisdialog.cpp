@@ -456,10 +456,8 @@ void TAxisDialog::BuildControls()
         e->installEventFilter(this);
     left->insertWidget(left->count() - 1, gbCaption);
 
-    // Bottom row
-    auto *bottom = new QHBoxLayout;
-    cbVisible = new QCheckBox(_("Visi&ble"), this);
-    bottom->addWidget(cbVisible);
+    // Bottom row, with the format button after "Visible"
+    auto *bottom = MakeTemplateRow(cbVisible, btLoad, btSave);
     btFormat = new QToolButton(this);
     btFormat->setText(QStringLiteral("*\u00B2"));
     btFormat->setToolTip(_("Insert formatted text"));
@@ -471,15 +469,9 @@ void TAxisDialog::BuildControls()
         e->insert(text);
         e->setFocus();
     });
-    bottom->addWidget(btFormat);
-    btLoad = MakeLoadTemplateButton(this);
-    btSave = MakeSaveTemplateButton(this);
-    connect(btLoad, &QToolButton::clicked, this, [this] { LoadTemplate(); });
-    connect(btSave, &QToolButton::clicked, this, [this] { SaveTemplate(); });
-    bottom->addWidget(btLoad);
-    bottom->addWidget(btSave);
-    bottom->addStretch();
-    bottom->addWidget(MakeButtons());
+    bottom->insertWidget(1, btFormat);
+    setTabOrder(cbVisible, btFormat);
+    setTabOrder(btFormat, btLoad);
     v->addLayout(bottom);
     ResolveBuddies(this);
 }
@@ -510,14 +502,7 @@ void TAxisDialog::Prepare(TAxisItem &AAxis)
 {
     FAxis = TAxisItem::CreateFrom(AAxis);
     FIsNew = AAxis.IsNew();
-    TChart *chart = AAxis.ParentChart();
-    const QString chartDesc = chart ? chart->ChartDesc() : QString();
-    if (FIsNew)
-        setWindowTitle(CreateTitle(AAxis.AxType == atVert ? _("Y axis") : _("X axis"), chartDesc));
-    else
-        setWindowTitle(EditTitle(QStringLiteral("Axis"), AAxis.Description(), chartDesc));
-    const TPlotUnit unit = chart && chart->ParentSheet() ? chart->ParentSheet()->PlotUnit() : puMetric;
-    ApplyUnit(this, unit);
+    ShowItemHead(AAxis, AAxis.AxType == atVert ? _("Y axis") : _("X axis"), QStringLiteral("Axis"));
 
     cbLabel->clear();
     for (const QString &l : AAxis.Labels)

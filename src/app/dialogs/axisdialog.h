@@ -52,8 +52,8 @@ public:
     void ComputeInterval();
     void ShowUserLabels();
     void ReplaceLabel();
-    void LoadTemplate();
-    void SaveTemplate();
+    void LoadTemplate() override;
+    void SaveTemplate() override;
 
     double XMin() const { return FXMin; }
     double XMax() const { return FXMax; }

@@ -158,20 +158,9 @@ void TChartDialog::BuildControls()
     connect(cbTransparent, &QCheckBox::toggled, this, [this] { UpdateControls(); });
     connect(btBackground, &TColorButton::ColorChanged, this, [this] { UpdateControls(); });
 
-    auto *bottom = new QHBoxLayout;
-    cbVisible = new QCheckBox(_("Visi&ble"), this);
-    bottom->addWidget(cbVisible);
-    btLoad = MakeLoadTemplateButton(this);
-    btSave = MakeSaveTemplateButton(this);
+    v->addLayout(MakeTemplateRow(cbVisible, btLoad, btSave));
     btLoad->setToolTip(_("Load chart settings from template"));
     btSave->setToolTip(_("Save chart settings as template"));
-    connect(btLoad, &QToolButton::clicked, this, [this] { LoadTemplate(); });
-    connect(btSave, &QToolButton::clicked, this, [this] { SaveTemplate(); });
-    bottom->addWidget(btLoad);
-    bottom->addWidget(btSave);
-    bottom->addStretch();
-    bottom->addWidget(MakeButtons());
-    v->addLayout(bottom);
     ResolveBuddies(this);
 }
 

@@ -35,8 +35,8 @@ public:
 
     // The template buttons' actions, for tests. A loaded template keeps the chart's own identity:
     // the template's would give two charts of the sheet one number.
-    void LoadTemplate();
-    void SaveTemplate();
+    void LoadTemplate() override;
+    void SaveTemplate() override;
 
     // Controls, for tests.
     QLineEdit *NameEdit() const { return edName; }

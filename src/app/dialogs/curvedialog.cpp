@@ -263,19 +263,7 @@ void TCurveDialog::BuildControls()
     fe->addRow(_("Color:"), btErrColor);
     columns->addWidget(gbErr);
 
-    // Bottom row
-    auto *bottom = new QHBoxLayout;
-    cbVisible = new QCheckBox(_("Visi&ble"), this);
-    bottom->addWidget(cbVisible);
-    btLoad = MakeLoadTemplateButton(this);
-    btSave = MakeSaveTemplateButton(this);
-    connect(btLoad, &QToolButton::clicked, this, [this] { LoadTemplate(); });
-    connect(btSave, &QToolButton::clicked, this, [this] { SaveTemplate(); });
-    bottom->addWidget(btLoad);
-    bottom->addWidget(btSave);
-    bottom->addStretch();
-    bottom->addWidget(MakeButtons());
-    v->addLayout(bottom);
+    v->addLayout(MakeTemplateRow(cbVisible, btLoad, btSave));
     ResolveBuddies(this);
 }
 
@@ -288,14 +276,8 @@ void TCurveDialog::Prepare(TCurveItem &ACurve)
 {
     FCurve = TCurveItem::CreateFrom(ACurve);
     FChart = ACurve.ParentChart();
-    const QString chartDesc = FChart ? FChart->ChartDesc() : QString();
-    if (ACurve.IsNew())
-        setWindowTitle(CreateTitle(_("Curve"), chartDesc));
-    else
-        setWindowTitle(EditTitle(QStringLiteral("Curve"), ACurve.Description(), chartDesc));
-    FDataTitle = SafeFormat(_("%1 of %2"), {ACurve.Description(), chartDesc});
-    const TPlotUnit unit = FChart && FChart->ParentSheet() ? FChart->ParentSheet()->PlotUnit() : puMetric;
-    ApplyUnit(this, unit);
+    const TPlotUnit unit = ShowItemHead(ACurve, _("Curve"), QStringLiteral("Curve"));
+    FDataTitle = SafeFormat(_("%1 of %2"), {ACurve.Description(), FChart ? FChart->ChartDesc() : QString()});
     FDataTable = ACurve.DataTable;
     FDataChanged = false;
     cbAlignX->setChecked(false);

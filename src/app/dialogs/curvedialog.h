@@ -43,8 +43,8 @@ public:
 
     // The actions of the buttons, for tests.
     void EditData();
-    void LoadTemplate();
-    void SaveTemplate();
+    void LoadTemplate() override;
+    void SaveTemplate() override;
 
     const QString &DataTitle() const { return FDataTitle; }
     bool TimeSeries() const { return FTimeSeries; }

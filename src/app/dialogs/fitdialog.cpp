@@ -213,18 +213,7 @@ void TFitDialog::BuildControls()
     hl->addStretch();
     grid->addWidget(gbLine, 2, 0, 1, 2);
 
-    auto *bottom = new QHBoxLayout;
-    cbVisible = new QCheckBox(_("Visi&ble"), this);
-    bottom->addWidget(cbVisible);
-    btLoad = MakeLoadTemplateButton(this);
-    btSave = MakeSaveTemplateButton(this);
-    connect(btLoad, &QToolButton::clicked, this, [this] { LoadTemplate(); });
-    connect(btSave, &QToolButton::clicked, this, [this] { SaveTemplate(); });
-    bottom->addWidget(btLoad);
-    bottom->addWidget(btSave);
-    bottom->addStretch();
-    bottom->addWidget(MakeButtons());
-    v->addLayout(bottom);
+    v->addLayout(MakeTemplateRow(cbVisible, btLoad, btSave));
     ResolveBuddies(this);
 }
 
@@ -237,12 +226,7 @@ void TFitDialog::Prepare(TFitItem &AFit)
 {
     FFit = TFitItem::CreateFrom(AFit);
     FChart = AFit.ParentChart();
-    const QString chartDesc = FChart ? FChart->ChartDesc() : QString();
-    if (AFit.IsNew())
-        setWindowTitle(CreateTitle(_("Best-fit curve"), chartDesc));
-    else
-        setWindowTitle(EditTitle(QStringLiteral("Fit"), AFit.Description(), chartDesc));
-    ApplyUnit(this, FChart && FChart->ParentSheet() ? FChart->ParentSheet()->PlotUnit() : puMetric);
+    ShowItemHead(AFit, _("Best-fit curve"), QStringLiteral("Fit"));
 
     cbCurve->clear();
     cbCurve->addItem(_("<not selected>"), -1);

@@ -48,8 +48,8 @@ public:
 
     // The actions of the buttons, for tests.
     void SetFromAxis(bool AMax);
-    void LoadTemplate();
-    void SaveTemplate();
+    void LoadTemplate() override;
+    void SaveTemplate() override;
 
     // Controls, for tests.
     QLineEdit *NameEdit() const { return edName; }

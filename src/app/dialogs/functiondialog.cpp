@@ -186,18 +186,7 @@ void TFunctionDialog::BuildControls()
     FFrom.Edit = edFrom;
     FTo.Edit = edTo;
 
-    auto *bottom = new QHBoxLayout;
-    cbVisible = new QCheckBox(_("Visi&ble"), this);
-    bottom->addWidget(cbVisible);
-    btLoad = MakeLoadTemplateButton(this);
-    btSave = MakeSaveTemplateButton(this);
-    connect(btLoad, &QToolButton::clicked, this, [this] { LoadTemplate(); });
-    connect(btSave, &QToolButton::clicked, this, [this] { SaveTemplate(); });
-    bottom->addWidget(btLoad);
-    bottom->addWidget(btSave);
-    bottom->addStretch();
-    bottom->addWidget(MakeButtons());
-    v->addLayout(bottom);
+    v->addLayout(MakeTemplateRow(cbVisible, btLoad, btSave));
     ResolveBuddies(this);
 }
 
@@ -210,13 +199,7 @@ void TFunctionDialog::Prepare(TFunctionItem &AFunction)
 {
     FFunction = TFunctionItem::CreateFrom(AFunction);
     TChart *chart = AFunction.ParentChart();
-    const QString chartDesc = chart ? chart->ChartDesc() : QString();
-    if (AFunction.IsNew())
-        setWindowTitle(CreateTitle(_("Function"), chartDesc));
-    else
-        setWindowTitle(EditTitle(QStringLiteral("Function"), AFunction.Description(), chartDesc));
-    const TPlotUnit unit = chart && chart->ParentSheet() ? chart->ParentSheet()->PlotUnit() : puMetric;
-    ApplyUnit(this, unit);
+    const TPlotUnit unit = ShowItemHead(AFunction, _("Function"), QStringLiteral("Function"));
     // Function lines have their own limits, finer than the other line widths.
     if (unit == puMetric)
         edWidth->SetRange(0.01, 0.5, 2);

@@ -47,8 +47,8 @@ public:
     void Finish();
 
     // The actions of the buttons, for tests.
-    void LoadTemplate();
-    void SaveTemplate();
+    void LoadTemplate() override;
+    void SaveTemplate() override;
     void SetFromAxisMin();
     void SetToAxisMax();
 

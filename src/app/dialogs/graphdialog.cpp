@@ -179,18 +179,7 @@ void TGraphDialog::BuildControls()
     fd->addRow(FHistoRow);
     v->addWidget(gbDesign);
 
-    auto *bottom = new QHBoxLayout;
-    cbVisible = new QCheckBox(_("Visi&ble"), this);
-    bottom->addWidget(cbVisible);
-    btLoad = MakeLoadTemplateButton(this);
-    btSave = MakeSaveTemplateButton(this);
-    connect(btLoad, &QToolButton::clicked, this, [this] { LoadTemplate(); });
-    connect(btSave, &QToolButton::clicked, this, [this] { SaveTemplate(); });
-    bottom->addWidget(btLoad);
-    bottom->addWidget(btSave);
-    bottom->addStretch();
-    bottom->addWidget(MakeButtons());
-    v->addLayout(bottom);
+    v->addLayout(MakeTemplateRow(cbVisible, btLoad, btSave));
     ResolveBuddies(this);
 }
 
@@ -206,11 +195,7 @@ void TGraphDialog::Prepare(TGraphItem &AGraph)
     FDataTable = AGraph.DataTable;
     FDataEdited = false;
     TChart *chart = AGraph.ParentChart();
-    const QString chartDesc = chart ? chart->ChartDesc() : QString();
-    if (AGraph.IsNew())
-        setWindowTitle(CreateTitle(GraphKindName(FType), chartDesc));
-    else
-        setWindowTitle(EditTitle(QStringLiteral("Graph"), AGraph.Description(), chartDesc));
+    const TPlotUnit unit = ShowItemHead(AGraph, GraphKindName(FType), QStringLiteral("Graph"));
     switch (FType) {
     case gtBar:
         lbName->setText(_("&Name of bar graph:"));
@@ -227,8 +212,6 @@ void TGraphDialog::Prepare(TGraphItem &AGraph)
     gbDesign->setTitle(FType == gtPie ? _("Pie chart") : _("Design"));
     FBarRows->setVisible(FType == gtBar);
     FHistoRow->setVisible(FType == gtHisto);
-    const TPlotUnit unit = chart && chart->ParentSheet() ? chart->ParentSheet()->PlotUnit() : puMetric;
-    ApplyUnit(this, unit);
     FillAxisList(cbXAxis, chart, atHorz, AGraph.XAxID);
     FillAxisList(cbYAxis, chart, atVert, AGraph.YAxID);
     cbAlignX->setChecked(false);

@@ -44,8 +44,8 @@ public:
 
     // The actions of the buttons, for tests.
     void EditData();
-    void LoadTemplate();
-    void SaveTemplate();
+    void LoadTemplate() override;
+    void SaveTemplate() override;
 
     // The data table being edited.
     const TDataTable &DataTable() const { return FDataTable; }

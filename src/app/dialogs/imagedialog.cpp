@@ -387,21 +387,13 @@ void TImageDialog::Prepare(const QString &APath, TImageItem &AImage)
 {
     FPath = APath;
     TChart *chart = AImage.ParentChart();
-    const TPlotUnit unit = chart && chart->ParentSheet() ? chart->ParentSheet()->PlotUnit() : puMetric;
-    metr = unit == puMetric;
-    ApplyUnit(this, unit);
+    metr = ShowItemHead(AImage, _("Image"), QStringLiteral("Image")) == puMetric;
     {
         const QSignalBlocker block(cbDownsize);
         cbDownsize->setChecked(false);
     }
     cbPercent->setEnabled(false);
     cbPercent->setCurrentText(QStringLiteral("50"));
-
-    const QString chartDesc = chart ? chart->ChartDesc() : QString();
-    if (AImage.IsNew())
-        setWindowTitle(CreateTitle(_("Image"), chartDesc));
-    else
-        setWindowTitle(EditTitle(QStringLiteral("Image"), AImage.Description(), chartDesc));
 
     edName->setText(AImage.IsNew() ? QString() : AImage.Description());
     FImage = AImage.Image();
