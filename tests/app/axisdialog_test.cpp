@@ -30,12 +30,11 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include "dialogfixture.h"
 #include "mnemonics.h"
 #include "shelltest.h"
 
 namespace {
-
-const QString progData = QStringLiteral(TAVEX_PROGDATA) + QLatin1Char('/');
 
 void Key(QWidget *w, int key)
 {
@@ -51,41 +50,18 @@ void Shoot(QWidget &d, const QString &AName)
                       QStringLiteral(".png"));
 }
 
-class AxisDialog : public ::testing::Test
+class AxisDialog : public TDialogTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(FTmp.isValid());
-        TAppPaths p;
-        p.ProgramFolder = p.DataFolder = progData;
-        p.TemplatePath = FTmp.path() + QStringLiteral("/Templates");
-        SetAppPaths(p);
-        SetProgramDataFolder(progData);
-        FPrevMessages = SetMessages(&Recorder);
-        FPrevBox = SetMessageBoxHandler([this](TMsgKind, const QString &, const QString &text, QPoint) {
-            Boxes << text;
-            return maOk;
-        });
-        FPrevFile = SetFileDialogHandler([this](const TFileDialogRequest &) {
-            return FileAnswers.isEmpty() ? QString() : FileAnswers.takeFirst();
-        });
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        TDialogTest::SetUp();
+        if (HasFatalFailure())
+            return;
         Chart = Sheet.AddChart();
         XAxis = Chart->AddAxis(atHorz);
         YAxis = Chart->AddAxis(atVert);
     }
-    void TearDown() override
-    {
-        SetModalHook(nullptr);
-        SetFileDialogHandler(FPrevFile);
-        SetMessageBoxHandler(FPrevBox);
-        SetMessages(FPrevMessages);
-        SelectTranslation(QString());
-        SetProgramDataFolder(QString());
-        QLocale::setDefault(QLocale::c());
-    }
-
     // Runs the dialog on AAxis with AUser as the user's part.
     bool Run(TAxisItem &AAxis, const std::function<void(TAxisDialog &)> &AUser)
     {
@@ -94,18 +70,9 @@ protected:
         return d.Execute(AAxis);
     }
 
-    QTemporaryDir FTmp;
-    TMessageRecorder Recorder;
-    QStringList Boxes;
-    QStringList FileAnswers;
     TSheet Sheet;
     TChart *Chart = nullptr;
     TAxisItem *XAxis = nullptr, *YAxis = nullptr;
-
-private:
-    IMessages *FPrevMessages = nullptr;
-    TMsgBoxHandler FPrevBox;
-    TFileDialogHandler FPrevFile;
 };
 
 TEST_F(AxisDialog, CancelEscapeAndUntouchedOkChangeNothing)

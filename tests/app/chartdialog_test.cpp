@@ -24,33 +24,20 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "dialogfixture.h"
 #include "mnemonics.h"
 #include "shelltest.h"
 
 namespace {
 
-const QString progData = QStringLiteral(TAVEX_PROGDATA) + QLatin1Char('/');
-
-class ChartDialog : public ::testing::Test
+class ChartDialog : public TDialogTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(FTmp.isValid());
-        TAppPaths p;
-        p.ProgramFolder = p.DataFolder = progData;
-        p.TemplatePath = FTmp.path();
-        SetAppPaths(p);
-        SetProgramDataFolder(progData);
-        FPrevMessages = SetMessages(&Recorder);
-        FPrevBox = SetMessageBoxHandler([this](TMsgKind, const QString &, const QString &text, QPoint) {
-            Boxes << text;
-            return maOk;
-        });
-        FPrevFile = SetFileDialogHandler([this](const TFileDialogRequest &) {
-            return FileAnswers.isEmpty() ? QString() : FileAnswers.takeFirst();
-        });
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        SetUpWithTemplates(FTmp.path());
+        if (HasFatalFailure())
+            return;
         Sheet.AddChart();
         Chart = Sheet.AddChart();
         X = Chart->AddAxis(atHorz);
@@ -58,17 +45,6 @@ protected:
         Y2 = Chart->AddAxis(atVert);
         Y2->AxOffset = -0.3; // a place of the user's own
     }
-    void TearDown() override
-    {
-        SetModalHook(nullptr);
-        SetFileDialogHandler(FPrevFile);
-        SetMessageBoxHandler(FPrevBox);
-        SetMessages(FPrevMessages);
-        SelectTranslation(QString());
-        SetProgramDataFolder(QString());
-        QLocale::setDefault(QLocale::c());
-    }
-
     bool Run(TChart &AChart, const std::function<void(TChartDialog &)> &AUser, bool New = false)
     {
         TChartDialog d;
@@ -76,17 +52,9 @@ protected:
         return d.Execute(New, AChart);
     }
 
-    QTemporaryDir FTmp;
-    TMessageRecorder Recorder;
-    QStringList Boxes, FileAnswers;
     TSheet Sheet;
     TChart *Chart = nullptr;
     TAxisItem *X = nullptr, *Y = nullptr, *Y2 = nullptr;
-
-private:
-    IMessages *FPrevMessages = nullptr;
-    TMsgBoxHandler FPrevBox;
-    TFileDialogHandler FPrevFile;
 };
 
 TEST_F(ChartDialog, CancelAndUntouchedOkChangeNothing)

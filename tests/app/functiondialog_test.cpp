@@ -25,32 +25,19 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "dialogfixture.h"
 #include "shelltest.h"
 
 namespace {
 
-const QString progData = QStringLiteral(TAVEX_PROGDATA) + QLatin1Char('/');
-
-class FunctionDialog : public ::testing::Test
+class FunctionDialog : public TDialogTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(FTmp.isValid());
-        TAppPaths p;
-        p.ProgramFolder = p.DataFolder = progData;
-        p.TemplatePath = FTmp.path() + QStringLiteral("/Templates");
-        SetAppPaths(p);
-        SetProgramDataFolder(progData);
-        FPrevMessages = SetMessages(&Recorder);
-        FPrevBox = SetMessageBoxHandler([this](TMsgKind, const QString &, const QString &text, QPoint) {
-            Boxes << text;
-            return maOk;
-        });
-        FPrevFile = SetFileDialogHandler([this](const TFileDialogRequest &) {
-            return FileAnswers.isEmpty() ? QString() : FileAnswers.takeFirst();
-        });
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        TDialogTest::SetUp();
+        if (HasFatalFailure())
+            return;
         Chart = Sheet.AddChart();
         XAxis = Chart->AddAxis(atHorz);
         XAxis->SetDescription(QStringLiteral("Time"));
@@ -66,17 +53,6 @@ protected:
         F->Properties.Formula = QStringLiteral("x^2");
         Chart->SetInnerArea();
     }
-    void TearDown() override
-    {
-        SetModalHook(nullptr);
-        SetFileDialogHandler(FPrevFile);
-        SetMessageBoxHandler(FPrevBox);
-        SetMessages(FPrevMessages);
-        SelectTranslation(QString());
-        SetProgramDataFolder(QString());
-        QLocale::setDefault(QLocale::c());
-    }
-
     bool Run(TFunctionItem &AFunction, const std::function<void(TFunctionDialog &)> &AUser)
     {
         TFunctionDialog d;
@@ -97,19 +73,10 @@ protected:
         return closed;
     }
 
-    QTemporaryDir FTmp;
-    TMessageRecorder Recorder;
-    QStringList Boxes;
-    QStringList FileAnswers;
     TSheet Sheet;
     TChart *Chart = nullptr;
     TAxisItem *XAxis = nullptr, *YAxis = nullptr;
     TFunctionItem *F = nullptr;
-
-private:
-    IMessages *FPrevMessages = nullptr;
-    TMsgBoxHandler FPrevBox;
-    TFileDialogHandler FPrevFile;
 };
 
 TEST_F(FunctionDialog, CancelAndUntouchedOkChangeNothing)

@@ -27,48 +27,24 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "dialogfixture.h"
 #include "shelltest.h"
 
 namespace {
 
-const QString progData = QStringLiteral(TAVEX_PROGDATA) + QLatin1Char('/');
-
-class GraphDialog : public ::testing::Test
+class GraphDialog : public TDialogTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(FTmp.isValid());
-        TAppPaths p;
-        p.ProgramFolder = p.DataFolder = progData;
-        p.TemplatePath = FTmp.path() + QStringLiteral("/Templates");
-        SetAppPaths(p);
-        SetProgramDataFolder(progData);
-        FPrevMessages = SetMessages(&Recorder);
-        FPrevBox = SetMessageBoxHandler([this](TMsgKind, const QString &, const QString &text, QPoint) {
-            Boxes << text;
-            return maOk;
-        });
-        FPrevFile = SetFileDialogHandler([this](const TFileDialogRequest &) {
-            return FileAnswers.isEmpty() ? QString() : FileAnswers.takeFirst();
-        });
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        TDialogTest::SetUp();
+        if (HasFatalFailure())
+            return;
         Chart = Sheet.AddChart();
         XAxis = Chart->AddAxis(atHorz);
         YAxis = Chart->AddAxis(atVert);
         Chart->SetInnerArea();
     }
-    void TearDown() override
-    {
-        SetModalHook(nullptr);
-        SetFileDialogHandler(FPrevFile);
-        SetMessageBoxHandler(FPrevBox);
-        SetMessages(FPrevMessages);
-        SelectTranslation(QString());
-        SetProgramDataFolder(QString());
-        QLocale::setDefault(QLocale::c());
-    }
-
     TGraphItem *Graph(TGraphType AType, std::initializer_list<TFPoint> APoints = {})
     {
         TGraphItem *g = Chart->AddGraph(AType);
@@ -96,18 +72,9 @@ protected:
         return d.Execute(AGraph);
     }
 
-    QTemporaryDir FTmp;
-    TMessageRecorder Recorder;
-    QStringList Boxes;
-    QStringList FileAnswers;
     TSheet Sheet;
     TChart *Chart = nullptr;
     TAxisItem *XAxis = nullptr, *YAxis = nullptr;
-
-private:
-    IMessages *FPrevMessages = nullptr;
-    TMsgBoxHandler FPrevBox;
-    TFileDialogHandler FPrevFile;
 };
 
 TEST_F(GraphDialog, CancelAndUntouchedOkChangeNothing)

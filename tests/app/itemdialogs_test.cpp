@@ -36,11 +36,10 @@
 
 #include <functional>
 
+#include "dialogfixture.h"
 #include "shelltest.h"
 
 namespace {
-
-const QString progData = QStringLiteral(TAVEX_PROGDATA) + QLatin1Char('/');
 
 // With TAVEX_SHOTS set, the dialog as shown goes to that folder (for looking at it, not compared).
 // On a real display (-platform xcb) the whole screen goes there too, window frame included.
@@ -64,26 +63,14 @@ TData Pt(double x, double y)
     return TData{{x, y}, {}, {}};
 }
 
-class ItemDialogs : public ::testing::Test
+class ItemDialogs : public TDialogTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(FTmp.isValid());
-        TAppPaths p;
-        p.ProgramFolder = p.DataFolder = progData;
-        p.TemplatePath = FTmp.path();
-        SetAppPaths(p);
-        SetProgramDataFolder(progData);
-        FPrevMessages = SetMessages(&Recorder);
-        FPrevBox = SetMessageBoxHandler([this](TMsgKind, const QString &, const QString &text, QPoint) {
-            Boxes << text;
-            return maOk;
-        });
-        FPrevFile = SetFileDialogHandler([this](const TFileDialogRequest &) {
-            return FileAnswers.isEmpty() ? QString() : FileAnswers.takeFirst();
-        });
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        SetUpWithTemplates(FTmp.path());
+        if (HasFatalFailure())
+            return;
         Chart = Sheet.AddChart();
         XAxis = Chart->AddAxis(atHorz);
         YAxis = Chart->AddAxis(atVert);
@@ -105,17 +92,6 @@ protected:
         Fit = Chart->AddFit();
         Fit->CurveID = Curve->ItemID();
     }
-    void TearDown() override
-    {
-        SetModalHook(nullptr);
-        SetFileDialogHandler(FPrevFile);
-        SetMessageBoxHandler(FPrevBox);
-        SetMessages(FPrevMessages);
-        SelectTranslation(QString());
-        SetProgramDataFolder(QString());
-        QLocale::setDefault(QLocale::c());
-    }
-
     // Computes what the plot would, so that a test can see what an edit dropped.
     void Compute()
     {
@@ -148,20 +124,11 @@ protected:
     }
     bool RunFit(const std::function<void(TFitDialog &)> &AUser) { return Run<TFitDialog>(*Fit, AUser); }
 
-    QTemporaryDir FTmp;
-    TMessageRecorder Recorder;
-    QStringList Boxes;
-    QStringList FileAnswers;
     TSheet Sheet;
     TChart *Chart = nullptr;
     TAxisItem *XAxis = nullptr, *YAxis = nullptr, *Y2Axis = nullptr;
     TCurveItem *Curve = nullptr;
     TFitItem *Fit = nullptr;
-
-private:
-    IMessages *FPrevMessages = nullptr;
-    TMsgBoxHandler FPrevBox;
-    TFileDialogHandler FPrevFile;
 };
 
 TEST_F(ItemDialogs, CancelAndUntouchedOkChangeNothing)

@@ -35,11 +35,10 @@
 
 #include <functional>
 
+#include "dialogfixture.h"
 #include "shelltest.h"
 
 namespace {
-
-const QString progData = QStringLiteral(TAVEX_PROGDATA) + QLatin1Char('/');
 
 // With TAVEX_SHOTS set, the dialog as shown goes to that folder (for looking at it, not compared).
 // On a real display (-platform xcb) the whole screen goes there too, window frame included.
@@ -67,27 +66,14 @@ QImage Picture(int AW, int AH)
     return img;
 }
 
-class ObjectDialogs : public ::testing::Test
+class ObjectDialogs : public TDialogTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(FTmp.isValid());
-        TAppPaths p;
-        p.ProgramFolder = p.DataFolder = progData;
-        p.TemplatePath = FTmp.path();
-        SetAppPaths(p);
-        SetProgramDataFolder(progData);
-        FPrevMessages = SetMessages(&Recorder);
-        FPrevBox = SetMessageBoxHandler([this](TMsgKind, const QString &, const QString &text, QPoint) {
-            Boxes << text;
-            return maOk;
-        });
-        FPrevFile = SetFileDialogHandler([this](const TFileDialogRequest &r) {
-            Requests << r;
-            return FileAnswers.isEmpty() ? QString() : FileAnswers.takeFirst();
-        });
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        SetUpWithTemplates(FTmp.path());
+        if (HasFatalFailure())
+            return;
         Chart = Sheet.AddChart();
         Chart->SetChartDesc(QStringLiteral("Chart 1"));
         Image = Chart->AddImage();
@@ -106,17 +92,6 @@ protected:
         Line->Properties.ArrowStyle = asEnd;
         Line->Properties.Style = lsNone;
     }
-    void TearDown() override
-    {
-        SetModalHook(nullptr);
-        SetFileDialogHandler(FPrevFile);
-        SetMessageBoxHandler(FPrevBox);
-        SetMessages(FPrevMessages);
-        SelectTranslation(QString());
-        SetProgramDataFolder(QString());
-        QLocale::setDefault(QLocale::c());
-    }
-
     bool RunImage(const std::function<void(TImageDialog &)> &AUser, TImageItem *AItem = nullptr)
     {
         TImageDialog d;
@@ -136,20 +111,10 @@ protected:
         return path;
     }
 
-    QTemporaryDir FTmp;
-    TMessageRecorder Recorder;
-    QStringList Boxes;
-    QStringList FileAnswers;
-    QList<TFileDialogRequest> Requests;
     TSheet Sheet;
     TChart *Chart = nullptr;
     TImageItem *Image = nullptr;
     TDrawingItem *Rect = nullptr, *Line = nullptr;
-
-private:
-    IMessages *FPrevMessages = nullptr;
-    TMsgBoxHandler FPrevBox;
-    TFileDialogHandler FPrevFile;
 };
 
 TEST_F(ObjectDialogs, CancelAndUntouchedOkChangeNothing)

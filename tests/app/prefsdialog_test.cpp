@@ -28,11 +28,11 @@
 
 #include <cmath>
 
+#include "dialogfixture.h"
 #include "shelltest.h"
 
 namespace {
 
-const QString progData = QStringLiteral(TAVEX_PROGDATA) + QLatin1Char('/');
 const QString fixtures = QStringLiteral(TAVEX_FIXTURES) + QLatin1Char('/');
 
 void Key(QWidget *w, int key)
@@ -55,49 +55,8 @@ std::array<double, 4> Margins(const TPreferencesDialog &d)
             d.MarginEdit(3)->Value()};
 }
 
-class PrefsDialog : public ::testing::Test
+class PrefsDialog : public TDialogTest
 {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(FTmp.isValid());
-        TAppPaths p;
-        p.ProgramFolder = p.DataFolder = progData;
-        p.TemplatePath = FTmp.path() + QStringLiteral("/Templates");
-        SetAppPaths(p);
-        SetProgramDataFolder(progData);
-        FPrevMessages = SetMessages(&Recorder);
-        FPrevBox = SetMessageBoxHandler([this](TMsgKind, const QString &, const QString &text, QPoint) {
-            Boxes << text;
-            return maOk;
-        });
-        FPrevFile = SetFileDialogHandler([this](const TFileDialogRequest &r) {
-            Requests.push_back(r);
-            return FileAnswers.isEmpty() ? QString() : FileAnswers.takeFirst();
-        });
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    }
-    void TearDown() override
-    {
-        SetModalHook(nullptr);
-        SetFileDialogHandler(FPrevFile);
-        SetMessageBoxHandler(FPrevBox);
-        SetMessages(FPrevMessages);
-        SelectTranslation(QString());
-        SetProgramDataFolder(QString());
-        QLocale::setDefault(QLocale::c());
-    }
-
-    QTemporaryDir FTmp;
-    TMessageRecorder Recorder;
-    QStringList Boxes;
-    std::vector<TFileDialogRequest> Requests;
-    QStringList FileAnswers;
-
-private:
-    IMessages *FPrevMessages = nullptr;
-    TMsgBoxHandler FPrevBox;
-    TFileDialogHandler FPrevFile;
 };
 
 TEST_F(PrefsDialog, PaperFormatsGiveSizesAndMarginsOfTheUnit)
