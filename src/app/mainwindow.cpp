@@ -325,10 +325,14 @@ void TfrmSheet::CreateActions()
     make("&Bar graph ..", nullptr, K(Qt::CTRL | Qt::Key_B));
     make("&Histogram ..", nullptr, K(Qt::CTRL | Qt::Key_H));
     make("F&unction ..", nullptr, K(Qt::CTRL | Qt::Key_U));
-    make("&Box ..", nullptr, K(Qt::CTRL | Qt::Key_T));
-    make("&Comment ..", nullptr, K(Qt::CTRL | Qt::Key_M));
-    make("&Legend ..", nullptr, K(Qt::CTRL | Qt::Key_G));
-    make("Best-&fit result ..", nullptr, K(Qt::CTRL | Qt::Key_R));
+    make(
+        "&Box ..", [this] { AddTextItem(ttText); }, K(Qt::CTRL | Qt::Key_T));
+    make(
+        "&Comment ..", [this] { AddTextItem(ttComment); }, K(Qt::CTRL | Qt::Key_M));
+    make(
+        "&Legend ..", [this] { AddTextItem(ttLegend); }, K(Qt::CTRL | Qt::Key_G));
+    make(
+        "Best-&fit result ..", [this] { AddTextItem(ttFitResult); }, K(Qt::CTRL | Qt::Key_R));
     make("&Image ..", nullptr, K(Qt::CTRL | Qt::Key_I));
     make("&Line ..", nullptr, K(Qt::CTRL | Qt::Key_L));
     make("&Rectangle ..", nullptr, K(Qt::CTRL | Qt::Key_O));
@@ -1273,6 +1277,8 @@ bool TfrmSheet::RunItemDialog(int AIndex)
             return false;
         ch->SetInnerArea();
         return true;
+    case itText:
+        return RunTextDialog(static_cast<TTextItem &>(*item));
     default:
         // The dialogs of the other kinds are not part of the program yet.
         return false;
