@@ -102,19 +102,19 @@ QString AlignHint(TTextAlign AAlign)
     case alLeftBottom:
         return _("Left bottom");
     case alLeftCenter:
-        return _("Left centre");
+        return _("Left center");
     case alLeftTop:
         return _("Left top");
     case alCenterBottom:
-        return _("Centre bottom");
+        return _("Center bottom");
     case alCenterAll:
-        return _("Centre");
+        return _("Center");
     case alCenterTop:
-        return _("Centre top");
+        return _("Center top");
     case alRightBottom:
         return _("Right bottom");
     case alRightCenter:
-        return _("Right centre");
+        return _("Right center");
     case alRightTop:
         return _("Right top");
     }
