@@ -21,6 +21,7 @@
 #include <QDial>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -83,17 +84,24 @@ protected:
     }
 };
 
-// The mark of an alignment button: a dot.
-QIcon DotIcon(const QColor &AColor)
+// The mark of an alignment button: a small dot, and a large one in the highlight colour on the
+// chosen button, which a pressed-in frame alone shows too faintly.
+QIcon DotIcon(const QPalette &APalette)
 {
-    QPixmap pm(10, 10);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(AColor);
-    p.drawEllipse(QRectF(2, 2, 6, 6));
-    return QIcon(pm);
+    const auto dot = [](const QColor &AColor, double ASize) {
+        QPixmap pm(12, 12);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(AColor);
+        p.drawEllipse(QRectF(6 - ASize / 2, 6 - ASize / 2, ASize, ASize));
+        return pm;
+    };
+    QIcon icon;
+    icon.addPixmap(dot(APalette.color(QPalette::WindowText), 4), QIcon::Normal, QIcon::Off);
+    icon.addPixmap(dot(APalette.color(QPalette::Highlight), 10), QIcon::Normal, QIcon::On);
+    return icon;
 }
 
 QString AlignHint(TTextAlign AAlign)
@@ -270,14 +278,14 @@ QWidget *TTextDialog::BuildCommentPage()
     ag->setContentsMargins(0, 0, 0, 0);
     FAlignButtons = new QButtonGroup(this);
     FAlignButtons->setExclusive(true);
-    const QIcon dot = DotIcon(palette().color(QPalette::WindowText));
+    const QIcon dot = DotIcon(palette());
     for (int a = alLeftBottom; a <= alRightTop; ++a) {
         auto *b = new QToolButton(align);
         b->setCheckable(true);
         b->setAutoRaise(false);
         b->setIcon(dot);
-        b->setIconSize(QSize(6, 6));
-        b->setFixedSize(18, 18);
+        b->setIconSize(QSize(12, 12));
+        b->setFixedSize(20, 20);
         b->setToolTip(AlignHint(TTextAlign(a)));
         FAlignButtons->addButton(b, a);
         // Columns left to right, rows top to bottom.
@@ -407,8 +415,14 @@ void TTextDialog::BuildControls()
     cbTransparent = new QCheckBox(_("Tr&ansparent"), gbBackground);
     connect(cbTransparent, &QCheckBox::toggled, this, [this] { UpdatePreviews(); });
     hb->addWidget(cbTransparent);
-    FBackPreview = new TRectPreview(gbBackground);
-    hb->addWidget(FBackPreview, 1);
+    // A sunken frame shows where the preview is when it is neither filled nor outlined.
+    auto *frame = new QFrame(gbBackground);
+    frame->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    auto *hf = new QHBoxLayout(frame);
+    hf->setContentsMargins(3, 3, 3, 3);
+    FBackPreview = new TRectPreview(frame);
+    hf->addWidget(FBackPreview);
+    hb->addWidget(frame, 1);
     btBgColor = new TColorButton(gbBackground);
     btBgColor->setToolTip(_("Background color"));
     connect(btBgColor, &TColorButton::ColorChanged, this, [this] { UpdatePreviews(); });
