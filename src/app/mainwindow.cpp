@@ -500,6 +500,14 @@ void TfrmSheet::CreateMenus()
     pmGraph = popup({"Bar graph ..", "Histogram ..", "Pie chart .."});
     pmGraph->actions().last()->setVisible(false);
     pmText = popup({"Text box", "Comment", "Legend", "Best-fit result"});
+    {
+        const QList<QAction *> texts = pmText->actions();
+        const TTextType types[] = {ttText, ttComment, ttLegend, ttFitResult};
+        for (int i = 0; i < 4; ++i) {
+            texts[i]->setEnabled(true);
+            connect(texts[i], &QAction::triggered, this, [this, t = types[i]] { AddTextItem(t); });
+        }
+    }
     pmLine = popup({"Line ..", "Rectangle .."});
 }
 
@@ -657,7 +665,7 @@ void TfrmSheet::CreatePanel()
                           TAdd{"Text", "T", pmText}, TAdd{"Image", "Im", nullptr},
                           TAdd{"Function", "f", nullptr}, TAdd{"Line", "/", pmLine}}) {
         QToolButton *b = tool(group, a.hint);
-        b->setEnabled(a.menu == pmAxis);
+        b->setEnabled(a.menu == pmAxis || a.menu == pmText);
         b->setIcon(TextIcon(QString::fromUtf8(a.glyph)));
         b->setIconSize(QSize(24, 24));
         if (a.menu)

@@ -461,10 +461,16 @@ TEST_F(TextCommands, AddEditAndDuplicate)
         Trigger(c);
     EXPECT_EQ(ch->ItemCount(), 1);
     const QString chart = ch->ChartDesc();
-    EXPECT_EQ(Dialogs.mid(1), (QStringList{QStringLiteral("Create Text box for ") + chart,
-                                           QStringLiteral("Create Comment for ") + chart,
-                                           QStringLiteral("Create Legend for ") + chart,
-                                           QStringLiteral("Create Best-fit result for ") + chart}));
+    const QStringList titles{
+        QStringLiteral("Create Text box for ") + chart, QStringLiteral("Create Comment for ") + chart,
+        QStringLiteral("Create Legend for ") + chart, QStringLiteral("Create Best-fit result for ") + chart};
+    EXPECT_EQ(Dialogs.mid(1), titles);
+    // The pop-up of the panel's "Text" button offers the same four.
+    Dialogs.clear();
+    for (const char *c : {"Text box", "Comment", "Legend", "Best-fit result"})
+        Trigger(c);
+    EXPECT_EQ(Dialogs, titles);
+    EXPECT_EQ(ch->ItemCount(), 1);
 
     // Editing opens the same dialog for the item.
     Win->ItemList()->setCurrentItem(Win->ItemList()->topLevelItem(0));
