@@ -8,6 +8,7 @@
 #include "app/controls/numedit.h"
 #include "app/dialogs/drawingdialog.h"
 #include "app/dialogs/textdialog.h"
+#include "app/dialogs/textformatdialog.h"
 #include "app/langutils.h"
 #include "app/mainwindow.h"
 #include "app/msgbox.h"
@@ -25,6 +26,7 @@
 #include <QEventLoop>
 #include <QFontDatabase>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -33,6 +35,7 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -346,6 +349,44 @@ TEST_F(TextDialogs, FieldsAreStored)
         d.OkButton()->click();
     }));
     EXPECT_EQ(Comment->Text, QStringLiteral("E = mc^2^"));
+}
+
+TEST_F(TextDialogs, FormattedTextAndEscape)
+{
+    // The formatted-text dialog wraps the selection of the kind's field.
+    for (TTextItem *item : {Comment, Legend, Box}) {
+        item->Text = QStringLiteral("x2");
+        TTextDialog d;
+        d.Prepare(*item);
+        SetModalHook([](QDialog &AInner) {
+            auto *f = qobject_cast<TTextFormatDialog *>(&AInner);
+            ASSERT_TRUE(f);
+            EXPECT_EQ(f->TextEdit()->text(), QStringLiteral("2"));
+            f->SetStyle(tsSuperscript);
+            f->accept();
+        });
+        if (item == Box) {
+            QTextCursor c = d.TextEdit()->textCursor();
+            c.setPosition(1);
+            c.setPosition(2, QTextCursor::KeepAnchor);
+            d.TextEdit()->setTextCursor(c);
+        } else {
+            auto *line = item == Comment ? d.CommentEdit() : d.LegendEdit();
+            line->setSelection(1, 1);
+        }
+        d.FormatButton()->click();
+        d.Store(*item);
+        EXPECT_EQ(item->Text, QStringLiteral("x^2^")) << item->TextType;
+    }
+    // Escape in the multi-line field closes the dialog as cancelled.
+    const QString before = Box->Text;
+    EXPECT_FALSE(Run(*Box, [](TTextDialog &d) {
+        d.TextEdit()->insertPlainText(QStringLiteral("more"));
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(d.TextEdit(), &esc);
+        EXPECT_FALSE(d.isVisible());
+    }));
+    EXPECT_EQ(Box->Text, before);
 }
 
 TEST_F(TextDialogs, GermanMnemonicsAndTheSmallScreen)
