@@ -183,6 +183,7 @@ TEST_F(TextDialogs, RotationFieldAndDial)
     ASSERT_TRUE(Run(*Comment, [&](TTextDialog &d) {
         EXPECT_EQ(d.RotationEdit()->text(), QStringLiteral("45"));
         EXPECT_EQ(d.RotationDial()->value(), -45);
+        EXPECT_EQ(d.RotationDial()->notchSize(), 15) << "a mark every 15 degrees";
         for (const auto &row : table) {
             Type(d.RotationEdit(), QString::number(row.Angle));
             EXPECT_EQ(d.RotationDial()->value(), row.Dial) << row.Angle;

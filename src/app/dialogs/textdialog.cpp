@@ -250,7 +250,8 @@ QWidget *TTextDialog::BuildCommentPage()
     dlRotation->setPageStep(30);
     dlRotation->setWrapping(true);
     dlRotation->setNotchesVisible(true);
-    dlRotation->setNotchTarget(7.5);
+    // The notch target is a spacing in pixels: on this fixed size it gives a mark every 15°.
+    dlRotation->setNotchTarget(3);
     dlRotation->setFixedSize(72, 72);
     // The dial only follows the field; the field is what the keyboard edits.
     dlRotation->setFocusPolicy(Qt::NoFocus);
