@@ -325,10 +325,14 @@ void TfrmSheet::CreateActions()
     make("&Bar graph ..", nullptr, K(Qt::CTRL | Qt::Key_B));
     make("&Histogram ..", nullptr, K(Qt::CTRL | Qt::Key_H));
     make("F&unction ..", nullptr, K(Qt::CTRL | Qt::Key_U));
-    make("&Box ..", nullptr, K(Qt::CTRL | Qt::Key_T));
-    make("&Comment ..", nullptr, K(Qt::CTRL | Qt::Key_M));
-    make("&Legend ..", nullptr, K(Qt::CTRL | Qt::Key_G));
-    make("Best-&fit result ..", nullptr, K(Qt::CTRL | Qt::Key_R));
+    make(
+        "&Box ..", [this] { AddTextItem(ttText); }, K(Qt::CTRL | Qt::Key_T));
+    make(
+        "&Comment ..", [this] { AddTextItem(ttComment); }, K(Qt::CTRL | Qt::Key_M));
+    make(
+        "&Legend ..", [this] { AddTextItem(ttLegend); }, K(Qt::CTRL | Qt::Key_G));
+    make(
+        "Best-&fit result ..", [this] { AddTextItem(ttFitResult); }, K(Qt::CTRL | Qt::Key_R));
     make("&Image ..", nullptr, K(Qt::CTRL | Qt::Key_I));
     make("&Line ..", nullptr, K(Qt::CTRL | Qt::Key_L));
     make("&Rectangle ..", nullptr, K(Qt::CTRL | Qt::Key_O));
@@ -496,6 +500,14 @@ void TfrmSheet::CreateMenus()
     pmGraph = popup({"Bar graph ..", "Histogram ..", "Pie chart .."});
     pmGraph->actions().last()->setVisible(false);
     pmText = popup({"Text box", "Comment", "Legend", "Best-fit result"});
+    {
+        const QList<QAction *> texts = pmText->actions();
+        const TTextType types[] = {ttText, ttComment, ttLegend, ttFitResult};
+        for (int i = 0; i < 4; ++i) {
+            texts[i]->setEnabled(true);
+            connect(texts[i], &QAction::triggered, this, [this, t = types[i]] { AddTextItem(t); });
+        }
+    }
     pmLine = popup({"Line ..", "Rectangle .."});
 }
 
@@ -653,7 +665,7 @@ void TfrmSheet::CreatePanel()
                           TAdd{"Text", "T", pmText}, TAdd{"Image", "Im", nullptr},
                           TAdd{"Function", "f", nullptr}, TAdd{"Line", "/", pmLine}}) {
         QToolButton *b = tool(group, a.hint);
-        b->setEnabled(a.menu == pmAxis);
+        b->setEnabled(a.menu == pmAxis || a.menu == pmText);
         b->setIcon(TextIcon(QString::fromUtf8(a.glyph)));
         b->setIconSize(QSize(24, 24));
         if (a.menu)
@@ -1273,6 +1285,8 @@ bool TfrmSheet::RunItemDialog(int AIndex)
             return false;
         ch->SetInnerArea();
         return true;
+    case itText:
+        return RunTextDialog(static_cast<TTextItem &>(*item));
     default:
         // The dialogs of the other kinds are not part of the program yet.
         return false;

@@ -31,6 +31,7 @@ class TSheet;
 class TSheetHistory;
 class TAxisItem;
 class TChart;
+class TTextItem;
 struct TCommandLine;
 
 // The picture formats the window exports besides EPS.
@@ -118,6 +119,9 @@ public:
     // A copy of ASource in the selected chart through the axis dialog; Cancel leaves the sheet as
     // it was.
     bool CopyAxis(const TAxisItem &ASource);
+    // "Text box", "Comment", "Legend" or "Best-fit result" in the selected chart (a new chart first
+    // when none is selected) through the text dialog; Cancel removes the new text again.
+    bool AddTextItem(TTextType AType);
     void EditObject();
     void DuplicateObject();
     void RemoveObject();
@@ -195,6 +199,7 @@ private:
     QString RunFileDialog(const TFileDialogRequest &ARequest);
     bool RunAxisDialog(TAxisItem &AAxis);
     bool RunChartDialog(bool New, TChart &AChart);
+    bool RunTextDialog(TTextItem &AText);
     // The dialog of item AIndex of the selected chart; whether it was accepted. Marks nothing.
     bool RunItemDialog(int AIndex);
     // Steps shared by new and copied axes: the axis dialog, and on Cancel the axis and the chart

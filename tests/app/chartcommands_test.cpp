@@ -342,11 +342,9 @@ TEST_F(ChartCommands, ObjectsAreEditedDuplicatedCopiedAndReordered)
 
     // Kinds without their dialog yet: nothing happens, nothing is marked.
     const QByteArray before = Saved();
-    for (int row : {2, 6}) {
-        SelectItem(row);
-        Trigger("Object:&Edit ..");
-        Button("Duplicate object")->click();
-    }
+    SelectItem(2);
+    Trigger("Object:&Edit ..");
+    Button("Duplicate object")->click();
     EXPECT_EQ(Saved(), before);
     EXPECT_EQ(Win->Marks, 0);
 

@@ -224,9 +224,9 @@ TEST_F(MainWindow, StartsWithAnEmptyNewSheet)
     EXPECT_FALSE(Win->FindAction(QStringLiteral("Save sheet"))->isEnabled());
     EXPECT_TRUE(Win->FindAction(QStringLiteral("&Save"))->isEnabled());
     // Commands whose dialogs the program does not have yet are visibly off.
-    for (const char *name : {"&Curve ..", "Best-&fit curve ..", "&Image ..", "Text box"})
+    for (const char *name : {"&Curve ..", "Best-&fit curve ..", "&Image .."})
         EXPECT_FALSE(Win->FindAction(QString::fromUtf8(name))->isEnabled()) << name;
-    for (const char *name : {"Chart:&New ..", "Object:&Edit ..", "X axis .."})
+    for (const char *name : {"Chart:&New ..", "Object:&Edit ..", "X axis ..", "Text box"})
         EXPECT_TRUE(Win->FindAction(QString::fromUtf8(name))->isEnabled()) << name;
     // The printer line of the view's status bar (the test machine has no printer).
     EXPECT_EQ(View->StatusText(0), Win->PrinterStatusText());
