@@ -43,6 +43,7 @@
 
 #include <functional>
 
+#include "dialogfixture.h"
 #include "mnemonics.h"
 #include "shelltest.h"
 
@@ -74,21 +75,14 @@ void Type(QLineEdit *AEdit, const QString &AText)
     emit AEdit->textEdited(AText);
 }
 
-class TextDialogs : public ::testing::Test
+class TextDialogs : public TDialogTest
 {
 protected:
     void SetUp() override
     {
-        TAppPaths p;
-        p.ProgramFolder = p.DataFolder = progData;
-        SetAppPaths(p);
-        SetProgramDataFolder(progData);
-        FPrevMessages = SetMessages(&Recorder);
-        FPrevBox = SetMessageBoxHandler([this](TMsgKind, const QString &, const QString &text, QPoint) {
-            Boxes << text;
-            return maOk;
-        });
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        TDialogTest::SetUp();
+        if (HasFatalFailure())
+            return;
         // One chart with an item of every kind; its text is a comment turned by 45°.
         ASSERT_TRUE(Sheet.LoadFromSourceFile(fixtures + QStringLiteral("sheets/allitems.xml")));
         Chart = Sheet.GetChart(0);
@@ -109,16 +103,6 @@ protected:
         Result->CurveID = Chart->GetFirstItemID(itFit);
         Result->Options = TTextOptions{toSigma, toUnits};
     }
-    void TearDown() override
-    {
-        SetModalHook(nullptr);
-        SetMessageBoxHandler(FPrevBox);
-        SetMessages(FPrevMessages);
-        SelectTranslation(QString());
-        SetProgramDataFolder(QString());
-        QLocale::setDefault(QLocale::c());
-    }
-
     bool Run(TTextItem &AItem, const std::function<void(TTextDialog &)> &AUser)
     {
         TTextDialog d;
@@ -127,15 +111,9 @@ protected:
     }
     QList<TTextItem *> Texts() const { return {Box, Comment, Legend, Result}; }
 
-    TMessageRecorder Recorder;
-    QStringList Boxes;
     TSheet Sheet;
     TChart *Chart = nullptr;
     TTextItem *Box = nullptr, *Comment = nullptr, *Legend = nullptr, *Result = nullptr;
-
-private:
-    IMessages *FPrevMessages = nullptr;
-    TMsgBoxHandler FPrevBox;
 };
 
 TEST_F(TextDialogs, CancelAndUntouchedOkChangeNothing)

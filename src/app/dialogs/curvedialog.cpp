@@ -276,7 +276,7 @@ void TCurveDialog::Prepare(TCurveItem &ACurve)
 {
     FCurve = TCurveItem::CreateFrom(ACurve);
     FChart = ACurve.ParentChart();
-    const TPlotUnit unit = ShowItemHead(ACurve, _("Curve"), QStringLiteral("Curve"));
+    ShowItemHead(ACurve, _("Curve"), QStringLiteral("Curve"));
     FDataTitle = SafeFormat(_("%1 of %2"), {ACurve.Description(), FChart ? FChart->ChartDesc() : QString()});
     FDataTable = ACurve.DataTable;
     FDataChanged = false;

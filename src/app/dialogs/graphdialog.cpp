@@ -195,7 +195,7 @@ void TGraphDialog::Prepare(TGraphItem &AGraph)
     FDataTable = AGraph.DataTable;
     FDataEdited = false;
     TChart *chart = AGraph.ParentChart();
-    const TPlotUnit unit = ShowItemHead(AGraph, GraphKindName(FType), QStringLiteral("Graph"));
+    ShowItemHead(AGraph, GraphKindName(FType), QStringLiteral("Graph"));
     switch (FType) {
     case gtBar:
         lbName->setText(_("&Name of bar graph:"));

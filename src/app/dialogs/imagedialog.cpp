@@ -386,7 +386,6 @@ bool TImageDialog::SaveToIni()
 void TImageDialog::Prepare(const QString &APath, TImageItem &AImage)
 {
     FPath = APath;
-    TChart *chart = AImage.ParentChart();
     metr = ShowItemHead(AImage, _("Image"), QStringLiteral("Image")) == puMetric;
     {
         const QSignalBlocker block(cbDownsize);
