@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QToolBar>
 
 #include <set>
@@ -271,6 +272,50 @@ TEST_F(ItemCommands, ACurveMovedToAnotherAxisRecomputesItsSpline)
     View->grab();
     ASSERT_TRUE(curve->SplineData.Computed);
     EXPECT_NE(curve->SplineData.Data, before);
+}
+
+TEST_F(ItemCommands, TheViewOpensTheDialogOfTheObjectUnderTheMouse)
+{
+    LoadSample();
+    TSheet *s = Win->Sheet();
+    // The sample's arrow leaves the chart; here it lies beside the image, inside.
+    auto *arrow = static_cast<TDrawingItem *>(Chart(0)->GetChartItem(8));
+    arrow->FStartPt = {5, 1};
+    arrow->FEndPt = {8, 4};
+    QWidget *area = View->GraphArea();
+    area->repaint(); // records the outlines that the mouse finds
+    auto send = [area](QEvent::Type AType, QPoint APos, Qt::MouseButton AButton, Qt::MouseButtons AHeld) {
+        QMouseEvent e(AType, QPointF(APos), area->mapToGlobal(QPointF(APos)), AButton, AHeld, Qt::NoModifier);
+        QApplication::sendEvent(area, &e);
+    };
+    Answer = [](QDialog &d) {
+        if (auto *name = d.findChild<QLineEdit *>())
+            name->setText(QStringLiteral("renamed"));
+        PressOk(d);
+    };
+    // The image by the right button, the drawing by a double click.
+    for (int row : {7, 8}) {
+        SCOPED_TRACE(row);
+        Dialogs.clear();
+        const TFRect r = Chart(0)->GetChartItem(row)->OutLine();
+        const QPoint p = View->UnitToView(
+            {(r.Left + r.Right) / 2 + s->Margin().Left, (r.Top + r.Bottom) / 2 + s->Margin().Bottom});
+        send(QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
+        if (row == 7) {
+            send(QEvent::MouseButtonPress, p, Qt::RightButton, Qt::RightButton);
+            send(QEvent::MouseButtonRelease, p, Qt::RightButton, Qt::NoButton);
+        } else {
+            send(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
+            send(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+            send(QEvent::MouseButtonDblClick, p, Qt::LeftButton, Qt::LeftButton);
+            send(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+        }
+        EXPECT_EQ(Dialogs.size(), 1);
+        EXPECT_EQ(Chart(0)->GetChartItem(row)->Description(), QStringLiteral("renamed"));
+        EXPECT_EQ(Win->ItemList()->topLevelItem(row)->text(0), QStringLiteral("renamed"));
+        area->repaint();
+    }
+    EXPECT_EQ(Win->Marks, 2);
 }
 
 // Every action of the menus, the tool bar and the panel is enabled and does something visible: a
