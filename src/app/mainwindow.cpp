@@ -1039,7 +1039,7 @@ QString TfrmSheet::GetItemName(TChartItemIndex AItemIndex)
 
 bool TfrmSheet::RunAxisDialog(TAxisItem &AAxis)
 {
-    TAxisDialog d(this);
+    TAxisDialog d(ModalParent());
     d.LoadFromIni(FStart.IniName);
     const bool ok = d.Execute(AAxis);
     d.SaveToIni();
@@ -1090,7 +1090,7 @@ void TfrmSheet::RefreshItemRow(int AIndex)
 
 bool TfrmSheet::RunChartDialog(bool New, TChart &AChart)
 {
-    TChartDialog d(this);
+    TChartDialog d(ModalParent());
     d.LoadFromIni(FStart.IniName);
     const bool ok = d.Execute(New, AChart);
     d.SaveToIni();
@@ -1263,7 +1263,7 @@ bool TfrmSheet::CopyAxisCommand()
     int chartIndex = -1, id = -1;
     {
         // Made for each use: its lists belong to the sheet of the moment.
-        TSelectAxisDialog d(this);
+        TSelectAxisDialog d(ModalParent());
         if (!d.Execute(MousePos(), *FSheet, chartIndex, id))
             return false;
     }

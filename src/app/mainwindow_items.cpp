@@ -4,6 +4,7 @@
 #include "app/mainwindow.h"
 
 #include "app/apppaths.h"
+#include "app/controls/modal.h"
 #include "app/controls/placement.h"
 #include "app/dialogs/curvedialog.h"
 #include "app/dialogs/drawingdialog.h"
@@ -19,11 +20,13 @@
 namespace {
 
 // One run of a dialog with the window's settings file: its place and options are read before and
-// written after, whether it was accepted or not.
+// written after, whether it was accepted or not. It belongs to the window on top, the view: as a
+// dialog of the main window it would open under the view when the view has the focus (a right
+// click or a shortcut there).
 template<class TDlg, class... TArgs>
-bool RunWithIni(QWidget *AParent, const QString &AIni, TArgs &...AArgs)
+bool RunWithIni(const QString &AIni, TArgs &...AArgs)
 {
-    TDlg d(AParent);
+    TDlg d(ModalParent());
     d.LoadFromIni(AIni);
     const bool ok = d.Execute(AArgs...);
     d.SaveToIni();
@@ -38,24 +41,24 @@ bool TfrmSheet::RunObjectDialog(TChart &AChart, TChartItem &AItem)
     switch (AItem.ItemType()) {
     case itCurve: {
         auto &curve = static_cast<TCurveItem &>(AItem);
-        const bool ok = RunWithIni<TCurveDialog>(this, ini, curve);
+        const bool ok = RunWithIni<TCurveDialog>(ini, curve);
         // The curve's fits follow its data, and even a cancelled dialog may have edited the data
         // table that they were computed from.
         AChart.UpdateFits(curve.ItemID());
         return ok;
     }
     case itFit:
-        return RunWithIni<TFitDialog>(this, ini, static_cast<TFitItem &>(AItem));
+        return RunWithIni<TFitDialog>(ini, static_cast<TFitItem &>(AItem));
     case itGraph:
-        return RunWithIni<TGraphDialog>(this, ini, static_cast<TGraphItem &>(AItem));
+        return RunWithIni<TGraphDialog>(ini, static_cast<TGraphItem &>(AItem));
     case itFunction:
-        return RunWithIni<TFunctionDialog>(this, ini, static_cast<TFunctionItem &>(AItem));
+        return RunWithIni<TFunctionDialog>(ini, static_cast<TFunctionItem &>(AItem));
     case itImage: {
         const QString path = AppPaths().ImagePath;
-        return RunWithIni<TImageDialog>(this, ini, path, static_cast<TImageItem &>(AItem));
+        return RunWithIni<TImageDialog>(ini, path, static_cast<TImageItem &>(AItem));
     }
     case itDrawing:
-        return RunWithIni<TDrawingDialog>(this, ini, static_cast<TDrawingItem &>(AItem));
+        return RunWithIni<TDrawingDialog>(ini, static_cast<TDrawingItem &>(AItem));
     default:
         return false;
     }

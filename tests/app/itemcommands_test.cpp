@@ -288,7 +288,9 @@ TEST_F(ItemCommands, TheViewOpensTheDialogOfTheObjectUnderTheMouse)
         QMouseEvent e(AType, QPointF(APos), area->mapToGlobal(QPointF(APos)), AButton, AHeld, Qt::NoModifier);
         QApplication::sendEvent(area, &e);
     };
-    Answer = [](QDialog &d) {
+    // The dialogs belong to the view, so that a window manager keeps them above it.
+    Answer = [this](QDialog &d) {
+        EXPECT_EQ(d.parentWidget(), View.get());
         if (auto *name = d.findChild<QLineEdit *>())
             name->setText(QStringLiteral("renamed"));
         PressOk(d);
