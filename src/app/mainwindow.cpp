@@ -288,10 +288,7 @@ void TfrmSheet::CreateActions()
             // instance when a dialog opened above it closes.
             a->setShortcutContext(Qt::ApplicationShortcut);
         }
-        if (run)
-            connect(a, &QAction::triggered, this, [run] { run(); });
-        else
-            a->setEnabled(false); // its dialog is not part of the program yet
+        connect(a, &QAction::triggered, this, [run] { run(); });
         FActions << a;
         return a;
     };
@@ -320,11 +317,17 @@ void TfrmSheet::CreateActions()
         "&X", [this] { EditNewAxis(atHorz); }, K(Qt::CTRL | Qt::Key_X));
     make(
         "&Y", [this] { EditNewAxis(atVert); }, K(Qt::CTRL | Qt::Key_Y));
-    make("&Curve ..", nullptr, K(Qt::CTRL | Qt::Key_C));
-    make("Best-&fit curve ..", nullptr, K(Qt::CTRL | Qt::Key_F));
-    make("&Bar graph ..", nullptr, K(Qt::CTRL | Qt::Key_B));
-    make("&Histogram ..", nullptr, K(Qt::CTRL | Qt::Key_H));
-    make("F&unction ..", nullptr, K(Qt::CTRL | Qt::Key_U));
+    make(
+        "&Curve ..", [this] { AddCurve(); }, K(Qt::CTRL | Qt::Key_C));
+    make(
+        "Best-&fit curve ..", [this] { AddFit(); }, K(Qt::CTRL | Qt::Key_F));
+    make(
+        "&Bar graph ..", [this] { AddGraph(gtBar); }, K(Qt::CTRL | Qt::Key_B));
+    make(
+        "&Histogram ..", [this] { AddGraph(gtHisto); }, K(Qt::CTRL | Qt::Key_H));
+    make("&Pie chart ..", [this] { AddGraph(gtPie); });
+    make(
+        "F&unction ..", [this] { AddFunction(); }, K(Qt::CTRL | Qt::Key_U));
     make(
         "&Box ..", [this] { AddTextItem(ttText); }, K(Qt::CTRL | Qt::Key_T));
     make(
@@ -333,9 +336,12 @@ void TfrmSheet::CreateActions()
         "&Legend ..", [this] { AddTextItem(ttLegend); }, K(Qt::CTRL | Qt::Key_G));
     make(
         "Best-&fit result ..", [this] { AddTextItem(ttFitResult); }, K(Qt::CTRL | Qt::Key_R));
-    make("&Image ..", nullptr, K(Qt::CTRL | Qt::Key_I));
-    make("&Line ..", nullptr, K(Qt::CTRL | Qt::Key_L));
-    make("&Rectangle ..", nullptr, K(Qt::CTRL | Qt::Key_O));
+    make(
+        "&Image ..", [this] { AddImage(); }, K(Qt::CTRL | Qt::Key_I));
+    make(
+        "&Line ..", [this] { AddDrawing(dtLine); }, K(Qt::CTRL | Qt::Key_L));
+    make(
+        "&Rectangle ..", [this] { AddDrawing(dtRect); }, K(Qt::CTRL | Qt::Key_O));
     make(
         "Object:&Edit ..", [this] { EditObject(); }, K(Qt::CTRL | Qt::Key_E));
     make("Object:&Remove ..", [this] { RemoveObject(); });
@@ -449,6 +455,7 @@ void TfrmSheet::CreateMenus()
     mnAddGraph = menu(mnAdd, "&Graph");
     add(mnAddGraph, "&Bar graph ..");
     add(mnAddGraph, "&Histogram ..");
+    add(mnAddGraph, "&Pie chart ..");
     add(mnAdd, "F&unction ..");
     mnAddText = menu(mnAdd, "&Text");
     add(mnAddText, "&Box ..");
@@ -497,8 +504,18 @@ void TfrmSheet::CreateMenus()
             connect(axis[i], &QAction::triggered, this, runs[i]);
         }
     }
+    // Enables the entries of a pop-up menu and connects them to their commands, in order.
+    auto run = [this](QMenu *m, std::initializer_list<std::function<void()>> runs) {
+        const QList<QAction *> entries = m->actions();
+        int i = 0;
+        for (const std::function<void()> &r : runs) {
+            entries[i]->setEnabled(true);
+            connect(entries[i++], &QAction::triggered, this, r);
+        }
+    };
+    // Pie charts are drawn, so they are offered like the other graphs.
     pmGraph = popup({"Bar graph ..", "Histogram ..", "Pie chart .."});
-    pmGraph->actions().last()->setVisible(false);
+    run(pmGraph, {[this] { AddGraph(gtBar); }, [this] { AddGraph(gtHisto); }, [this] { AddGraph(gtPie); }});
     pmText = popup({"Text box", "Comment", "Legend", "Best-fit result"});
     {
         const QList<QAction *> texts = pmText->actions();
@@ -509,6 +526,7 @@ void TfrmSheet::CreateMenus()
         }
     }
     pmLine = popup({"Line ..", "Rectangle .."});
+    run(pmLine, {[this] { AddDrawing(dtLine); }, [this] { AddDrawing(dtRect); }});
 }
 
 void TfrmSheet::CreateToolBar()
@@ -659,18 +677,23 @@ void TfrmSheet::CreatePanel()
     {
         const char *hint, *glyph;
         QMenu *menu;
+        std::function<void()> run; // for the buttons without a menu
     };
-    for (const TAdd &a : {TAdd{"Axis", "Ax", pmAxis}, TAdd{"Data curve", "~", nullptr},
-                          TAdd{"Best-fit curve", "Fit", nullptr}, TAdd{"Data graph", "\u2587", pmGraph},
-                          TAdd{"Text", "T", pmText}, TAdd{"Image", "Im", nullptr},
-                          TAdd{"Function", "f", nullptr}, TAdd{"Line", "/", pmLine}}) {
+    for (const TAdd &a :
+         {TAdd{"Axis", "Ax", pmAxis, {}}, TAdd{"Data curve", "~", nullptr, [this] { AddCurve(); }},
+          TAdd{"Best-fit curve", "Fit", nullptr, [this] { AddFit(); }},
+          TAdd{"Data graph", "\u2587", pmGraph, {}}, TAdd{"Text", "T", pmText, {}},
+          TAdd{"Image", "Im", nullptr, [this] { AddImage(); }},
+          TAdd{"Function", "f", nullptr, [this] { AddFunction(); }}, TAdd{"Line", "/", pmLine, {}}}) {
         QToolButton *b = tool(group, a.hint);
-        b->setEnabled(a.menu == pmAxis || a.menu == pmText);
+        b->setEnabled(true);
         b->setIcon(TextIcon(QString::fromUtf8(a.glyph)));
         b->setIconSize(QSize(24, 24));
         if (a.menu)
             connect(b, &QToolButton::clicked, this,
                     [b, m = a.menu] { m->popup(b->mapToGlobal(QPoint(0, b->height()))); });
+        else
+            connect(b, &QToolButton::clicked, this, a.run);
         g->addWidget(b);
     }
     g->addStretch();
@@ -1025,7 +1048,7 @@ QString TfrmSheet::GetItemName(TChartItemIndex AItemIndex)
 
 bool TfrmSheet::RunAxisDialog(TAxisItem &AAxis)
 {
-    TAxisDialog d(this);
+    TAxisDialog d(ModalParent());
     d.LoadFromIni(FStart.IniName);
     const bool ok = d.Execute(AAxis);
     d.SaveToIni();
@@ -1076,7 +1099,7 @@ void TfrmSheet::RefreshItemRow(int AIndex)
 
 bool TfrmSheet::RunChartDialog(bool New, TChart &AChart)
 {
-    TChartDialog d(this);
+    TChartDialog d(ModalParent());
     d.LoadFromIni(FStart.IniName);
     const bool ok = d.Execute(New, AChart);
     d.SaveToIni();
@@ -1249,7 +1272,7 @@ bool TfrmSheet::CopyAxisCommand()
     int chartIndex = -1, id = -1;
     {
         // Made for each use: its lists belong to the sheet of the moment.
-        TSelectAxisDialog d(this);
+        TSelectAxisDialog d(ModalParent());
         if (!d.Execute(MousePos(), *FSheet, chartIndex, id))
             return false;
     }
@@ -1288,8 +1311,7 @@ bool TfrmSheet::RunItemDialog(int AIndex)
     case itText:
         return RunTextDialog(static_cast<TTextItem &>(*item));
     default:
-        // The dialogs of the other kinds are not part of the program yet.
-        return false;
+        return RunObjectDialog(*ch, *item);
     }
 }
 

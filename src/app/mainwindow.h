@@ -31,6 +31,7 @@ class TSheet;
 class TSheetHistory;
 class TAxisItem;
 class TChart;
+class TChartItem;
 class TTextItem;
 struct TCommandLine;
 
@@ -56,7 +57,7 @@ public:
     TSheet *Sheet() override { return FSheet.get(); }
     void SelectItem(TChartItemIndex AItemIndex) override;
     QString GetItemName(TChartItemIndex AItemIndex) override;
-    // Only axes have their dialog yet; for other kinds nothing is edited and the result is false.
+    // The dialog of item AIndex of the selected chart; true when it was accepted.
     bool EditItem(int AIndex) override;
     void EditChart() override;
     void SetChangeStatus(bool Status) override;
@@ -130,6 +131,18 @@ public:
     // Number of removals not yet saved.
     int PendingRemovals() const { return DelCount; }
 
+    // ---- Add commands of the data and drawn objects (mainwindow_items.cpp). Each makes a chart
+    // first when none is selected, opens the object's dialog and keeps the object only on OK; the
+    // result is whether it was added.
+    bool AddCurve();
+    // Needs a selected chart with a data curve; the fit belongs to the chart's first curve.
+    bool AddFit();
+    bool AddGraph(TGraphType AType);
+    // A missing X axis is made through its dialog first; cancelling it adds nothing.
+    bool AddFunction();
+    bool AddImage();
+    bool AddDrawing(TDrawingType AType);
+
     // ---- State, for the view window and tests
     bool Changed() const { return FChanged; }
     bool HasUnsavedChanges() const { return FChanged || DelCount > 0; }
@@ -202,6 +215,13 @@ private:
     bool RunTextDialog(TTextItem &AText);
     // The dialog of item AIndex of the selected chart; whether it was accepted. Marks nothing.
     bool RunItemDialog(int AIndex);
+    // RunItemDialog for curves, fits, graphs, functions, images and drawings.
+    bool RunObjectDialog(TChart &AChart, TChartItem &AItem);
+    // The axes a new curve, graph or function is drawn on: the chart's first X and Y axis, made
+    // when missing. With AskX a missing X axis goes through its dialog; false when it is cancelled.
+    bool EnsureAxes(TChart &AChart, bool AskX, int &AXAxID, int &AYAxID);
+    // The last step of the add commands: the dialog of the new object at AIndex, kept on OK.
+    bool FinishNewObject(TChart &AChart, int AIndex);
     // Steps shared by new and copied axes: the axis dialog, and on Cancel the axis and the chart
     // areas of before.
     bool FinishNewAxis(TChart &AChart, int AIndex, const std::vector<TFloatArea> &AAreas);

@@ -223,10 +223,9 @@ TEST_F(MainWindow, StartsWithAnEmptyNewSheet)
     EXPECT_FALSE(Win->Changed());
     EXPECT_FALSE(Win->FindAction(QStringLiteral("Save sheet"))->isEnabled());
     EXPECT_TRUE(Win->FindAction(QStringLiteral("&Save"))->isEnabled());
-    // Commands whose dialogs the program does not have yet are visibly off.
-    for (const char *name : {"&Curve ..", "Best-&fit curve ..", "&Image .."})
-        EXPECT_FALSE(Win->FindAction(QString::fromUtf8(name))->isEnabled()) << name;
-    for (const char *name : {"Chart:&New ..", "Object:&Edit ..", "X axis ..", "Text box"})
+    // Every command has its dialog now.
+    for (const char *name :
+         {"Chart:&New ..", "Object:&Edit ..", "X axis ..", "&Curve ..", "&Image ..", "&Box ..", "Text box"})
         EXPECT_TRUE(Win->FindAction(QString::fromUtf8(name))->isEnabled()) << name;
     // The printer line of the view's status bar (the test machine has no printer).
     EXPECT_EQ(View->StatusText(0), Win->PrinterStatusText());
@@ -851,11 +850,11 @@ TEST_F(MainWindow, KeysOfTheWindowComeBeforeTheEditField)
         QApplication::sendEvent(Win->DescriptionEdit(), &e);
         return e.isAccepted();
     };
-    EXPECT_TRUE(overridden());
     QAction *addCurve = Win->FindAction(QStringLiteral("&Curve .."));
-    addCurve->setEnabled(true);
     EXPECT_FALSE(overridden());
     addCurve->setEnabled(false);
+    EXPECT_TRUE(overridden());
+    addCurve->setEnabled(true);
 }
 
 TEST_F(MainWindow, MovesBesideAViewThatCoversItsStoredPlace)
@@ -993,7 +992,7 @@ TEST_F(MainWindow, NewAxesAndAxisEditing)
     EXPECT_TRUE(Win->Changed());
     EXPECT_EQ(Texts(Win->ItemList(), 0).size(), count + 1);
 
-    // Edit object on an axis goes through the axis dialog; other kinds have no dialog yet.
+    // Edit object on an axis goes through the axis dialog (the other kinds: itemcommands_test).
     ModalAnswer = [](QDialog &d) {
         auto &a = static_cast<TAxisDialog &>(d);
         a.NameEdit()->setText(QStringLiteral("Renamed axis"));
@@ -1001,6 +1000,4 @@ TEST_F(MainWindow, NewAxesAndAxisEditing)
     };
     EXPECT_TRUE(Win->EditItem(0));
     EXPECT_EQ(Texts(Win->ItemList(), 0)[0], QStringLiteral("Renamed axis"));
-    ModalAnswer = nullptr;
-    EXPECT_FALSE(Win->EditItem(2));
 }
