@@ -22,6 +22,7 @@
 #include "model/translate.h"
 #include "render/printtargets.h"
 #include "render/pstarget.h"
+#include "version.h"
 
 #include <QAction>
 #include <QApplication>
@@ -340,7 +341,8 @@ void TfrmSheet::CreateActions()
         "&Documentation", [this] { Help(); }, K(Qt::Key_F1));
     make("&About", [this] { About(); });
     make("&References", [this] { References(); });
-    make("&Homepage", [this] { Homepage(); });
+    // Without an address chosen at build time the command is hidden, not left pointing nowhere.
+    make("&Homepage", [this] { Homepage(); })->setVisible(!TavexHomepage().isEmpty());
     make("&Changelog", [this] { Changelog(); });
     make(
         "&View", [this] { ShowView(); }, K(Qt::Key_F4));
@@ -1789,7 +1791,9 @@ void TfrmSheet::References()
 
 void TfrmSheet::Homepage()
 {
-    const QUrl url(_("https://tavex.example.org/"));
+    const QUrl url(TavexHomepage());
+    if (url.isEmpty())
+        return;
     if (!(OpenUrl ? OpenUrl(url) : QDesktopServices::openUrl(url)))
         ErrorBox(_("No web browser could be started."), MousePos());
 }
