@@ -17,6 +17,7 @@
 #include "model/items.h"
 #include "model/messages.h"
 #include "model/sheet.h"
+#include "version.h"
 
 #include <QAction>
 #include <QApplication>
@@ -793,6 +794,13 @@ TEST_F(MainWindow, HelpAndChangelogFiles)
     Win->OpenUrl = [](const QUrl &) { return false; };
     Win->Help();
     EXPECT_EQ(Boxes.takeLast(), QStringLiteral("Help not available on this system!"));
+
+    // A build without a homepage hides the command instead of pointing at a placeholder.
+    if (TavexHomepage().isEmpty()) {
+        EXPECT_FALSE(Win->FindAction(QStringLiteral("&Homepage"))->isVisible());
+        Win->Homepage();
+        EXPECT_EQ(Urls.size(), 1);
+    }
 
     // A program without its data files.
     SetProgramDataFolder(Root + QStringLiteral("tmp/"));

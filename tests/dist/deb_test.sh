@@ -29,9 +29,12 @@ done
 # Every library the programs link directly must come from a package named in Depends.
 for bin in "$root/usr/bin/tavex" "$root/usr/bin/tavex-cli"; do
   for soname in $(objdump -p "$bin" | awk '/NEEDED/{print $2}'); do
+    case $soname in ld-linux*) continue ;; esac # the loader, from libc6
     lib=$(ldd "$bin" | awk -v n="$soname" '$1 == n {print $3}')
     [ -n "$lib" ] || fail "$soname of $bin not found"
-    pkg=$(dpkg -S "$(readlink -f "$lib")" 2>/dev/null | head -1 | cut -d: -f1) || true
+    # Merged /usr: the package database may name the file under /lib or /usr/lib.
+    real=$(readlink -f "$lib")
+    pkg=$({ dpkg -S "$real" || dpkg -S "${real#/usr}"; } 2>/dev/null | head -1 | cut -d: -f1) || true
     [ -n "$pkg" ] || fail "$lib belongs to no package"
     echo "$depends" | grep -qw "$pkg" || fail "$soname comes from $pkg, which is not in Depends"
   done
