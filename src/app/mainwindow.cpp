@@ -10,6 +10,7 @@
 #include "app/dialogs/chartdialog.h"
 #include "app/dialogs/prefsdialog.h"
 #include "app/dialogs/selectaxisdialog.h"
+#include "app/dropsupport.h"
 #include "app/historylist.h"
 #include "app/langutils.h"
 #include "app/msgbox.h"
@@ -204,6 +205,7 @@ TfrmSheet::TfrmSheet(const TCommandLine &ACmd, QWidget *AParent) : QMainWindow(A
     CreateMenus();
     CreateToolBar();
     CreatePanel();
+    InstallMainWindowDrops(this);
 
     FLanguages = std::make_unique<TLanguageList>(ProgramDataFolder(), QStringLiteral("Language.cfg"));
     FLanguages->SetMenu(mnLanguage);
