@@ -6,6 +6,7 @@
 #include "app/controls/modal.h"
 #include "app/dialogs/axisdialog.h"
 #include "app/dialogs/prefsdialog.h"
+#include "app/dropsupport.h"
 #include "app/historylist.h"
 #include "app/inifile.h"
 #include "app/langutils.h"
@@ -1011,4 +1012,52 @@ TEST_F(MainWindow, NewAxesAndAxisEditing)
     EXPECT_EQ(Texts(Win->ItemList(), 0)[0], QStringLiteral("Renamed axis"));
     ModalAnswer = nullptr;
     EXPECT_FALSE(Win->EditItem(2));
+}
+
+TEST_F(MainWindow, DroppedFiles)
+{
+    Start();
+    auto urls = [](const QString &path) {
+        auto data = std::make_unique<QMimeData>();
+        data->setUrls({QUrl::fromLocalFile(path)});
+        return data;
+    };
+    TDropSupport *mainDrops = TDropSupport::Of(Win.get());
+    TDropSupport *rowDrops = TDropSupport::Of(Win->ChartList()->viewport());
+    TDropSupport *viewDrops = TDropSupport::Of(View.get());
+    ASSERT_TRUE(mainDrops && rowDrops && viewDrops);
+
+    // A sheet dropped onto a changed sheet asks first, as Load does: Cancel keeps the open sheet.
+    TypeDescription(QStringLiteral("typed"));
+    ASSERT_TRUE(Win->Changed());
+    Answers << maCancel;
+    EXPECT_TRUE(mainDrops->Drop(urls(Sample).get(), {5, 5}));
+    EXPECT_TRUE(Win->Changed());
+    EXPECT_TRUE(Win->Sheet()->Filename().isEmpty());
+    Answers << maNo;
+    EXPECT_TRUE(viewDrops->Drop(urls(Sample).get(), {5, 5}));
+    EXPECT_EQ(Win->Sheet()->Filename(), Sample);
+    EXPECT_FALSE(Win->Changed());
+
+    // A data file goes to the import for the chart under the drop: a chart row, or the chart's
+    // place in the view window.
+    const QString csv = Root + QStringLiteral("elsewhere/data.csv");
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("1;2\n");
+    f.close();
+    std::vector<int> charts;
+    for (TDropSupport *d : {rowDrops, viewDrops}) {
+        d->RunImport = [&](TImportedFile &file) { return charts.push_back(file.Chart), false; };
+    }
+    const QRect row = Win->ChartList()->visualItemRect(Win->ChartList()->topLevelItem(0));
+    EXPECT_TRUE(rowDrops->Drop(urls(csv).get(), row.center()));
+    const TFloatArea a = Win->Sheet()->GetChart(0)->Area();
+    const QPoint inChart = View->GraphArea()->mapTo(
+        View.get(), View->UnitToView(TFPoint{a.Left + a.Width / 2, a.Bottom + a.Height / 2}));
+    EXPECT_TRUE(viewDrops->Drop(urls(csv).get(), inChart));
+    EXPECT_EQ(charts, (std::vector<int>{0, 0}));
+    // Below the last row there is no chart to add to.
+    EXPECT_FALSE(
+        rowDrops->Drop(urls(csv).get(), {row.center().x(), Win->ChartList()->viewport()->height() - 2}));
 }
