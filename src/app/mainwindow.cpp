@@ -11,6 +11,7 @@
 #include "app/dialogs/prefsdialog.h"
 #include "app/dialogs/selectaxisdialog.h"
 #include "app/dropsupport.h"
+#include "app/helpsupport.h"
 #include "app/historylist.h"
 #include "app/langutils.h"
 #include "app/msgbox.h"
@@ -1761,15 +1762,8 @@ void TfrmSheet::CopyToClipboard()
 
 void TfrmSheet::Help()
 {
-    const QString file = ProgramDataFolder() + QStringLiteral("help/") + _("tv-help-en.html");
-    if (!QFileInfo(file).isFile()) {
+    if (!ShowManual(QString(), OpenUrl))
         ErrorBox(_("Help file not found!"), MousePos());
-        return;
-    }
-    const QUrl url = QUrl::fromLocalFile(file);
-    const bool ok = OpenUrl ? OpenUrl(url) : QDesktopServices::openUrl(url);
-    if (!ok)
-        ErrorBox(_("Help not available on this system!"), MousePos());
 }
 
 void TfrmSheet::About()

@@ -7,6 +7,7 @@
 #include "app/dialogs/axisdialog.h"
 #include "app/dialogs/prefsdialog.h"
 #include "app/dropsupport.h"
+#include "app/helpsupport.h"
 #include "app/historylist.h"
 #include "app/inifile.h"
 #include "app/langutils.h"
@@ -40,6 +41,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -792,9 +794,14 @@ TEST_F(MainWindow, HelpAndChangelogFiles)
     EXPECT_TRUE(QFileInfo(Urls[0].toLocalFile()).isFile());
     Win->Changelog();
     EXPECT_EQ(shown, progData + QStringLiteral("changelog-e.txt"));
+    // Without a web browser the program's own help window shows the manual.
     Win->OpenUrl = [](const QUrl &) { return false; };
+    const qsizetype boxes = Boxes.size();
     Win->Help();
-    EXPECT_EQ(Boxes.takeLast(), QStringLiteral("Help not available on this system!"));
+    EXPECT_EQ(Boxes.size(), boxes);
+    ASSERT_TRUE(HelpWindow()->isVisible());
+    EXPECT_EQ(HelpWindow()->findChild<QTextBrowser *>()->source(), Urls[0]);
+    HelpWindow()->close();
 
     // A build without a homepage hides the command instead of pointing at a placeholder.
     if (TavexHomepage().isEmpty()) {
@@ -1060,4 +1067,51 @@ TEST_F(MainWindow, DroppedFiles)
     // Below the last row there is no chart to add to.
     EXPECT_FALSE(
         rowDrops->Drop(urls(csv).get(), {row.center().x(), Win->ChartList()->viewport()->height() - 2}));
+}
+
+// Every command of the menus and every dialog has its section in both manuals.
+TEST_F(MainWindow, ManualsDescribeEveryCommandAndDialog)
+{
+    Start();
+    QStringList anchors;
+    std::function<void(QMenu *)> visit = [&](QMenu *menu) {
+        for (QAction *a : menu->actions()) {
+            if (a->menu())
+                visit(a->menu());
+            else if (const QString text = a->property("tavexText").toString(); !text.isEmpty()) {
+                const QString anchor = HelpAnchor(text);
+                EXPECT_FALSE(anchor.isEmpty()) << "no section for " << text.toStdString();
+                anchors << anchor;
+            }
+        }
+    };
+    for (QAction *a : Win->menuBar()->actions())
+        visit(a->menu());
+    EXPECT_GE(anchors.size(), 30);
+    for (const THelpAnchor &d : DialogHelpAnchors())
+        anchors << QString::fromLatin1(d.Anchor);
+    for (const char *file : {"tv-help-en.html", "tv-help-de.html"}) {
+        const QByteArray html = ReadAll(progData + QStringLiteral("help/") + QString::fromLatin1(file));
+        ASSERT_FALSE(html.isEmpty()) << file;
+        for (const QString &anchor : anchors)
+            EXPECT_TRUE(html.contains("id=\"" + anchor.toLatin1() + "\""))
+                << file << ": " << anchor.toStdString();
+    }
+    // The German catalogue names the German manual.
+    SelectTranslation(QStringLiteral("de"));
+    EXPECT_TRUE(ManualFile().endsWith(QStringLiteral("help/tv-help-de.html")));
+    SelectTranslation(QString());
+
+    // With TAVEX_SHOTS set, the two windows as the manuals show them (scripts/make-screenshots.sh).
+    const QString shots = qEnvironmentVariable("TAVEX_SHOTS");
+    if (shots.isEmpty())
+        return;
+    ASSERT_TRUE(Win->LoadSheetFile(QStringLiteral(TAVEX_FIXTURES "/../../examples/Example.xtv")));
+    View->resize(640, 560);
+    for (const char *lang : {"en", "de"}) {
+        Win->ChangeLanguage(QString::fromLatin1(lang));
+        QApplication::processEvents();
+        Win->grab().save(shots + QStringLiteral("/main-%1.png").arg(QLatin1String(lang)));
+        View->grab().save(shots + QStringLiteral("/view-%1.png").arg(QLatin1String(lang)));
+    }
 }

@@ -3,12 +3,14 @@
 #include "app/controls/modal.h"
 #include "app/controls/numedit.h"
 #include "app/controls/placement.h"
+#include "app/helpsupport.h"
 #include "app/inifile.h"
 #include "model/translate.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 
 TDialogSettings ReadDialogSettings(const TIniFile &AIni, const QString &ASection)
 {
@@ -50,7 +52,12 @@ void ResolveBuddies(QWidget *ARoot)
     }
 }
 
-TDialog::TDialog(QWidget *AParent) : QDialog(AParent) {}
+TDialog::TDialog(QWidget *AParent) : QDialog(AParent)
+{
+    // F1 opens the manual at this dialog's page.
+    connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
+            [this] { ShowManual(HelpAnchor(QString::fromLatin1(metaObject()->className()))); });
+}
 
 void TDialog::LoadFromIni(const QString &AIniName, const QString &ASection)
 {
