@@ -97,6 +97,14 @@ QString ManualFile()
     return ProgramDataFolder() + QStringLiteral("help/") + _("tv-help-en.html");
 }
 
+std::function<bool(const QUrl &)> &ManualUrlOpener()
+{
+    static std::function<bool(const QUrl &)> opener = [](const QUrl &url) {
+        return QDesktopServices::openUrl(url);
+    };
+    return opener;
+}
+
 namespace {
 QPointer<QWidget> &helpWindow()
 {
@@ -136,7 +144,7 @@ bool ShowManual(const QString &AAnchor, const std::function<bool(const QUrl &)> 
     QUrl url = QUrl::fromLocalFile(file);
     if (!AAnchor.isEmpty())
         url.setFragment(AAnchor);
-    if (AOpenUrl ? AOpenUrl(url) : QDesktopServices::openUrl(url))
+    if (AOpenUrl ? AOpenUrl(url) : ManualUrlOpener()(url))
         return true;
     // A bare machine without a registered browser still shows the manual.
     QWidget *w = HelpWindow();

@@ -26,9 +26,13 @@ QString HelpAnchor(const QString &ASubject);
 QString ManualFile();
 
 // Opens the manual at AAnchor (empty: its beginning) in the desktop's web browser through AOpenUrl
-// (QDesktopServices when empty). When no browser takes it, the program's own help window shows it.
+// (ManualUrlOpener when empty). When no browser takes it, the program's own help window shows it.
 // False only when the manual file is missing.
 bool ShowManual(const QString &AAnchor, const std::function<bool(const QUrl &)> &AOpenUrl = {});
+
+// What opens the manual's address when the caller names nothing: the desktop's browser, unless a
+// test put something else here.
+std::function<bool(const QUrl &)> &ManualUrlOpener();
 
 // The program's own help window (created on first use), for tests and the fallback above.
 QWidget *HelpWindow();

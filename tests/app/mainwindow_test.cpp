@@ -5,6 +5,7 @@
 #include "app/cmdline.h"
 #include "app/controls/modal.h"
 #include "app/dialogs/axisdialog.h"
+#include "app/dialogs/chartdialog.h"
 #include "app/dialogs/prefsdialog.h"
 #include "app/dropsupport.h"
 #include "app/helpsupport.h"
@@ -40,6 +41,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTreeWidget>
@@ -1101,6 +1103,23 @@ TEST_F(MainWindow, ManualsDescribeEveryCommandAndDialog)
     SelectTranslation(QStringLiteral("de"));
     EXPECT_TRUE(ManualFile().endsWith(QStringLiteral("help/tv-help-de.html")));
     SelectTranslation(QString());
+
+    // F1 in a dialog opens the manual at the dialog's page.
+    const auto previous = ManualUrlOpener();
+    ManualUrlOpener() = [this](const QUrl &url) { return Urls << url, true; };
+    {
+        TChartDialog dlg;
+        QShortcut *f1 = nullptr;
+        for (QShortcut *sc : dlg.findChildren<QShortcut *>())
+            if (sc->key() == QKeySequence(Qt::Key_F1))
+                f1 = sc;
+        ASSERT_TRUE(f1);
+        emit f1->activated();
+    }
+    ManualUrlOpener() = previous;
+    ASSERT_FALSE(Urls.isEmpty());
+    EXPECT_EQ(Urls.last().fragment(), QStringLiteral("dlg-chart"));
+    EXPECT_TRUE(Urls.last().path().endsWith(QStringLiteral("help/tv-help-en.html")));
 
     // With TAVEX_SHOTS set, the two windows as the manuals show them (scripts/make-screenshots.sh).
     const QString shots = qEnvironmentVariable("TAVEX_SHOTS");
