@@ -11,6 +11,7 @@ PACKAGES=(
   gettext fonts-dejavu-core fonts-liberation2
   qt6-image-formats-plugins
   xvfb xauth ghostscript openbox xdotool x11-utils
+  desktop-file-utils appstream shared-mime-info libglib2.0-bin dpkg-dev
   clang-14 libclang-rt-14-dev
 )
 

@@ -8,3 +8,12 @@ QString TavexVersion()
 {
     return QStringLiteral(TAVEX_VERSION);
 }
+
+#ifndef TAVEX_HOMEPAGE
+#define TAVEX_HOMEPAGE ""
+#endif
+
+QString TavexHomepage()
+{
+    return QStringLiteral(TAVEX_HOMEPAGE);
+}

@@ -10,6 +10,8 @@
 #include "app/dialogs/chartdialog.h"
 #include "app/dialogs/prefsdialog.h"
 #include "app/dialogs/selectaxisdialog.h"
+#include "app/dropsupport.h"
+#include "app/helpsupport.h"
 #include "app/historylist.h"
 #include "app/langutils.h"
 #include "app/msgbox.h"
@@ -22,6 +24,7 @@
 #include "model/translate.h"
 #include "render/printtargets.h"
 #include "render/pstarget.h"
+#include "version.h"
 
 #include <QAction>
 #include <QApplication>
@@ -203,6 +206,7 @@ TfrmSheet::TfrmSheet(const TCommandLine &ACmd, QWidget *AParent) : QMainWindow(A
     CreateMenus();
     CreateToolBar();
     CreatePanel();
+    InstallMainWindowDrops(this);
 
     FLanguages = std::make_unique<TLanguageList>(ProgramDataFolder(), QStringLiteral("Language.cfg"));
     FLanguages->SetMenu(mnLanguage);
@@ -350,7 +354,8 @@ void TfrmSheet::CreateActions()
         "&Documentation", [this] { Help(); }, K(Qt::Key_F1));
     make("&About", [this] { About(); });
     make("&References", [this] { References(); });
-    make("&Homepage", [this] { Homepage(); });
+    // Without an address chosen at build time the command is hidden, not left pointing nowhere.
+    make("&Homepage", [this] { Homepage(); })->setVisible(!TavexHomepage().isEmpty());
     make("&Changelog", [this] { Changelog(); });
     make(
         "&View", [this] { ShowView(); }, K(Qt::Key_F4));
@@ -1793,15 +1798,8 @@ void TfrmSheet::CopyToClipboard()
 
 void TfrmSheet::Help()
 {
-    const QString file = ProgramDataFolder() + QStringLiteral("help/") + _("tv-help-en.html");
-    if (!QFileInfo(file).isFile()) {
+    if (!ShowManual(QString(), OpenUrl))
         ErrorBox(_("Help file not found!"), MousePos());
-        return;
-    }
-    const QUrl url = QUrl::fromLocalFile(file);
-    const bool ok = OpenUrl ? OpenUrl(url) : QDesktopServices::openUrl(url);
-    if (!ok)
-        ErrorBox(_("Help not available on this system!"), MousePos());
 }
 
 void TfrmSheet::About()
@@ -1825,7 +1823,9 @@ void TfrmSheet::References()
 
 void TfrmSheet::Homepage()
 {
-    const QUrl url(_("https://tavex.example.org/"));
+    const QUrl url(TavexHomepage());
+    if (url.isEmpty())
+        return;
     if (!(OpenUrl ? OpenUrl(url) : QDesktopServices::openUrl(url)))
         ErrorBox(_("No web browser could be started."), MousePos());
 }

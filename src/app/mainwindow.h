@@ -33,6 +33,7 @@ class TAxisItem;
 class TChart;
 class TChartItem;
 class TTextItem;
+struct TImportedFile;
 struct TCommandLine;
 
 // The picture formats the window exports besides EPS.
@@ -135,6 +136,9 @@ public:
     // first when none is selected, opens the object's dialog and keeps the object only on OK; the
     // result is whether it was added.
     bool AddCurve();
+    // A data curve on chart AFile.Chart from the file the import dialog has set up (a dropped data
+    // file); the file is read on a worker, cancellable, and the curve dialog then shows its data.
+    bool AddCurveFromImport(const TImportedFile &AFile);
     // Needs a selected chart with a data curve; the fit belongs to the chart's first curve.
     bool AddFit();
     bool AddGraph(TGraphType AType);

@@ -3,6 +3,8 @@
 // line of its own. The history is kept apart from the window's other code in this file.
 #include "app/mainwindow.h"
 
+#include "app/dropsupport.h"
+
 #include "model/sheet.h"
 #include "model/sheethistory.h"
 
@@ -17,6 +19,7 @@ void TfrmSheet::SetViewWindow(TfrmView *AView)
     // Undo right after a move with the mouse, while the view window has the focus.
     if (FView)
         FView->addActions({acUndo, acRedo});
+    InstallViewDrops(this, FView);
 }
 
 void TfrmSheet::ResetHistory()

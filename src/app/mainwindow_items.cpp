@@ -6,16 +6,24 @@
 #include "app/apppaths.h"
 #include "app/controls/modal.h"
 #include "app/controls/placement.h"
+#include "app/controls/progress.h"
 #include "app/dialogs/curvedialog.h"
 #include "app/dialogs/drawingdialog.h"
 #include "app/dialogs/fitdialog.h"
 #include "app/dialogs/functiondialog.h"
 #include "app/dialogs/graphdialog.h"
 #include "app/dialogs/imagedialog.h"
+#include "app/dropsupport.h"
 #include "app/msgbox.h"
+#include "app/viewwindow.h"
+#include "dataio/csvimport.h"
 #include "model/items.h"
 #include "model/sheet.h"
 #include "model/translate.h"
+
+#include <QFileInfo>
+#include <QStatusBar>
+#include <QTreeWidget>
 
 namespace {
 
@@ -122,6 +130,43 @@ bool TfrmSheet::AddCurve()
     TCurveItem *curve = ch->AddCurve();
     curve->XAxID = x;
     curve->YAxID = y;
+    return FinishNewObject(*ch, ch->ItemCount() - 1);
+}
+
+bool TfrmSheet::AddCurveFromImport(const TImportedFile &AFile)
+{
+    if (!FSheet->GetChart(AFile.Chart))
+        return false;
+    ChartList()->setCurrentItem(ChartList()->topLevelItem(AFile.Chart));
+    // The worker owns what it reads: a cancelled import goes on alone and changes nothing here.
+    struct TJob
+    {
+        TColumnImport Import;
+        TDataArray Data;
+        TImportResult Result = irCancelled;
+    };
+    auto job = std::make_shared<TJob>();
+    job->Import.Format = AFile.Format;
+    job->Import.Settings = AFile.Settings;
+    QStatusBar *bar = FView && FView->isVisible()
+                          ? FView->findChild<QStatusBar *>(QStringLiteral("StatusBar"))
+                          : statusBar();
+    const QString path = AFile.Path;
+    const bool finished =
+        TProgressJob::Run(bar, SafeFormat(_("Importing %1"), {QFileInfo(path).fileName()}), true,
+                          [job, path] { job->Result = job->Import.Import(path, job->Data); });
+    if (!finished || job->Result != irOk)
+        return false;
+    TChart *ch = FSheet->GetChart(FSelChart);
+    int x = -1, y = -1;
+    if (!ch || !EnsureAxes(*ch, false, x, y))
+        return false;
+    TCurveItem *curve = ch->AddCurve();
+    curve->XAxID = x;
+    curve->YAxID = y;
+    curve->DataTable.DataCols = TDataCols{dcValX, dcValY};
+    curve->DataTable.Count = int32_t(job->Data.size());
+    curve->DataTable.Data = std::move(job->Data);
     return FinishNewObject(*ch, ch->ItemCount() - 1);
 }
 

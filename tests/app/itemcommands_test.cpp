@@ -450,7 +450,8 @@ TEST_F(ItemCommands, EveryCommandIsEnabledAndDoesSomething)
     walkMenu = [&](QMenu *m) {
         for (int i = 0; i < m->actions().size(); ++i) {
             QAction *a = m->actions().at(i);
-            if (a->isSeparator())
+            // A hidden command (the homepage of a build without one) is not offered at all.
+            if (a->isSeparator() || !a->isVisible())
                 continue;
             if (a->menu()) {
                 walkMenu(a->menu());

@@ -5,7 +5,10 @@
 #include "app/cmdline.h"
 #include "app/controls/modal.h"
 #include "app/dialogs/axisdialog.h"
+#include "app/dialogs/chartdialog.h"
 #include "app/dialogs/prefsdialog.h"
+#include "app/dropsupport.h"
+#include "app/helpsupport.h"
 #include "app/historylist.h"
 #include "app/inifile.h"
 #include "app/langutils.h"
@@ -14,9 +17,11 @@
 #include "app/progversion.h"
 #include "app/viewwindow.h"
 #include "app/windowplace.h"
+#include "dataio/csvimport.h"
 #include "model/items.h"
 #include "model/messages.h"
 #include "model/sheet.h"
+#include "version.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,7 +42,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -789,9 +796,21 @@ TEST_F(MainWindow, HelpAndChangelogFiles)
     EXPECT_TRUE(QFileInfo(Urls[0].toLocalFile()).isFile());
     Win->Changelog();
     EXPECT_EQ(shown, progData + QStringLiteral("changelog-e.txt"));
+    // Without a web browser the program's own help window shows the manual.
     Win->OpenUrl = [](const QUrl &) { return false; };
+    const qsizetype boxes = Boxes.size();
     Win->Help();
-    EXPECT_EQ(Boxes.takeLast(), QStringLiteral("Help not available on this system!"));
+    EXPECT_EQ(Boxes.size(), boxes);
+    ASSERT_TRUE(HelpWindow()->isVisible());
+    EXPECT_EQ(HelpWindow()->findChild<QTextBrowser *>()->source(), Urls[0]);
+    HelpWindow()->close();
+
+    // A build without a homepage hides the command instead of pointing at a placeholder.
+    if (TavexHomepage().isEmpty()) {
+        EXPECT_FALSE(Win->FindAction(QStringLiteral("&Homepage"))->isVisible());
+        Win->Homepage();
+        EXPECT_EQ(Urls.size(), 1);
+    }
 
     // A program without its data files.
     SetProgramDataFolder(Root + QStringLiteral("tmp/"));
@@ -1000,4 +1019,148 @@ TEST_F(MainWindow, NewAxesAndAxisEditing)
     };
     EXPECT_TRUE(Win->EditItem(0));
     EXPECT_EQ(Texts(Win->ItemList(), 0)[0], QStringLiteral("Renamed axis"));
+}
+
+TEST_F(MainWindow, DroppedFiles)
+{
+    Start();
+    auto urls = [](const QString &path) {
+        auto data = std::make_unique<QMimeData>();
+        data->setUrls({QUrl::fromLocalFile(path)});
+        return data;
+    };
+    TDropSupport *mainDrops = TDropSupport::Of(Win.get());
+    TDropSupport *rowDrops = TDropSupport::Of(Win->ChartList()->viewport());
+    TDropSupport *viewDrops = TDropSupport::Of(View.get());
+    ASSERT_TRUE(mainDrops && rowDrops && viewDrops);
+
+    // A sheet dropped onto a changed sheet asks first, as Load does: Cancel keeps the open sheet.
+    TypeDescription(QStringLiteral("typed"));
+    ASSERT_TRUE(Win->Changed());
+    Answers << maCancel;
+    EXPECT_TRUE(mainDrops->Drop(urls(Sample).get(), {5, 5}));
+    EXPECT_TRUE(Win->Changed());
+    EXPECT_TRUE(Win->Sheet()->Filename().isEmpty());
+    Answers << maNo;
+    EXPECT_TRUE(viewDrops->Drop(urls(Sample).get(), {5, 5}));
+    EXPECT_EQ(Win->Sheet()->Filename(), Sample);
+    EXPECT_FALSE(Win->Changed());
+
+    // A data file goes to the import for the chart under the drop: a chart row, or the chart's
+    // place in the view window.
+    const QString csv = Root + QStringLiteral("elsewhere/data.csv");
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("1;2\n");
+    f.close();
+    std::vector<int> charts;
+    for (TDropSupport *d : {rowDrops, viewDrops}) {
+        d->RunImport = [&](TImportedFile &file) { return charts.push_back(file.Chart), false; };
+    }
+    const QRect row = Win->ChartList()->visualItemRect(Win->ChartList()->topLevelItem(0));
+    EXPECT_TRUE(rowDrops->Drop(urls(csv).get(), row.center()));
+    const TFloatArea a = Win->Sheet()->GetChart(0)->Area();
+    const QPoint inChart = View->GraphArea()->mapTo(
+        View.get(), View->UnitToView(TFPoint{a.Left + a.Width / 2, a.Bottom + a.Height / 2}));
+    EXPECT_TRUE(viewDrops->Drop(urls(csv).get(), inChart));
+    EXPECT_EQ(charts, (std::vector<int>{0, 0}));
+    // Below the last row there is no chart to add to.
+    EXPECT_FALSE(
+        rowDrops->Drop(urls(csv).get(), {row.center().x(), Win->ChartList()->viewport()->height() - 2}));
+
+    // An accepted import reads the file into a new data curve of that chart, through the curve
+    // dialog: Cancel there adds nothing, OK keeps the curve with the file's points.
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("1;2\n2;4\n3;8\n");
+    f.close();
+    rowDrops->RunImport = [](TImportedFile &file) {
+        file.Format = DefaultCsvFormatSettings();
+        file.Settings = DefaultImportColumns(TDataCols{dcValX, dcValY});
+        return true;
+    };
+    TChart *ch = Win->Sheet()->GetChart(0);
+    const int count = ch->ItemCount();
+    QStringList titles;
+    ModalAnswer = [&](QDialog &d) {
+        titles << d.windowTitle();
+        d.reject();
+    };
+    EXPECT_TRUE(rowDrops->Drop(urls(csv).get(), row.center()));
+    EXPECT_EQ(ch->ItemCount(), count);
+    ModalAnswer = [&](QDialog &d) {
+        titles << d.windowTitle();
+        d.accept();
+    };
+    EXPECT_TRUE(rowDrops->Drop(urls(csv).get(), row.center()));
+    ASSERT_EQ(ch->ItemCount(), count + 1);
+    auto *curve = dynamic_cast<TCurveItem *>(ch->GetChartItem(count));
+    ASSERT_TRUE(curve);
+    EXPECT_EQ(curve->DataTable.Count, 3);
+    EXPECT_EQ(curve->DataTable.Data.at(2).Val.Y, 8);
+    EXPECT_EQ(titles.size(), 2);
+    EXPECT_TRUE(titles.value(0).startsWith(QStringLiteral("Create"))) << titles.value(0).toStdString();
+}
+
+// Every command of the menus and every dialog has its section in both manuals.
+TEST_F(MainWindow, ManualsDescribeEveryCommandAndDialog)
+{
+    Start();
+    QStringList anchors;
+    std::function<void(QMenu *)> visit = [&](QMenu *menu) {
+        for (QAction *a : menu->actions()) {
+            if (a->menu())
+                visit(a->menu());
+            else if (const QString text = a->property("tavexText").toString(); !text.isEmpty()) {
+                const QString anchor = HelpAnchor(text);
+                EXPECT_FALSE(anchor.isEmpty()) << "no section for " << text.toStdString();
+                anchors << anchor;
+            }
+        }
+    };
+    for (QAction *a : Win->menuBar()->actions())
+        visit(a->menu());
+    EXPECT_GE(anchors.size(), 30);
+    for (const THelpAnchor &d : DialogHelpAnchors())
+        anchors << QString::fromLatin1(d.Anchor);
+    for (const char *file : {"tv-help-en.html", "tv-help-de.html"}) {
+        const QByteArray html = ReadAll(progData + QStringLiteral("help/") + QString::fromLatin1(file));
+        ASSERT_FALSE(html.isEmpty()) << file;
+        for (const QString &anchor : anchors)
+            EXPECT_TRUE(html.contains("id=\"" + anchor.toLatin1() + "\""))
+                << file << ": " << anchor.toStdString();
+    }
+    // The German catalogue names the German manual.
+    SelectTranslation(QStringLiteral("de"));
+    EXPECT_TRUE(ManualFile().endsWith(QStringLiteral("help/tv-help-de.html")));
+    SelectTranslation(QString());
+
+    // F1 in a dialog opens the manual at the dialog's page.
+    const auto previous = ManualUrlOpener();
+    ManualUrlOpener() = [this](const QUrl &url) { return Urls << url, true; };
+    {
+        TChartDialog dlg;
+        QShortcut *f1 = nullptr;
+        for (QShortcut *sc : dlg.findChildren<QShortcut *>())
+            if (sc->key() == QKeySequence(Qt::Key_F1))
+                f1 = sc;
+        ASSERT_TRUE(f1);
+        emit f1->activated();
+    }
+    ManualUrlOpener() = previous;
+    ASSERT_FALSE(Urls.isEmpty());
+    EXPECT_EQ(Urls.last().fragment(), QStringLiteral("dlg-chart"));
+    EXPECT_TRUE(Urls.last().path().endsWith(QStringLiteral("help/tv-help-en.html")));
+
+    // With TAVEX_SHOTS set, the two windows as the manuals show them (scripts/make-screenshots.sh).
+    const QString shots = qEnvironmentVariable("TAVEX_SHOTS");
+    if (shots.isEmpty())
+        return;
+    ASSERT_TRUE(Win->LoadSheetFile(QStringLiteral(TAVEX_FIXTURES "/../../examples/Example.xtv")));
+    View->resize(640, 560);
+    for (const char *lang : {"en", "de"}) {
+        Win->ChangeLanguage(QString::fromLatin1(lang));
+        QApplication::processEvents();
+        Win->grab().save(shots + QStringLiteral("/main-%1.png").arg(QLatin1String(lang)));
+        View->grab().save(shots + QStringLiteral("/view-%1.png").arg(QLatin1String(lang)));
+    }
 }

@@ -4,6 +4,7 @@
 #include "app/controls/numedit.h"
 #include "app/controls/placement.h"
 #include "app/controls/templatebuttons.h"
+#include "app/helpsupport.h"
 #include "app/inifile.h"
 #include "model/items.h"
 #include "model/sheet.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
+#include <QShortcut>
 
 TDialogSettings ReadDialogSettings(const TIniFile &AIni, const QString &ASection)
 {
@@ -56,7 +58,12 @@ void ResolveBuddies(QWidget *ARoot)
     }
 }
 
-TDialog::TDialog(QWidget *AParent) : QDialog(AParent) {}
+TDialog::TDialog(QWidget *AParent) : QDialog(AParent)
+{
+    // F1 opens the manual at this dialog's page.
+    connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
+            [this] { ShowManual(HelpAnchor(QString::fromLatin1(metaObject()->className()))); });
+}
 
 void TDialog::LoadFromIni(const QString &AIniName, const QString &ASection)
 {

@@ -495,7 +495,7 @@ bool TAxisDialog::eventFilter(QObject *AObject, QEvent *AEvent)
 void TAxisDialog::LoadFromIni(const QString &AIniName)
 {
     TDialog::LoadFromIni(AIniName, QStringLiteral("Axis"));
-    FDateFormats = ReadDateFormats(ProgramFolder() + QStringLiteral("DateFormats.cfg"));
+    FDateFormats = ReadDateFormats(ProgramDataFolder() + QStringLiteral("DateFormats.cfg"));
 }
 
 void TAxisDialog::Prepare(TAxisItem &AAxis)
