@@ -14,11 +14,11 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <thread>
-#include <cstdlib>
-#include <cstring>
 #include <vector>
 
 TArchiveLimits &ArchiveLimits()

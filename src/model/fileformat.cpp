@@ -10,9 +10,9 @@
 #include <sys/mman.h>
 #endif
 
-#include <charconv>
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>

@@ -15,9 +15,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
-#include <stdexcept>
 
 // ---------------------------------------------------------------------------------------------
 // Reals: the shortest text that reads back to the same double (at most 17 significant digits),

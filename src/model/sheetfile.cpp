@@ -337,7 +337,8 @@ public:
     bool Read(zip_t *zip)
     {
         TXmlRowStream stream("Data", "V", FStore);
-        FStore.SetDocumentSize(uint64_t(std::max<int64_t>(0, ZipEntrySize(zip, QString::fromLatin1(DocumentEntry)))));
+        FStore.SetDocumentSize(
+            uint64_t(std::max<int64_t>(0, ZipEntrySize(zip, QString::fromLatin1(DocumentEntry)))));
         return ZipReadEntryPieces(
                    zip, QString::fromLatin1(DocumentEntry), ArchiveLimits().MaxDocumentSize,
                    [&stream](const char *data, size_t size) { return stream.Feed(data, size); }) &&
@@ -442,9 +443,8 @@ bool TSheet::loadFile(const QString &AName, bool streamed)
     // cannot take falls back to reading the entry whole.
     TStreamedDocument prepared;
     const bool isStreamed = opened && streamed && prepared.Read(zip.Handle());
-    if (!isStreamed &&
-        (!opened ||
-         !zip.ReadEntry(QString::fromLatin1(DocumentEntry), ArchiveLimits().MaxDocumentSize, document))) {
+    if (!isStreamed && (!opened || !zip.ReadEntry(QString::fromLatin1(DocumentEntry),
+                                                  ArchiveLimits().MaxDocumentSize, document))) {
         // Nothing of the sheet was touched yet: it stays as it was, under its own name.
         FLoadFailed = true;
         reportReadError(AName, archiveErrorReason(AName, zip, opened));

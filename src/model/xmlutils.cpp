@@ -633,7 +633,9 @@ bool TXmlRowStream::Process(bool final)
         char *const begin = FPending.data();
         char *const end = begin + FPending.size();
         char *p = begin + FPos;
-        auto toMarkup = [this](const char *from, const char *to) { FMarkup.append(from, qsizetype(to - from)); };
+        auto toMarkup = [this](const char *from, const char *to) {
+            FMarkup.append(from, qsizetype(to - from));
+        };
         switch (FState) {
         case Start:
             if (p == end)
@@ -725,8 +727,8 @@ bool TXmlRowStream::Process(bool final)
                     return false;
                 continue;
             }
-            if (*q != '<' ||
-                (q[1] != '/' && (std::memcmp(q + 1, FRow.data(), rowLength) != 0 || q[1 + rowLength] != '>'))) {
+            if (*q != '<' || (q[1] != '/' &&
+                              (std::memcmp(q + 1, FRow.data(), rowLength) != 0 || q[1 + rowLength] != '>'))) {
                 if (!notRun())
                     return false;
                 continue;

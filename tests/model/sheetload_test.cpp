@@ -85,12 +85,14 @@ TEST(XmlRowStream, ReadsAsTheWholeTreeInPiecesOfAnySize)
         {"two runs and markup between",
          "<A><Data><V>1</V></Data></A><!-- <Data><V>9</V></Data> --><B><Data>\n<V>x y</V><V>2</V></Data></B>",
          true},
-        {"markup that only looks like rows", "<?pi <Data><V>1</V></Data>?><![CDATA[<Data><V>2</V></Data>]]>", true},
+        {"markup that only looks like rows", "<?pi <Data><V>1</V></Data>?><![CDATA[<Data><V>2</V></Data>]]>",
+         true},
         {"empty and blank data", "<Data/><Data>  </Data><Data></Data>", true},
         {"rows behind a comment stay in the tree", "<Data><!-- c --><V>1</V></Data>", true},
         {"a reference in the first row", "<Data><V>1&amp;2</V><V>3</V></Data>", true},
         {"another element first", "<Data><W>1</W><V>2</V></Data>", true},
-        {"Latin-1 before the rows", "<Description>Gr\xfc\xdf\x65</Description><Data><V>1 2</V></Data><E>\xe9</E>", true},
+        {"Latin-1 before the rows",
+         "<Description>Gr\xfc\xdf\x65</Description><Data><V>1 2</V></Data><E>\xe9</E>", true},
         {"an attribute leaves the rest to the tree", "<E a=\"1\"/><Data><V>1</V></Data>", true},
         {"a comment after rows", "<Data><V>1</V><!-- c --><V>2</V></Data>", false},
         {"a reference after rows", "<Data><V>1</V><V>&lt;</V></Data>", false},
@@ -104,7 +106,8 @@ TEST(XmlRowStream, ReadsAsTheWholeTreeInPiecesOfAnySize)
         const std::string document = Head + "<Sheet>" + c.body + (cut ? "" : "</Sheet>\n</Tavex-Data>\n");
         const std::string expected = c.streams ? whole(document) : "-";
         ASSERT_NE(c.streams ? expected : "", "-") << c.name;
-        for (size_t piece : {size_t(1), size_t(2), size_t(3), size_t(7), size_t(13), size_t(64), document.size()})
+        for (size_t piece :
+             {size_t(1), size_t(2), size_t(3), size_t(7), size_t(13), size_t(64), document.size()})
             EXPECT_EQ(streamed(document, piece), expected) << c.name << ", pieces of " << piece;
     }
     // Documents that do not start with "<" (a byte-order mark, UTF-16) are left to the whole reading.
@@ -160,8 +163,13 @@ TEST(SheetLoad, RandomTablesLoadAsWhenReadWhole)
                                  {dcValY},
                                  {dcValX},
                                  {}};
-    const double special[] = {0.0, -0.0, 1.5, -2.25e-300, std::numeric_limits<double>::max(),
-                              std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::infinity(),
+    const double special[] = {0.0,
+                              -0.0,
+                              1.5,
+                              -2.25e-300,
+                              std::numeric_limits<double>::max(),
+                              std::numeric_limits<double>::denorm_min(),
+                              std::numeric_limits<double>::infinity(),
                               45678.5};
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -198,8 +206,10 @@ TEST(SheetLoad, RandomTablesLoadAsWhenReadWhole)
 // a plain number, rows beyond ASCII, a description in Latin-1.
 TEST(SheetLoad, HandMadeDocumentsLoadAsWhenReadWhole)
 {
-    const char *rows[] = {"<V>1 2</V>", "<V>1.5 -2 3 4 5 6 7 8</V>", "<V></V>", "<V>  7\t8 </V>",
-                          "<V>x 2</V>", "<V>1e400 2</V>", "<V>0x10 1,5</V>", "<V>2024-02-29_12:00:00 5 1 2</V>",
+    const char *rows[] = {"<V>1 2</V>",       "<V>1.5 -2 3 4 5 6 7 8</V>",
+                          "<V></V>",          "<V>  7\t8 </V>",
+                          "<V>x 2</V>",       "<V>1e400 2</V>",
+                          "<V>0x10 1,5</V>",  "<V>2024-02-29_12:00:00 5 1 2</V>",
                           "<V>3 nan inf</V>", "<V>-0 .5 5. 1e-5</V>"};
     // Column sets in hexadecimal: x y; with a symmetric, an asymmetric y error; a symmetric x error;
     // both errors; y alone; none; date-time and y; with an asymmetric y error; x alone.
@@ -226,24 +236,27 @@ TEST(SheetLoad, HandMadeDocumentsLoadAsWhenReadWhole)
         for (const char *cols : columns) {
             const bool time = cols[0] == '4' || cols[0] == '6';
             std::string data = "<Data>\n";
-            data += std::string("      ") + (time ? timeRows[shape.firstRow % 2] : rows[shape.firstRow]) + "\n";
+            data +=
+                std::string("      ") + (time ? timeRows[shape.firstRow % 2] : rows[shape.firstRow]) + "\n";
             for (const char *row : time ? std::vector<const char *>(std::begin(timeRows), std::end(timeRows))
                                         : std::vector<const char *>(std::begin(rows), std::end(rows)))
                 data += std::string("      ") + row + "\n";
             data += "    </Data>\n";
             const std::string columnsElement = std::string("<Columns>") + cols + "</Columns>\n";
             const std::string document =
-                Head + "<Sheet><Description>Gr\xfc\xdf\x65</Description><Count>1</Count><Chart000><Count>3</Count>"
-                       "<Item000><Type>Axis</Type><ID>$100</ID></Item000>"
-                       "<Item001><Type>Axis</Type><ID>$101</ID><SubType>1</SubType></Item001>"
-                       "<Item002><Type>Curve</Type><XAxis>$100</XAxis><YAxis>$101</YAxis>" +
+                Head +
+                "<Sheet><Description>Gr\xfc\xdf\x65</Description><Count>1</Count><Chart000><Count>3</Count>"
+                "<Item000><Type>Axis</Type><ID>$100</ID></Item000>"
+                "<Item001><Type>Axis</Type><ID>$101</ID><SubType>1</SubType></Item001>"
+                "<Item002><Type>Curve</Type><XAxis>$100</XAxis><YAxis>$101</YAxis>" +
                 (shape.columnsFirst ? columnsElement + data : data + columnsElement) +
                 "</Item002></Chart000></Sheet></Tavex-Data>\n";
             const QString file = dir.filePath(QStringLiteral("hand%1.xtv").arg(n++));
             {
                 TZipWriter zip(file);
                 ASSERT_TRUE(zip.Open());
-                ASSERT_TRUE(zip.AddEntry(QStringLiteral("TavexData.xml"), QByteArray::fromStdString(document)));
+                ASSERT_TRUE(
+                    zip.AddEntry(QStringLiteral("TavexData.xml"), QByteArray::fromStdString(document)));
                 ASSERT_TRUE(zip.Commit());
             }
             expectSameLoad(file, (std::string(shape.name) + ", columns " + cols).c_str());
