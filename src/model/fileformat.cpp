@@ -848,8 +848,9 @@ void TStreamedRows::BeginRun(uint64_t offset)
 
 void TStreamedRows::Grow(TRun &run, uint64_t offset)
 {
+    // Small tables grow as usual and keep little room; from a thousand rows on the estimate holds.
     const size_t n = run.Data.size();
-    size_t want = std::max<size_t>(4096, n + n / 8);
+    size_t want = n < 1024 ? std::max<size_t>(64, 2 * n) : n + n / 8;
     if (n >= 1024 && FSize > offset && offset > run.Start) {
         // As many rows again as the rest of the document holds at the length of these.
         const double length = double(offset - run.Start) / double(n);
