@@ -140,6 +140,19 @@ void BM_LoadSheet(benchmark::State &state)
     report(state, base, state.range(0));
 }
 
+// The same file read as before its rows were taken while inflating: the whole document first.
+void BM_LoadSheetWhole(benchmark::State &state)
+{
+    TFixture &f = fixture(state.range(0));
+    const double base = statusMiB("VmRSS");
+    resetPeak();
+    for (auto _ : state) {
+        TSheet sheet;
+        benchmark::DoNotOptimize(sheet.LoadFromFileWhole(f.file));
+    }
+    report(state, base, state.range(0));
+}
+
 void BM_ZlibDeflate(benchmark::State &state)
 {
     TFixture &f = fixture(state.range(0));
@@ -319,7 +332,13 @@ BENCHMARK(BM_DeflateLevel)
 BENCHMARK(BM_ZlibDeflate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_SaveSheet)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_ZlibInflate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_LoadSheet)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_LoadSheet)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2)->MeasureProcessCPUTime();
+BENCHMARK(BM_LoadSheetWhole)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2)
+    ->MeasureProcessCPUTime();
 BENCHMARK(BM_LoadLatin1Document)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();

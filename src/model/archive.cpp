@@ -13,8 +13,12 @@
 #endif
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 TArchiveLimits &ArchiveLimits()
@@ -180,6 +184,152 @@ bool inflateEntry(zip_t *zip, zip_uint64_t index, const zip_stat_t &st, QByteArr
 }
 
 } // namespace
+
+int64_t ZipEntrySize(zip_t *zip, const QString &name)
+{
+    const zip_int64_t index = zip ? zip_name_locate(zip, name.toUtf8().constData(), 0) : -1;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (index < 0 || zip_stat_index(zip, zip_uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
+        st.size > zip_uint64_t(INT64_MAX))
+        return -1;
+    return int64_t(st.size);
+}
+
+bool ZipReadEntryPieces(zip_t *zip, const QString &name, int64_t maxSize, const TZipPieceSink &sink)
+{
+    if (!zip)
+        return false;
+    const zip_int64_t index = zip_name_locate(zip, name.toUtf8().constData(), 0);
+    if (index < 0)
+        return false;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    constexpr zip_uint64_t needed =
+        ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
+    if (zip_stat_index(zip, zip_uint64_t(index), 0, &st) != 0 || (st.valid & needed) != needed ||
+        st.comp_method != ZIP_CM_DEFLATE || st.encryption_method != ZIP_EM_NONE || st.size == 0 ||
+        st.size > zip_uint64_t(maxSize) || st.size > st.comp_size * 1100 + 65536)
+        return false;
+    zip_file_t *file = zip_fopen_index(zip, zip_uint64_t(index), ZIP_FL_COMPRESSED);
+    if (!file)
+        return false;
+    z_stream z{};
+    if (inflateInit2(&z, -MAX_WBITS) != Z_OK) {
+        zip_fclose(file);
+        return false;
+    }
+
+    // The inflating runs on a thread of its own, a few pieces ahead of the sink, so that both take
+    // a core; the pieces go round between the two.
+    constexpr size_t PieceSize = 1 << 20;
+    constexpr int PieceCount = 4;
+    struct TPiece
+    {
+        std::vector<char> Bytes = std::vector<char>(PieceSize);
+        size_t Size = 0;
+    };
+    TPiece pieces[PieceCount];
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<TPiece *> full, free;
+    for (TPiece &piece : pieces)
+        free.push_back(&piece);
+    bool done = false, stop = false, inflated = false;
+
+    std::thread producer([&] {
+        std::vector<Bytef> in(64 * 1024);
+        uint32_t crc = 0;
+        int status = Z_OK;
+        bool ok = false;
+        for (;;) {
+            TPiece *piece;
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return stop || !free.empty(); });
+                if (stop)
+                    break;
+                piece = free.front();
+                free.pop_front();
+            }
+            piece->Size = 0;
+            auto *out = reinterpret_cast<Bytef *>(piece->Bytes.data());
+            bool end = false;
+            while (piece->Size < PieceSize && !end) {
+                if (z.avail_in == 0) {
+                    const zip_int64_t n = zip_fread(file, in.data(), in.size());
+                    if (n < 0 || (n == 0 && status != Z_STREAM_END) || (n > 0 && status == Z_STREAM_END)) {
+                        end = true; // damaged, short, or bytes after the end of the stream
+                        break;
+                    }
+                    if (n == 0) {
+                        ok = true;
+                        end = true;
+                        break;
+                    }
+                    z.next_in = in.data();
+                    z.avail_in = uInt(n);
+                }
+                if (status == Z_STREAM_END) {
+                    end = true; // bytes after the end of the stream
+                    break;
+                }
+                z.next_out = out + piece->Size;
+                z.avail_out = uInt(std::min<zip_uint64_t>(st.size - z.total_out, PieceSize - piece->Size));
+                // With the stated size reached the stream may still have to read its end; wanting
+                // more room is a buffer error.
+                const Bytef *from = z.next_out;
+                status = inflate(&z, Z_NO_FLUSH);
+                if (status != Z_OK && status != Z_STREAM_END) {
+                    end = true;
+                    break;
+                }
+                crc = ZipCrc32(crc, from, size_t(z.next_out - from));
+                piece->Size = size_t(z.next_out - out);
+            }
+            std::lock_guard lock(mutex);
+            if (piece->Size > 0)
+                full.push_back(piece);
+            else
+                free.push_back(piece);
+            if (end) {
+                inflated = ok && z.total_out == st.size && crc == st.crc;
+                done = true;
+                changed.notify_all();
+                break;
+            }
+            changed.notify_all();
+        }
+        std::lock_guard lock(mutex);
+        done = true;
+        changed.notify_all();
+    });
+
+    bool sunk = true;
+    for (;;) {
+        TPiece *piece;
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return done || !full.empty(); });
+            if (full.empty())
+                break;
+            piece = full.front();
+            full.pop_front();
+        }
+        sunk = sink(piece->Bytes.data(), piece->Size);
+        std::lock_guard lock(mutex);
+        free.push_back(piece);
+        changed.notify_all();
+        if (!sunk) {
+            stop = true;
+            break;
+        }
+    }
+    producer.join();
+    inflateEnd(&z);
+    zip_fclose(file);
+    return sunk && inflated;
+}
 
 bool ZipHasEntry(zip_t *zip, const QString &name)
 {

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -32,6 +33,15 @@ bool ZipHasEntry(zip_t *zip, const QString &name);
 // or larger than MaxSize bytes once inflated.
 bool ZipReadEntry(zip_t *zip, const QString &name, int64_t maxSize, QByteArray &data,
                   QString *error = nullptr);
+// Inflates the entry with exactly this name piece by piece (some MiB at a time, on a thread of its
+// own a few pieces ahead) into Sink, which runs on the calling thread. True when Sink took every
+// piece and the entry, a deflated one of stated size and CRC, proved whole; false as soon as
+// anything else shows, also after pieces were handed on. The caller then reads the entry with
+// ZipReadEntry, whose checks and messages stand.
+// The size the entry with exactly this name states for itself once inflated; -1 when there is none.
+int64_t ZipEntrySize(zip_t *zip, const QString &name);
+using TZipPieceSink = std::function<bool(const char *data, size_t size)>;
+bool ZipReadEntryPieces(zip_t *zip, const QString &name, int64_t maxSize, const TZipPieceSink &sink);
 // CRC-32 as zlib's crc32 computes it (start with 0), using carry-less multiplication where the
 // processor has it.
 uint32_t ZipCrc32(uint32_t crc, const void *data, size_t size);

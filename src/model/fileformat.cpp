@@ -6,10 +6,17 @@
 
 #include <fast_float/fast_float.h>
 
+#ifdef Q_OS_UNIX
+#include <sys/mman.h>
+#endif
+
+#include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <new>
 
 namespace {
 
@@ -605,33 +612,77 @@ const char *plainDecimal(const char *s, double &value)
     return p;
 }
 
-double realToken(const char *&p)
+// The next number of a row; false, with Value 0, when the token is missing or unreadable.
+bool readRealToken(const char *&p, double &value)
 {
     while (*p == ' ' || *p == '\t')
         ++p;
-    double plain;
-    if (const char *end = plainDecimal(p, plain)) {
+    if (const char *end = plainDecimal(p, value)) {
         p = end;
-        return plain;
+        return true;
     }
+    value = 0;
     const char *s, *e;
-    if (!nextToken(p, s, e)) {
-        ++UnreadValueCount();
-        return 0;
-    }
+    if (!nextToken(p, s, e))
+        return false;
     // Other numbers without the general checks when they start like one.
     if ((*s >= '0' && *s <= '9') || (*s == '-' && e - s > 1 && s[1] >= '0' && s[1] <= '9')) {
-        double v;
-        const auto res = fast_float::from_chars(s, e, v);
-        if (res.ec == std::errc() && res.ptr == e && std::isfinite(v))
-            return v;
+        const auto res = fast_float::from_chars(s, e, value);
+        if (res.ec == std::errc() && res.ptr == e && std::isfinite(value))
+            return true;
     }
-    double v = 0;
-    if (ParseFileReal(s, e, v))
-        return v;
-    ++UnreadValueCount();
-    return 0;
+    value = 0;
+    if (ParseFileReal(s, e, value))
+        return true;
+    value = 0;
+    return false;
 }
+
+double realToken(const char *&p)
+{
+    double v;
+    if (!readRealToken(p, v))
+        ++UnreadValueCount();
+    return v;
+}
+
+// The fields of a point that each token of a row of these columns goes to, in the order of the
+// row, as in ParseDataRow: bits 0..5 stand for Val.X, Val.Y, PErr.X, PErr.Y, MErr.X, MErr.Y.
+struct TRowLayout
+{
+    uint8_t Fields[DataRowTokens] = {};
+    int Count = 0;
+};
+
+TRowLayout rowLayout(TDataCols cols)
+{
+    enum : uint8_t { VX = 1, VY = 2, PX = 4, PY = 8, MX = 16, MY = 32 };
+    TRowLayout l;
+    auto add = [&l](uint8_t fields) { l.Fields[l.Count++] = fields; };
+    if (cols.contains(dcValX)) {
+        add(VX);
+        if (cols.contains(dcErrSX)) {
+            add(PX | MX);
+        } else if (cols.contains(dcErrAX)) {
+            add(PX);
+            add(MX);
+        }
+    }
+    if (cols.contains(dcValY)) {
+        add(VY);
+        if (cols.contains(dcErrSY)) {
+            add(PY | MY);
+        } else if (cols.contains(dcErrAY)) {
+            add(PY);
+            add(MY);
+        }
+    }
+    return l;
+}
+
+} // namespace
+
+namespace {
 
 } // namespace
 
@@ -709,7 +760,153 @@ TData ParseDataRow(TDataCols cols, const char *text)
     return d;
 }
 
+unsigned ReadDataRowTokens(const char *text, double tokens[DataRowTokens])
+{
+    unsigned unread = 0;
+    const char *p = text;
+    for (int i = 0; i < DataRowTokens; ++i) {
+        if (!readRealToken(p, tokens[i]))
+            unread |= 1u << i;
+    }
+    return unread;
+}
+
+bool DataRowTokensApply(TDataCols cols)
+{
+    return cols.contains(dcValX) || !cols.contains(dcTime);
+}
+
+void PlaceDataRowTokens(TDataCols cols, TData *points, size_t count)
+{
+    // The token each field comes from; fields no token fills read a zero behind the row's tokens.
+    const TRowLayout l = rowLayout(cols);
+    int from[6] = {6, 6, 6, 6, 6, 6};
+    for (int i = 0; i < l.Count; ++i) {
+        for (int f = 0; f < 6; ++f) {
+            if (l.Fields[i] & (1u << f))
+                from[f] = i;
+        }
+    }
+    bool same = true;
+    for (int f = 0; f < 6; ++f)
+        same = same && from[f] == (f < l.Count ? f : 6);
+    double row[DataRowTokens + 1] = {};
+    for (size_t r = 0; r < count; ++r) {
+        TData &d = points[r];
+        row[0] = d.Val.X;
+        row[1] = d.Val.Y;
+        row[2] = d.PErr.X;
+        row[3] = d.PErr.Y;
+        row[4] = d.MErr.X;
+        row[5] = d.MErr.Y;
+        if (same && l.Count == 2) {
+            d.PErr = {};
+            d.MErr = {};
+            continue;
+        }
+        d.Val = {row[from[0]], row[from[1]]};
+        d.PErr = {row[from[2]], row[from[3]]};
+        d.MErr = {row[from[4]], row[from[5]]};
+    }
+}
+
+int64_t UnreadDataTokens(TDataCols cols, unsigned unread)
+{
+    const unsigned used = (1u << rowLayout(cols).Count) - 1;
+    return std::popcount(unread & used);
+}
+
 TData ParseDataRow(TDataCols cols, const QString &text)
 {
     return ParseDataRow(cols, text.toUtf8().constData());
+}
+
+namespace {
+
+// Tables of millions of points are faulted in 2 MiB at a time where the system allows it: their
+// pages are touched once, in order, and the small pages cost most of the reading.
+void adviseHugePages(void *data, size_t size)
+{
+#ifdef MADV_HUGEPAGE
+    constexpr uintptr_t huge = uintptr_t(2) << 20;
+    const uintptr_t from = (reinterpret_cast<uintptr_t>(data) + huge - 1) & ~(huge - 1);
+    const uintptr_t to = (reinterpret_cast<uintptr_t>(data) + size) & ~(huge - 1);
+    if (to > from)
+        madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)size;
+#endif
+}
+
+} // namespace
+
+void TStreamedRows::BeginRun(uint64_t offset)
+{
+    FRuns.emplace_back().Start = offset;
+}
+
+void TStreamedRows::Grow(TRun &run, uint64_t offset)
+{
+    // Small tables grow as usual and keep little room; from a thousand rows on the estimate holds.
+    const size_t n = run.Data.size();
+    size_t want = n < 1024 ? std::max<size_t>(64, 2 * n) : n + n / 8;
+    if (n >= 1024 && FSize > offset && offset > run.Start) {
+        // As many rows again as the rest of the document holds at the length of these.
+        const double length = double(offset - run.Start) / double(n);
+        want = std::max(want, n + size_t(double(FSize - offset) / length * 1.03) + 1024);
+    }
+    run.Data.reserve(want);
+    adviseHugePages(run.Data.data(), run.Data.capacity() * sizeof(TData));
+}
+
+void TStreamedRows::Row(const char *text, uint64_t offset)
+{
+    TRun &run = FRuns.back();
+    ++run.Count;
+    if (run.Texts) {
+        run.Text.append(text);
+        run.Text.push_back(0);
+        return;
+    }
+    if (run.Data.size() == run.Data.capacity())
+        Grow(run, offset);
+    double tokens[DataRowTokens];
+    const unsigned unread = ReadDataRowTokens(text, tokens);
+    if (run.Count == 1 && (unread & 1u)) {
+        // A first token that is no number: a date-time, read once the columns are known.
+        TDataArray().swap(run.Data);
+        run.Texts = true;
+        run.Text.append(text);
+        run.Text.push_back(0);
+        return;
+    }
+    ++run.Unread[unread];
+    run.Data.push_back({{tokens[0], tokens[1]}, {tokens[2], tokens[3]}, {tokens[4], tokens[5]}});
+}
+
+bool TStreamedRows::Take(size_t i, TDataTable &table)
+{
+    if (i >= FRuns.size())
+        return false;
+    TRun &run = FRuns[i];
+    table.Data.clear();
+    if (run.Texts) {
+        table.Data.reserve(run.Count);
+        for (const char *p = run.Text.c_str(), *end = p + run.Text.size(); p < end; p += std::strlen(p) + 1)
+            table.Data.push_back(ParseDataRow(table.DataCols, p));
+        std::string().swap(run.Text);
+    } else {
+        if (!DataRowTokensApply(table.DataCols))
+            return false;
+        table.Data = std::move(run.Data);
+        PlaceDataRowTokens(table.DataCols, table.Data.data(), table.Data.size());
+        int64_t unread = 0;
+        for (unsigned m = 0; m < std::size(run.Unread); ++m)
+            unread += run.Unread[m] * UnreadDataTokens(table.DataCols, m);
+        UnreadValueCount() += unread;
+    }
+    table.Count = int32_t(table.Data.size());
+    run = TRun();
+    return true;
 }

@@ -14,7 +14,10 @@
 #include <QTime>
 
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 // ---------------------------------------------------------------------------------------------
 // Reals: the shortest text that reads back to the same double (at most 17 significant digits),
@@ -136,6 +139,53 @@ int FormatDataRow(TDataCols cols, const TData &point, char *buf);
 // Missing or invalid numbers give 0; an unreadable date-time gives now.
 TData ParseDataRow(TDataCols cols, const QString &text);
 TData ParseDataRow(TDataCols cols, const char *text);
+// The same in two steps, for rows read before their columns are known (the "Columns" element
+// follows "Data"): ReadDataRowTokens reads the first DataRowTokens numbers of a row by position and
+// returns a bit for each that is missing or unreadable (then 0); PlaceDataRowTokens turns points
+// that hold the tokens of a row in the order Val.X, Val.Y, PErr.X, PErr.Y, MErr.X, MErr.Y into the
+// points ParseDataRow would read, and UnreadDataTokens tells how many of the unread tokens
+// ParseDataRow would have counted. Date-time rows need their text: DataRowTokensApply is false for
+// their columns.
+constexpr int DataRowTokens = 6;
+unsigned ReadDataRowTokens(const char *text, double tokens[DataRowTokens]);
+bool DataRowTokensApply(TDataCols cols);
+void PlaceDataRowTokens(TDataCols cols, TData *points, size_t count);
+int64_t UnreadDataTokens(TDataCols cols, unsigned unread);
+
+// The rows of the "Data" elements of a document streamed through TXmlRowStream, each read by
+// position (ReadDataRowTokens) into a point until the columns of its table are known, then put in
+// place. A run whose first row does not start with a number is taken for date-time rows and keeps
+// its texts instead. With the document's size known, a run's table is reserved from the size of
+// its first rows and what is left of the document, so that it rarely grows by copying.
+class TStreamedRows final : public IXmlRowSink
+{
+public:
+    void SetDocumentSize(uint64_t size) { FSize = size; }
+    void BeginRun(uint64_t offset) override;
+    void Row(const char *text, uint64_t offset) override;
+    // Moves the points of run I into Table, whose columns are set; false, taking nothing, when the
+    // rows need the texts the run did not keep.
+    bool Take(size_t i, TDataTable &table);
+
+private:
+    struct TRun
+    {
+        TDataArray Data; // the tokens of each row in the order of the fields of a point
+        uint64_t Start = 0;
+        int64_t Unread[1 << DataRowTokens] = {}; // rows by the tokens they could not read
+        bool Texts = false;
+        std::string Text; // the row texts, each ended by a zero byte
+        size_t Count = 0;
+    };
+    void Grow(TRun &run, uint64_t offset);
+    std::vector<TRun> FRuns;
+    uint64_t FSize = 0;
+};
+// Thrown by the item loaders when streamed rows cannot be read as the whole document would read
+// them; the file is then read whole.
+struct EStreamedRowsRetry
+{
+};
 
 // Thrown inside the loaders when a required element is missing, and inside the savers when an entry
 // cannot be stored; the file operations catch them and report "Error reading file: " or the write

@@ -101,6 +101,12 @@ const TXmlRowRun *rowRunOf(const TXmlRows *rows, TXmlNode data)
 void loadDataRows(const TXmlRows *rows, TXmlNode data, TDataTable &table)
 {
     if (const TXmlRowRun *run = rowRunOf(rows, data)) {
+        if (run->Streamed != size_t(-1)) {
+            auto *streamed = dynamic_cast<TStreamedRows *>(rows->Sink);
+            if (!streamed || !streamed->Take(run->Streamed, table))
+                throw EStreamedRowsRetry();
+            return;
+        }
         table.Data.reserve(run->Count);
         XmlForEachRow(
             *run, [&table](const char *text) { table.Data.push_back(ParseDataRow(table.DataCols, text)); });

@@ -201,6 +201,9 @@ public:
     // sets LoadFailed and drops the file name, so that a plain Save cannot overwrite the damaged
     // file with the partial sheet.
     bool LoadFromFile(const QString &AName);
+    // The same, inflating the whole document before reading it, as files were read before their
+    // rows were taken while inflating; the streamed reading is tested against it.
+    bool LoadFromFileWhole(const QString &AName);
     // Replaces the file only after the new archive was written completely; on failure shows the
     // error, keeps the old file and the old file name, and returns false.
     bool SaveToFile(const QString &AName);
@@ -267,6 +270,7 @@ public:
 
 private:
     void StackCharts(int ASlots);
+    bool loadFile(const QString &AName, bool streamed);
 
     std::vector<std::unique_ptr<TChart>> FCharts;
 };

@@ -290,15 +290,13 @@ namespace {
 
 // Reads a sheet document that the caller hands over; it is parsed in place. On failure Reason
 // names a missing element, and stays empty when the document is no XML (the caller knows the bytes).
-bool loadDocument(TSheet &sheet, QByteArray &data, QString *reason = nullptr,
-                  TDataOptions options = {doData, doChart})
+// Reads the sheet from a parsed document; Parsed false stands for a document that is no XML.
+bool loadTree(TSheet &sheet, bool parsed, const pugi::xml_document &doc, const TXmlRows &rows,
+              QString *reason, TDataOptions options)
 {
-    sheet.Clear();
     bool ok = true;
-    pugi::xml_document doc;
-    TXmlRows rows;
     const int64_t unreadBefore = UnreadValueCount();
-    if (!XmlParseDocumentRows(doc, data, "Data", "V", rows)) {
+    if (!parsed) {
         ok = false;
     } else if (const TXmlNode node = XmlGetChild(doc.document_element(), "Sheet")) {
         try {
@@ -307,6 +305,9 @@ bool loadDocument(TSheet &sheet, QByteArray &data, QString *reason = nullptr,
             ok = false;
             if (reason)
                 *reason = e.Detail();
+        } catch (const EStreamedRowsRetry &) {
+            UnreadValueCount() = unreadBefore;
+            throw;
         }
     }
     sheet.DeriveDefaults();
@@ -314,6 +315,53 @@ bool loadDocument(TSheet &sheet, QByteArray &data, QString *reason = nullptr,
     sheet.FUnreadValues = UnreadValueCount() - unreadBefore;
     return ok;
 }
+
+bool loadDocument(TSheet &sheet, QByteArray &data, QString *reason = nullptr,
+                  TDataOptions options = {doData, doChart})
+{
+    sheet.Clear();
+    pugi::xml_document doc;
+    TXmlRows rows;
+    const bool parsed = XmlParseDocumentRows(doc, data, "Data", "V", rows);
+    return loadTree(sheet, parsed, doc, rows, reason, options);
+}
+
+// The document entry read as it is inflated, the rows of curves and graphs kept as numbers by
+// position: memory holds the values and the markup, never the document's text. Read is false when
+// this way cannot give exactly what loadDocument would (an entry that is not plainly deflated or
+// proves damaged, markup that is no XML, rows of a shape that needs their text); the caller then
+// reads the entry whole, which also finds the reason of a failure.
+class TStreamedDocument
+{
+public:
+    bool Read(zip_t *zip)
+    {
+        TXmlRowStream stream("Data", "V", FStore);
+        FStore.SetDocumentSize(
+            uint64_t(std::max<int64_t>(0, ZipEntrySize(zip, QString::fromLatin1(DocumentEntry)))));
+        return ZipReadEntryPieces(
+                   zip, QString::fromLatin1(DocumentEntry), ArchiveLimits().MaxDocumentSize,
+                   [&stream](const char *data, size_t size) { return stream.Feed(data, size); }) &&
+               stream.Finish() && stream.Parse(FDoc, FRows);
+    }
+    // Moves what was read into Sheet; false, with the sheet cleared, when rows need the text after all.
+    bool Load(TSheet &sheet, bool &ok, QString *reason)
+    {
+        sheet.Clear();
+        try {
+            ok = loadTree(sheet, true, FDoc, FRows, reason, {doData, doChart});
+        } catch (const EStreamedRowsRetry &) {
+            sheet.Clear();
+            return false;
+        }
+        return true;
+    }
+
+private:
+    TStreamedRows FStore;
+    pugi::xml_document FDoc;
+    TXmlRows FRows;
+};
 
 } // namespace
 
@@ -376,13 +424,27 @@ bool TSheet::LoadHistoryDocument(const QByteArray &AData)
 
 bool TSheet::LoadFromFile(const QString &AName)
 {
+    return loadFile(AName, true);
+}
+
+bool TSheet::LoadFromFileWhole(const QString &AName)
+{
+    return loadFile(AName, false);
+}
+
+bool TSheet::loadFile(const QString &AName, bool streamed)
+{
     if (!QFileInfo(AName).isFile())
         return false;
     TZipArchive zip;
     QByteArray document;
     const bool opened = zip.OpenRead(AName);
-    if (!opened ||
-        !zip.ReadEntry(QString::fromLatin1(DocumentEntry), ArchiveLimits().MaxDocumentSize, document)) {
+    // The streamed reading has the whole entry checked before the sheet is touched; anything it
+    // cannot take falls back to reading the entry whole.
+    TStreamedDocument prepared;
+    const bool isStreamed = opened && streamed && prepared.Read(zip.Handle());
+    if (!isStreamed && (!opened || !zip.ReadEntry(QString::fromLatin1(DocumentEntry),
+                                                  ArchiveLimits().MaxDocumentSize, document))) {
         // Nothing of the sheet was touched yet: it stays as it was, under its own name.
         FLoadFailed = true;
         reportReadError(AName, archiveErrorReason(AName, zip, opened));
@@ -391,7 +453,13 @@ bool TSheet::LoadFromFile(const QString &AName)
     FFileName = AName;
     FZipFile = zip.Handle();
     QString reason;
-    const bool ok = loadDocument(*this, document, &reason);
+    bool ok = false;
+    if (!isStreamed || !prepared.Load(*this, ok, &reason)) {
+        reason.clear();
+        if (document.isEmpty())
+            zip.ReadEntry(QString::fromLatin1(DocumentEntry), ArchiveLimits().MaxDocumentSize, document);
+        ok = loadDocument(*this, document, &reason);
+    }
     FZipFile = nullptr;
     document.clear();
     if (!ok) {

@@ -597,6 +597,234 @@ bool XmlParseDocumentRows(pugi::xml_document &doc, QByteArray &data, const char 
     return ok;
 }
 
+TXmlRowStream::TXmlRowStream(const char *element, const char *row, IXmlRowSink &sink)
+    : FElement(element), FRow(row), FSink(sink)
+{
+}
+
+bool TXmlRowStream::Feed(const char *data, size_t size)
+{
+    if (FFailed)
+        return false;
+    if (FState == Rest) {
+        FFed += size;
+        FMarkup.append(data, qsizetype(size));
+        return true;
+    }
+    FPending.erase(0, FPos);
+    FPos = 0;
+    FPending.append(data, size);
+    FFed += size;
+    return Process(false);
+}
+
+bool TXmlRowStream::Finish()
+{
+    return !FFailed && Process(true);
+}
+
+// One step of scanRows and takeRows at a time over the bytes that have arrived. A step that could
+// read differently with more bytes waits for them; at the end of the document every step reads as
+// it would have over the whole of it.
+bool TXmlRowStream::Process(bool final)
+{
+    const size_t rowLength = FRow.size();
+    for (;;) {
+        char *const begin = FPending.data();
+        char *const end = begin + FPending.size();
+        char *p = begin + FPos;
+        auto toMarkup = [this](const char *from, const char *to) {
+            FMarkup.append(from, qsizetype(to - from));
+        };
+        switch (FState) {
+        case Start:
+            if (p == end)
+                return true;
+            // Anything else (a byte-order mark, UTF-16) is left to the whole document's reading.
+            if (*p != '<')
+                return !(FFailed = true);
+            FState = Markup;
+            continue;
+        case Rest:
+            toMarkup(p, end);
+            FPos = FPending.size();
+            return true;
+        case Markup: {
+            char *lt = static_cast<char *>(std::memchr(p, '<', size_t(end - p)));
+            if (!lt) {
+                toMarkup(p, end);
+                FPos = FPending.size();
+                return true;
+            }
+            toMarkup(p, lt);
+            FPos = size_t(lt - begin);
+            // Long enough to tell "<![CDATA[" from everything else.
+            if (end - lt < 10 && !final)
+                return true;
+            const char *q = lt + 1;
+            const char *next = nullptr;
+            auto closed = [&](const char *from, const char *text) {
+                const char *c = findText(from, end, text);
+                return c ? c + std::strlen(text) : nullptr;
+            };
+            bool run = false;
+            const char *name = nullptr;
+            if (startsWith(q, end, "?")) {
+                next = closed(q + 1, "?>");
+            } else if (startsWith(q, end, "!--")) {
+                next = closed(q + 3, "-->");
+            } else if (startsWith(q, end, "![CDATA[")) {
+                next = closed(q + 8, "]]>");
+            } else {
+                // A tag reads the same once its ">" has arrived.
+                if (!final && !std::memchr(q, '>', size_t(end - q)))
+                    return true;
+                size_t length;
+                bool empty;
+                if (*q == '/') {
+                    next = plainTag(q + 1, end, name, length, empty);
+                    if (next && empty)
+                        next = nullptr;
+                } else {
+                    next = plainTag(q, end, name, length, empty);
+                    run = next && !empty && length == FElement.size() &&
+                          std::memcmp(name, FElement.data(), length) == 0;
+                }
+            }
+            if (!next && !final && FState == Markup && (q[0] == '?' || q[0] == '!') &&
+                (startsWith(q, end, "?") || startsWith(q, end, "!--") || startsWith(q, end, "![CDATA[")))
+                return true; // the end of the comment, instruction or section is still to come
+            if (!next) {
+                FState = Rest;
+                continue;
+            }
+            if (run) {
+                FNames.push_back(size_t(FMarkup.size()) + size_t(name - lt));
+                FState = InRun;
+                FRunRows = 0;
+            }
+            toMarkup(lt, next);
+            FPos = size_t(next - begin);
+            continue;
+        }
+        case InRun: {
+            // While no row was handed on, a content that is no run still reads as markup from
+            // just after the start tag.
+            auto notRun = [&]() {
+                if (FRunRows > 0)
+                    return !(FFailed = true);
+                FNames.pop_back();
+                FState = Markup;
+                return true;
+            };
+            char *q = p;
+            while (q < end && XmlIsBlank(*q))
+                ++q;
+            if (end - q < ptrdiff_t(rowLength) + 3) {
+                if (!final)
+                    return true;
+                if (!notRun())
+                    return false;
+                continue;
+            }
+            if (*q != '<' || (q[1] != '/' &&
+                              (std::memcmp(q + 1, FRow.data(), rowLength) != 0 || q[1 + rowLength] != '>'))) {
+                if (!notRun())
+                    return false;
+                continue;
+            }
+            if (q[1] == '/') {
+                if (!final && !std::memchr(q, '>', size_t(end - q)))
+                    return true;
+                const char *name;
+                size_t length;
+                bool empty;
+                const char *next = plainTag(q + 2, end, name, length, empty);
+                if (FRunRows == 0 || !next || empty || length != FElement.size() ||
+                    std::memcmp(name, FElement.data(), length) != 0) {
+                    if (!notRun())
+                        return false;
+                    continue;
+                }
+                toMarkup(q, next);
+                FPos = size_t(next - begin);
+                FState = Markup;
+                continue;
+            }
+            char *text = q + 2 + rowLength;
+            char *t = const_cast<char *>(rowTextEnd(text, end));
+            if (end - t < ptrdiff_t(rowLength) + 3) {
+                if (!final)
+                    return true;
+                if (!notRun())
+                    return false;
+                continue;
+            }
+            if (t[0] != '<' || t[1] != '/' || std::memcmp(t + 2, FRow.data(), rowLength) != 0 ||
+                t[2 + rowLength] != '>') {
+                if (!notRun())
+                    return false;
+                continue;
+            }
+            // Only ASCII texts read the same whatever the document's encoding.
+            for (const char *c = text; c < t; ++c) {
+                if (*c == 0 || static_cast<unsigned char>(*c) >= 0x80)
+                    return !(FFailed = true);
+            }
+            const uint64_t base = FFed - FPending.size();
+            if (FRunRows == 0)
+                FSink.BeginRun(base + uint64_t(p - begin));
+            ++FRunRows;
+            *t = 0;
+            FSink.Row(text, base + uint64_t(t + rowLength + 3 - begin));
+            *t = '<';
+            FPos = size_t(t + rowLength + 3 - begin);
+            continue;
+        }
+        }
+    }
+}
+
+bool TXmlRowStream::Parse(pugi::xml_document &doc, TXmlRows &rows)
+{
+    rows.Runs.clear();
+    rows.Markup.clear();
+    if (FFailed || FState == InRun)
+        return false;
+    QByteArray &markup = rows.Markup;
+    markup = std::move(FMarkup);
+    std::vector<size_t> names = std::move(FNames);
+    pugi::xml_encoding encoding = pugi::encoding_utf8;
+    if (!isPlainAscii(markup)) {
+        encoding = declaredEncoding(markup);
+        if (encoding == pugi::encoding_latin1) {
+            // Each byte above 0x7F before a name moves it by one.
+            size_t high = 0, at = 0;
+            for (size_t &n : names) {
+                for (; at < n; ++at)
+                    high += static_cast<unsigned char>(markup[qsizetype(at)]) >= 0x80;
+                n += high;
+            }
+            latin1ToUtf8InPlace(markup);
+            encoding = pugi::encoding_utf8;
+        } else if (encoding != pugi::encoding_utf8) {
+            // The parser would convert into a buffer of its own, away from the names.
+            if (!names.empty())
+                return false;
+            encoding = pugi::encoding_auto;
+        }
+    }
+    char *text = markup.data();
+    for (size_t i = 0; i < names.size(); ++i)
+        rows.Runs.push_back({text + names[i], nullptr, nullptr, 0, FRow.size(), i});
+    rows.Sink = &FSink;
+    if (!parseResult(doc.load_buffer_inplace(text, size_t(markup.size()), ParseOptions, encoding), nullptr)) {
+        rows.Runs.clear();
+        return false;
+    }
+    return true;
+}
+
 QByteArray XmlSaveDocument(const pugi::xml_document &doc)
 {
     QByteArray out;

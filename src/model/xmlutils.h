@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -84,11 +85,15 @@ struct TXmlRowRun
     char *Last;
     size_t Count;
     size_t RowLength;
+    // Runs that TXmlRowStream handed to its sink have no text here: their number among them.
+    size_t Streamed = size_t(-1);
 };
+class IXmlRowSink;
 struct TXmlRows
 {
     std::vector<TXmlRowRun> Runs; // in document order
     QByteArray Markup;            // what the tree was parsed from when there are runs
+    IXmlRowSink *Sink = nullptr;  // where the streamed runs went
 };
 // XmlParseDocumentInPlace, except that every element named Element whose content is nothing but
 // blanks and at least one <Row>text</Row> whose text holds neither references nor carriage returns
@@ -117,6 +122,50 @@ void XmlForEachRow(const TXmlRowRun &run, F fn)
         p = end + run.RowLength + 3;
     }
 }
+
+// Receives the rows of a TXmlRowStream: BeginRun before the first row of each run, then each row
+// text, terminated by a zero byte only for the duration of the call, with the offset in the
+// document just past the row.
+class IXmlRowSink
+{
+public:
+    virtual ~IXmlRowSink() = default;
+    virtual void BeginRun(uint64_t offset) = 0;
+    virtual void Row(const char *text, uint64_t offset) = 0;
+};
+
+// XmlParseDocumentRows for a document that arrives in pieces (as it is inflated): the rows go to
+// Sink as they arrive and only the markup around them is kept, so that memory holds the rows'
+// values but never their text. The runs are those XmlParseDocumentRows would find in the whole
+// document, and Parse builds the same tree as it would. Feed and Finish return false when the
+// document takes a shape the stream cannot follow without the rows' text (a "Data" element found
+// not to be rows only after rows of it were handed on, a row text with bytes outside ASCII, a
+// document that does not start with "<"), and Parse when the markup is no XML or needs an encoding
+// that moves it; the caller then reads the whole document instead.
+class TXmlRowStream
+{
+public:
+    TXmlRowStream(const char *element, const char *row, IXmlRowSink &sink);
+    bool Feed(const char *data, size_t size);
+    bool Finish();
+    // Parses the markup in place into Doc; Rows then lists the runs by their names in the tree.
+    bool Parse(pugi::xml_document &doc, TXmlRows &rows);
+
+private:
+    bool Process(bool final);
+
+    enum TState { Start, Markup, InRun, Rest };
+    std::string FElement, FRow;
+    IXmlRowSink &FSink;
+    std::string FPending; // bytes not yet taken, from FPos on
+    size_t FPos = 0;
+    uint64_t FFed = 0; // bytes fed so far
+    QByteArray FMarkup;
+    std::vector<size_t> FNames; // where each run's element name stands in the markup
+    TState FState = Start;
+    size_t FRunRows = 0;
+    bool FFailed = false;
+};
 
 // Writes the document indented, in ISO-8859-1 with numeric character references for everything
 // outside Latin-1.
