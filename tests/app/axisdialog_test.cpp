@@ -42,14 +42,6 @@ void Key(QWidget *w, int key)
     QApplication::sendEvent(w, &press);
 }
 
-// With TAVEX_SHOTS set, the dialog as shown goes to that folder (for looking at it, not compared).
-void Shoot(QWidget &d, const QString &AName)
-{
-    if (!qEnvironmentVariableIsEmpty("TAVEX_SHOTS"))
-        d.grab().save(qEnvironmentVariable("TAVEX_SHOTS") + QLatin1Char('/') + AName +
-                      QStringLiteral(".png"));
-}
-
 class AxisDialog : public TDialogTest
 {
 protected:
@@ -342,14 +334,10 @@ TEST_F(AxisDialog, GermanTextsAndTheSmallScreen)
     XAxis->MaxVal = 2.5;
     ASSERT_TRUE(Run(*XAxis, [](TAxisDialog &d) {
         EXPECT_EQ(d.ToEdit()->text(), QStringLiteral("2,5"));
-        if (!qEnvironmentVariableIsEmpty("TAVEX_SHOTS"))
-            for (int page = 0; page < 2; ++page) {
-                d.PropertyPages()->setCurrentIndex(page);
-                d.grab().save(qEnvironmentVariable("TAVEX_SHOTS") + QStringLiteral("/axis%1.png").arg(page));
-            }
         for (int page = 0; page < 2; ++page) {
             d.PropertyPages()->setCurrentIndex(page);
             QApplication::processEvents();
+            Shoot(d, QStringLiteral("axis-de-edited-page%1").arg(page));
             const QSize s = d.frameGeometry().size().expandedTo(d.sizeHint());
             EXPECT_LE(s.width(), 1366) << page;
             EXPECT_LE(s.height(), 768 - 40) << page;

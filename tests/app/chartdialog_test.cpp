@@ -182,8 +182,7 @@ TEST_F(ChartDialog, GermanTextsMnemonicsAndTheSmallScreen)
         const QSize s = d.frameGeometry().size().expandedTo(d.sizeHint());
         EXPECT_LE(s.width(), 1366);
         EXPECT_LE(s.height(), 768 - 40);
-        if (!qEnvironmentVariableIsEmpty("TAVEX_SHOTS"))
-            d.grab().save(qEnvironmentVariable("TAVEX_SHOTS") + QStringLiteral("/chart-%1.png").arg(lang));
+        Shoot(d, QStringLiteral("chart-") + ShotLang(QString::fromLatin1(lang)));
         d.Finish();
     }
 }

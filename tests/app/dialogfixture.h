@@ -10,11 +10,39 @@
 #include "app/msgbox.h"
 #include "model/messages.h"
 
+#include <QEventLoop>
+#include <QGuiApplication>
 #include <QList>
 #include <QLocale>
+#include <QScreen>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
 #include <gtest/gtest.h>
+
+// With TAVEX_SHOTS set, the dialog as shown goes to that folder (for looking at it, not compared).
+// On a real display (-platform xcb) the whole screen goes there too, window frame included.
+inline void Shoot(QWidget &d, const QString &AName)
+{
+    if (qEnvironmentVariableIsEmpty("TAVEX_SHOTS"))
+        return;
+    const QString base = qEnvironmentVariable("TAVEX_SHOTS") + QLatin1Char('/') + AName;
+    d.grab().save(base + QStringLiteral(".png"));
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        // The window manager frames and maps the window meanwhile.
+        QEventLoop wait;
+        QTimer::singleShot(500, &wait, &QEventLoop::quit);
+        wait.exec();
+        QGuiApplication::primaryScreen()->grabWindow(0).save(base + QStringLiteral("-screen.png"));
+    }
+}
+
+// "en" or the language code, for the names of shots.
+inline QString ShotLang(const QString &ALang)
+{
+    return ALang.isEmpty() ? QStringLiteral("en") : ALang;
+}
 
 class TDialogTest : public ::testing::Test
 {

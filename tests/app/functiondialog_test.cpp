@@ -180,8 +180,7 @@ TEST_F(FunctionDialog, SectionButtonsAndConstants)
         EXPECT_EQ(d.FromEdit()->text(), QStringLiteral("0"));
         d.ToEdit()->setText(QStringLiteral("5.5"));
         EXPECT_EQ(d.ConstantLabel(4)->text(), QStringLiteral("u ="));
-        if (!qEnvironmentVariableIsEmpty("TAVEX_SHOTS"))
-            d.grab().save(qEnvironmentVariable("TAVEX_SHOTS") + QStringLiteral("/function-en.png"));
+        Shoot(d, QStringLiteral("function-en"));
         d.ConstantEdit(4)->setText(QStringLiteral("2.5e-3"));
         d.AngleList()->setCurrentIndex(1);
         d.OkButton()->click();
@@ -272,7 +271,7 @@ TEST_F(FunctionDialog, GermanEntriesAndTheSmallScreen)
         EXPECT_EQ(d.ConstantEdit(0)->text(), QStringLiteral("0,5"));
         if (!qEnvironmentVariableIsEmpty("TAVEX_SHOTS")) {
             d.SectionButton()->click();
-            d.grab().save(qEnvironmentVariable("TAVEX_SHOTS") + QStringLiteral("/function-de.png"));
+            Shoot(d, QStringLiteral("function-de"));
         }
         QApplication::processEvents();
         const QSize s = d.frameGeometry().size().expandedTo(d.sizeHint());

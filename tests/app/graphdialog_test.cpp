@@ -128,9 +128,7 @@ TEST_F(GraphDialog, ControlsOfEachKind)
             EXPECT_EQ(d.AxesBox()->isVisibleTo(&d), c.axes) << c.label;
             EXPECT_EQ(d.BarWidthEdit()->isVisibleTo(&d), c.bars) << c.label;
             EXPECT_EQ(d.StripesEdit()->isVisibleTo(&d), c.stripes) << c.label;
-            if (!qEnvironmentVariableIsEmpty("TAVEX_SHOTS"))
-                d.grab().save(qEnvironmentVariable("TAVEX_SHOTS") +
-                              QStringLiteral("/graph%1-en.png").arg(int(c.type)));
+            Shoot(d, QStringLiteral("graph%1-en").arg(int(c.type)));
             // The fill button is off while the graph is transparent.
             d.TransparentBox()->setChecked(true);
             EXPECT_FALSE(d.FillButton()->isEnabled());
@@ -286,9 +284,7 @@ TEST_F(GraphDialog, GermanTextsAndTheSmallScreen)
             if (type == gtBar) {
                 EXPECT_EQ(d.BarWidthEdit()->text(), QStringLiteral("0,50"));
             }
-            if (!qEnvironmentVariableIsEmpty("TAVEX_SHOTS"))
-                d.grab().save(qEnvironmentVariable("TAVEX_SHOTS") +
-                              QStringLiteral("/graph%1-de.png").arg(int(type)));
+            Shoot(d, QStringLiteral("graph%1-de").arg(int(type)));
             QApplication::processEvents();
             const QSize s = d.frameGeometry().size().expandedTo(d.sizeHint());
             EXPECT_LE(s.width(), 1366);

@@ -41,23 +41,6 @@
 
 namespace {
 
-// With TAVEX_SHOTS set, the dialog as shown goes to that folder (for looking at it, not compared).
-// On a real display (-platform xcb) the whole screen goes there too, window frame included.
-void Shoot(QWidget &d, const QString &AName)
-{
-    if (qEnvironmentVariableIsEmpty("TAVEX_SHOTS"))
-        return;
-    const QString base = qEnvironmentVariable("TAVEX_SHOTS") + QLatin1Char('/') + AName;
-    d.grab().save(base + QStringLiteral(".png"));
-    if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
-        // The window manager frames and maps the window meanwhile.
-        QEventLoop wait;
-        QTimer::singleShot(500, &wait, &QEventLoop::quit);
-        wait.exec();
-        QGuiApplication::primaryScreen()->grabWindow(0).save(base + QStringLiteral("-screen.png"));
-    }
-}
-
 TData Pt(double x, double y)
 {
     return TData{{x, y}, {}, {}};

@@ -40,22 +40,6 @@
 
 namespace {
 
-// With TAVEX_SHOTS set, the dialog as shown goes to that folder (for looking at it, not compared).
-// On a real display (-platform xcb) the whole screen goes there too, window frame included.
-void Shoot(QWidget &d, const QString &AName)
-{
-    if (qEnvironmentVariableIsEmpty("TAVEX_SHOTS"))
-        return;
-    const QString base = qEnvironmentVariable("TAVEX_SHOTS") + QLatin1Char('/') + AName;
-    d.grab().save(base + QStringLiteral(".png"));
-    if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
-        QEventLoop wait;
-        QTimer::singleShot(500, &wait, &QEventLoop::quit);
-        wait.exec();
-        QGuiApplication::primaryScreen()->grabWindow(0).save(base + QStringLiteral("-screen.png"));
-    }
-}
-
 // A picture on a white ground with a blue block, AW × AH pixels.
 QImage Picture(int AW, int AH)
 {

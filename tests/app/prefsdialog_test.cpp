@@ -358,8 +358,11 @@ TEST_F(PrefsDialog, MnemonicsAreUniqueOnEveryPageInBothLanguages)
         TSheet sheet;
         TPreferencesDialog d;
         d.ShowSheet(QStringLiteral("a.xtv"), false, sheet);
+        d.show();
         for (int i = 0; i < d.Pages()->count(); ++i) {
             d.Pages()->setCurrentIndex(i);
+            QApplication::processEvents();
+            Shoot(d, QStringLiteral("sheet-%1-page%2").arg(code).arg(i));
             EXPECT_TRUE(DuplicateMnemonics(&d).isEmpty())
                 << qPrintable(code) << " page " << i << ": "
                 << qPrintable(DuplicateMnemonics(&d).join(QStringLiteral(", ")));

@@ -52,22 +52,6 @@ namespace {
 const QString progData = QStringLiteral(TAVEX_PROGDATA) + QLatin1Char('/');
 const QString fixtures = QStringLiteral(TAVEX_FIXTURES) + QLatin1Char('/');
 
-// With TAVEX_SHOTS set, the dialog as shown goes to that folder (for looking at it, not compared).
-// On a real display the whole screen goes there too, window frame included.
-void Shoot(QWidget &d, const QString &AName)
-{
-    if (qEnvironmentVariableIsEmpty("TAVEX_SHOTS"))
-        return;
-    const QString base = qEnvironmentVariable("TAVEX_SHOTS") + QLatin1Char('/') + AName;
-    d.grab().save(base + QStringLiteral(".png"));
-    if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
-        QEventLoop wait;
-        QTimer::singleShot(500, &wait, &QEventLoop::quit);
-        wait.exec();
-        QGuiApplication::primaryScreen()->grabWindow(0).save(base + QStringLiteral("-screen.png"));
-    }
-}
-
 // Types into a numeric field as the user does.
 void Type(QLineEdit *AEdit, const QString &AText)
 {

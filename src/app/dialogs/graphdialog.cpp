@@ -173,6 +173,8 @@ void TGraphDialog::BuildControls()
     FHistoRow = new QWidget(gbDesign);
     auto *fh = new QFormLayout(FHistoRow);
     fh->setContentsMargins(0, 0, 0, 0);
+    // A count of a few digits; stretched across the group it reads like a text field.
+    fh->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     seStripes = new QSpinBox(FHistoRow);
     seStripes->setRange(StripesRange.Min, StripesRange.Max);
     fh->addRow(_("&Number of stripes for histogram:"), seStripes);

@@ -43,7 +43,10 @@ QWidget *WithUnit(TNumEdit *AEdit, QWidget *AParent)
     auto *box = new QWidget(AParent);
     auto *h = new QHBoxLayout(box);
     h->setContentsMargins(0, 0, 0, 0);
-    h->addWidget(WithUpDown(AEdit));
+    // The field has a largest width; the arrows must not drift away from it when the row is wide.
+    QWidget *field = WithUpDown(AEdit);
+    field->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    h->addWidget(field);
     auto *unit = new QLabel(box);
     unit->setMinimumWidth(unit->fontMetrics().horizontalAdvance(QStringLiteral("inch")) + 4);
     MarkUnitLabel(unit);

@@ -30,6 +30,8 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTextBlock>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -592,6 +594,16 @@ void TTextDialog::Prepare(TTextItem &AText)
 
     FShownFont = p.Font.FontName;
     FillFontList(cbFont, p.Font.FontName);
+    {
+        // A missing font carries a "not installed" note that must stay readable; the cap keeps a
+        // long family name from stretching the dialog.
+        QStyleOptionComboBox opt;
+        opt.initFrom(cbFont);
+        const int text = cbFont->fontMetrics().horizontalAdvance(cbFont->currentText());
+        const int need =
+            cbFont->style()->sizeFromContents(QStyle::CT_ComboBox, &opt, QSize(text, 0), cbFont).width();
+        cbFont->setMinimumWidth(std::clamp(need, 180, 320));
+    }
     edSize->SetValue(p.Font.FontSize);
     btFontColor->SetColor(p.Font.FontColor);
     {
