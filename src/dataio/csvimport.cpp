@@ -3,6 +3,7 @@
 #include "dataio/extstreams.h"
 #include "model/fileformat.h"
 #include "model/messages.h"
+#include "model/progress.h"
 #include "model/translate.h"
 #include "numerics/numformat.h"
 
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -516,12 +518,20 @@ TImportResult TColumnImport::ImportLines(const QString &fileName, TDataArray &da
     const qint64 firstLine = std::max(Settings.FirstLine, 1);
 
     // First pass: count the lines that will be read, so the records are allocated once.
+    // The bar of the window counts the bytes of both passes.
+    const qint64 size = file->Size();
+    auto report = [&file, size](qint64 pass) {
+        ReportProgress(pass * size + std::min<qint64>(file->FilePos(), size), 2 * size);
+    };
     qint64 lineNr = 0, count = 0;
     while (!file->Eof()) {
         ++lineNr;
         if (file->SkipLine() > 0 && lineNr >= firstLine)
             ++count;
+        if ((lineNr & 0xfff) == 0)
+            report(0);
     }
+    report(0);
     TDataArray records;
     ReserveRecords(records, count, file->Size());
     file->Reset();
@@ -532,6 +542,8 @@ TImportResult TColumnImport::ImportLines(const QString &fileName, TDataArray &da
     const int maxCol = MaxColumn();
     while (!file->Eof()) {
         ++lineNr;
+        if ((lineNr & 0xfff) == 0)
+            report(1);
         if (lineNr < firstLine) {
             file->SkipLine();
             continue;
@@ -558,6 +570,7 @@ TImportResult TColumnImport::ImportLines(const QString &fileName, TDataArray &da
         if (AskLineError(fileName, lineNr))
             return irCancelled;
     }
+    report(1);
     st.Lines = lineNr;
     st.Records = qint64(records.size());
     if (stats)
@@ -737,7 +750,19 @@ TImportResult TColumnImport::ImportChunks(const QString &fileName, TDataArray &d
 
     // First pass: lines and the records they can give, per chunk.
     const qint64 firstLine = std::max(Settings.FirstLine, 1);
-    if (!onAll([firstLine](TChunk &c) { CountChunk(c, firstLine - 1); }))
+    // The bar of the window counts the bytes of both passes, a chunk at a time; the chunks finish on
+    // their own threads, which report to this thread's receiver.
+    IProgress *const progress = ThreadProgress();
+    std::atomic<qint64> bytesDone{0};
+    auto chunkDone = [progress, &bytesDone, n](const TChunk &c) {
+        const qint64 done = bytesDone += qint64(c.End - c.Begin);
+        if (progress)
+            progress->Step(done, 2 * n);
+    };
+    if (!onAll([firstLine, &chunkDone](TChunk &c) {
+            CountChunk(c, firstLine - 1);
+            chunkDone(c);
+        }))
         return irFileError;
     qint64 lineNr = 1, total = 0;
     for (TChunk &c : chunks) {
@@ -808,7 +833,10 @@ TImportResult TColumnImport::ImportChunks(const QString &fileName, TDataArray &d
             c.ShortLines += fields < maxCol;
         }
     };
-    if (!onAll(read))
+    if (!onAll([&read, &chunkDone](TChunk &c) {
+            read(c);
+            chunkDone(c);
+        }))
         return irFileError;
 
     // The questions, in file order, once all is read: the answers only decide whether the import

@@ -38,6 +38,8 @@ public:
     // Moves the file position (from the start) and invalidates the buffer.
     void SetNewPosition(int64_t position);
     int64_t Size() const { return FFile.size(); }
+    // Where the file stands, at the end of what the buffer holds (enough to tell how far a reader is).
+    int64_t FilePos() const { return FFile.pos(); }
     QString FileName() const { return FFile.fileName(); }
 
 protected:

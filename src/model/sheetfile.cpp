@@ -6,6 +6,7 @@
 #include "model/fileformat.h"
 #include "model/items.h"
 #include "model/messages.h"
+#include "model/progress.h"
 #include "model/sheet.h"
 #include "model/translate.h"
 #include "model/xmlutils.h"
@@ -337,11 +338,16 @@ public:
     bool Read(zip_t *zip)
     {
         TXmlRowStream stream("Data", "V", FStore);
-        FStore.SetDocumentSize(
-            uint64_t(std::max<int64_t>(0, ZipEntrySize(zip, QString::fromLatin1(DocumentEntry)))));
-        return ZipReadEntryPieces(
-                   zip, QString::fromLatin1(DocumentEntry), ArchiveLimits().MaxDocumentSize,
-                   [&stream](const char *data, size_t size) { return stream.Feed(data, size); }) &&
+        const int64_t size = std::max<int64_t>(0, ZipEntrySize(zip, QString::fromLatin1(DocumentEntry)));
+        FStore.SetDocumentSize(uint64_t(size));
+        // The inflated bytes are what the bar of the window shows of a load.
+        int64_t inflated = 0;
+        return ZipReadEntryPieces(zip, QString::fromLatin1(DocumentEntry), ArchiveLimits().MaxDocumentSize,
+                                  [&stream, &inflated, size](const char *data, size_t count) {
+                                      inflated += int64_t(count);
+                                      ReportProgress(std::min(inflated, size), size);
+                                      return stream.Feed(data, count);
+                                  }) &&
                stream.Finish() && stream.Parse(FDoc, FRows);
     }
     // Moves what was read into Sheet; false, with the sheet cleared, when rows need the text after all.

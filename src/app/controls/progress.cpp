@@ -1,6 +1,7 @@
 #include "app/controls/progress.h"
 
 #include "model/messages.h"
+#include "model/progress.h"
 #include "model/translate.h"
 
 #include <QApplication>
@@ -42,9 +43,30 @@ private:
     TJobState &FState;
 };
 
+// How far the worker is, in thousandths; -1 while it has not said. Only ever grows, so helper
+// threads reporting out of order never move the bar back.
+class TJobProgress final : public IProgress
+{
+public:
+    void Step(int64_t done, int64_t total) override
+    {
+        if (total <= 0)
+            return;
+        const int permille = int(std::clamp<int64_t>(done, 0, total) * 1000 / total);
+        int seen = FPermille.load();
+        while (permille > seen && !FPermille.compare_exchange_weak(seen, permille)) {
+        }
+    }
+    int Permille() const { return FPermille.load(); }
+
+private:
+    std::atomic<int> FPermille{-1};
+};
+
 struct TJobState
 {
     TJobState() : Relay(*this) {}
+    TJobProgress Progress;
     std::atomic<bool> Done{false};
     std::atomic<bool> Cancelled{false};
     std::exception_ptr Failure;
@@ -191,11 +213,13 @@ bool TProgressJob::Run(QStatusBar *ABar, const QString &ACaption, bool ACancella
     auto state = std::make_shared<TJobState>();
     std::thread worker([state, work = AWork] {
         SetThreadMessages(&state->Relay);
+        SetThreadProgress(&state->Progress);
         try {
             work();
         } catch (...) {
             state->Failure = std::current_exception();
         }
+        SetThreadProgress(nullptr);
         SetThreadMessages(nullptr);
         state->Done = true;
     });
@@ -204,6 +228,7 @@ bool TProgressJob::Run(QStatusBar *ABar, const QString &ACaption, bool ACancella
     TInputGuard guard;
     QPointer<QStatusBar> bar = ABar;
     QPointer<QWidget> panel;
+    QPointer<QProgressBar> progress;
     bool barWasHidden = false, cursorSet = false;
 
     QTimer poll;
@@ -211,6 +236,13 @@ bool TProgressJob::Run(QStatusBar *ABar, const QString &ACaption, bool ACancella
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
         if (state->Done)
             loop.quit();
+        // A job that tells how far it is gets a percentage; the others keep a running bar.
+        const int permille = state->Progress.Permille();
+        if (progress && permille >= 0) {
+            if (progress->maximum() != 1000)
+                progress->setRange(0, 1000);
+            progress->setValue(permille);
+        }
     });
     QTimer show;
     show.setSingleShot(true);
@@ -224,8 +256,9 @@ bool TProgressJob::Run(QStatusBar *ABar, const QString &ACaption, bool ACancella
         auto *row = new QHBoxLayout(panel);
         row->setContentsMargins(0, 0, 0, 0);
         auto *label = new QLabel(ACaption, panel);
-        auto *progress = new QProgressBar(panel);
-        // The jobs do not know how far they are: a running bar.
+        progress = new QProgressBar(panel);
+        progress->setObjectName(QStringLiteral("pbJob"));
+        // Running until the job first says how far it is.
         progress->setRange(0, 0);
         progress->setMaximumWidth(160);
         row->addWidget(label);
