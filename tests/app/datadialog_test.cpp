@@ -129,6 +129,48 @@ TEST_F(DataDialog, OkReadsTheEditedTextAndDropsEmptyLines)
     EXPECT_EQ(t.Data[2].MErr.Y, 0.25) << "a symmetric error sets both errors";
 }
 
+TEST_F(DataDialog, TheCountShowsTheDataSetsThatOkStores)
+{
+    const struct
+    {
+        const char *text;
+        const char *shown;
+        int stored;
+    } cases[] = {
+        {"1\t2\n3\t4\n5\t6\n7\t8\n", "4 data sets", 4},
+        {"1\t2\n\n \t \n3\t4\r\n\r\n", "2 data sets", 2},
+        {"1\t2\n\u00a0\n", "1 data set", 1},
+        {"\n\n", "No data sets", 0},
+    };
+    for (const auto &c : cases) {
+        TDataDialog d;
+        d.ShowTable(QStringLiteral("c"), false, false, TDataTable{});
+        d.Editor()->setText(QString::fromUtf8(c.text));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(d.LineCountLabel()->text(), QLatin1String(c.shown)) << c.text;
+        TDataTable t;
+        bool align = true;
+        d.StoreTable(align, t);
+        EXPECT_EQ(t.Count, c.stored) << c.text;
+    }
+    // Typed: the line break after the last row opens an empty line, which holds no data set.
+    TDataDialog d;
+    d.ShowTable(QStringLiteral("c"), false, false, TDataTable{});
+    d.Editor()->setFocus();
+    const auto type = [&](int key, const QString &text) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(d.Editor(), &press);
+    };
+    for (const char *row : {"1 2", "3 4", "5 6", "7 8"}) {
+        for (const QChar ch : QString::fromLatin1(row))
+            type(ch.isDigit() ? Qt::Key_0 + ch.digitValue() : Qt::Key_Space, QString(ch));
+        type(Qt::Key_Return, QStringLiteral("\r"));
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(d.Editor()->lines(), 5);
+    EXPECT_EQ(d.LineCountLabel()->text(), QStringLiteral("4 data sets"));
+}
+
 TEST_F(DataDialog, AnUnreadableLineKeepsTheEditorOpenWithTheLineSelected)
 {
     TDataTable t = errTable;

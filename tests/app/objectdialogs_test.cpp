@@ -210,6 +210,24 @@ TEST_F(ObjectDialogs, DownsizingAndItsCheck)
     EXPECT_EQ(Image->ImgName, Image->CreateFilename()) << "a downsized bitmap is a new entry";
 }
 
+TEST_F(ObjectDialogs, ANewImageNeedsAPicture)
+{
+    TImageItem *fresh = Chart->AddImage();
+    ASSERT_TRUE(fresh->IsNew());
+    const bool ok = RunImage(
+        [&](TImageDialog &d) {
+            d.OkButton()->click();
+            EXPECT_TRUE(d.isVisible()) << "OK without a picture is refused";
+            QApplication::clipboard()->setImage(Picture(10, 10));
+            d.PasteImage();
+            d.OkButton()->click();
+        },
+        fresh);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(Boxes, QStringList(QStringLiteral("No image loaded!")));
+    EXPECT_EQ(fresh->Image().size(), QSize(10, 10));
+}
+
 TEST_F(ObjectDialogs, AspectRatioCouplesWidthAndHeight)
 {
     // The image is 400 × 200: ratio 2.

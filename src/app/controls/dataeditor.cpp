@@ -101,6 +101,33 @@ QString TDataEditor::FullText() const
     return p ? QString::fromUtf8(p, len) : text();
 }
 
+qsizetype TDataEditor::FilledLines() const
+{
+    const auto len = qsizetype(SendScintilla(SCI_GETLENGTH));
+    const auto *p = static_cast<const char *>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
+    if (!p)
+        return 0;
+    qsizetype count = 0;
+    for (qsizetype start = 0; start < len;) {
+        const char *nl = static_cast<const char *>(std::memchr(p + start, '\n', size_t(len - start)));
+        const qsizetype end = nl ? qsizetype(nl - p) : len;
+        bool filled = false, wide = false;
+        for (qsizetype i = start; i < end && !filled; ++i) {
+            const auto c = static_cast<unsigned char>(p[i]);
+            if (c >= 0x80)
+                wide = true;
+            else
+                filled = !(c == ' ' || (c >= '\t' && c <= '\r'));
+        }
+        // Only a line of nothing but blanks beyond ASCII needs decoding to tell.
+        if (!filled && wide)
+            filled = !QString::fromUtf8(p + start, end - start).trimmed().isEmpty();
+        count += filled;
+        start = end + 1;
+    }
+    return count;
+}
+
 bool TDataEditor::HoldsText(const QByteArray &AUtf8) const
 {
     const auto len = qsizetype(SendScintilla(SCI_GETLENGTH));

@@ -22,6 +22,8 @@ public:
     // The whole text, converted once straight from the editor's buffer (text() copies it twice
     // more on the way, which a large table notices).
     QString FullText() const;
+    // The lines that hold more than blanks: the points the text reads back to.
+    qsizetype FilledLines() const;
     // Whether the editor holds exactly AUtf8, compared without converting the text.
     bool HoldsText(const QByteArray &AUtf8) const;
     // Appends AUtf8 without the paste rule, for loading a table piece by piece.

@@ -83,7 +83,10 @@ TDataDialog::TDataDialog(QWidget *AParent) : TDialog(AParent)
 
     edData = new TDataEditor(this);
     edData->installEventFilter(this);
-    connect(edData, &TDataEditor::AboutToChange, this, [this] { FReadValid = false; });
+    connect(edData, &TDataEditor::AboutToChange, this, [this] {
+        FReadValid = false;
+        FCount = -1;
+    });
     connect(edData, &TDataEditor::Changed, this, [this] {
         if (!FUpdating)
             UpdateHeader();
@@ -313,9 +316,12 @@ void TDataDialog::UpdateHeader()
     QString current = edData->text(line);
     current.remove(QLatin1Char('\n'));
     edHeader->setText(FText.HeaderLine(current));
-    // The length, not the text: this runs at every caret move, and a large table's text is long.
-    const bool empty = edData->SendScintilla(QsciScintilla::SCI_GETLENGTH) == 0;
-    lbCount->setText(TDataText::LineCountText(empty ? 0 : edData->lines()));
+    // Counted once per change, not at every caret move: a large table's text is long. Blank lines
+    // give no point, so they are not counted either.
+    if (FCount < 0) {
+        FCount = edData->FilledLines();
+        lbCount->setText(TDataText::LineCountText(FCount));
+    }
 }
 
 void TDataDialog::PasteText()

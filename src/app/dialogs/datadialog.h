@@ -105,6 +105,7 @@ private:
     // The points CanClose read, until the text changes again: OK reads a large text only once.
     TDataArray FRead;
     bool FReadValid = false;
+    qsizetype FCount = -1; // the filled lines shown, -1 after a change
     bool FUpdating = false;
     QString FTitle;
     QString FIniName;

@@ -397,6 +397,7 @@ void TImageDialog::Prepare(const QString &APath, TImageItem &AImage)
     edName->setText(AImage.IsNew() ? QString() : AImage.Description());
     FImage = AImage.Image();
     FImageReplaced = false;
+    FNew = AImage.IsNew();
     const TFloatArea a = AImage.Area();
     edX->SetValue(a.Left);
     edY->SetValue(a.Bottom);
@@ -462,6 +463,12 @@ void TImageDialog::Store(TImageItem &AImage)
 
 bool TImageDialog::CanClose()
 {
+    // A new item without a picture would be an invisible frame that catches clicks on the chart.
+    if (FNew && FImage.isNull()) {
+        ErrorBox(_("No image loaded!"));
+        btLoad->setFocus();
+        return false;
+    }
     int percent = 0;
     if (ParseDownsizePercent(cbPercent->currentText(), percent))
         return true;

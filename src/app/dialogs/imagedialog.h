@@ -130,6 +130,7 @@ private:
     double FRatio = 1;
     bool metr = true;
     bool FImageReplaced = false;
+    bool FNew = false; // a new item, which has no picture until one is loaded or pasted
 
     TImagePreview *FPreview = nullptr;
     QLineEdit *edName = nullptr;
