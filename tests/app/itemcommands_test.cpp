@@ -5,6 +5,7 @@
 #include "app/controls/dialogbase.h"
 #include "app/controls/filedialog.h"
 #include "app/dialogs/curvedialog.h"
+#include "app/dialogs/imagedialog.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -91,8 +92,17 @@ TEST_F(ItemCommands, AddedObjectsAreKeptOnlyOnOk)
         EXPECT_EQ(QString::fromUtf8(Saved()), QString::fromUtf8(before));
         EXPECT_EQ(Win->Marks, 0);
 
-        // OK: the object is added on the chart's first axes, its row selected, marked once.
+        // OK: the object is added on the chart's first axes, its row selected, marked once. A new
+        // image takes OK only with a picture: one is pasted first.
         Answer = PressOk;
+        if (c.type == itImage)
+            Answer = [](QDialog &d) {
+                QImage picture(8, 4, QImage::Format_RGB32);
+                picture.fill(Qt::blue);
+                QApplication::clipboard()->setImage(picture);
+                static_cast<TImageDialog &>(d).PasteButton()->click();
+                PressOk(d);
+            };
         Trigger(c.action);
         ASSERT_EQ(ch->ItemCount(), count + 1);
         TChartItem *item = ch->GetChartItem(count);

@@ -61,13 +61,15 @@ TEST(ImportProgress, FractionsRiseToOne)
         for (size_t k = 0; k < rec.Fractions.size(); ++k) {
             EXPECT_GE(rec.Fractions[k], 0.0);
             EXPECT_LE(rec.Fractions[k], 1.0);
-            if (c.Ordered && k > 0)
+            if (c.Ordered && k > 0) {
                 EXPECT_GE(rec.Fractions[k], rec.Fractions[k - 1]) << k;
+            }
             top = std::max(top, rec.Fractions[k]);
         }
         EXPECT_EQ(top, 1.0);
-        if (c.Ordered)
+        if (c.Ordered) {
             EXPECT_EQ(rec.Fractions.back(), 1.0);
+        }
     }
 }
 
