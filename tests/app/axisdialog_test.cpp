@@ -436,8 +436,12 @@ TEST_F(AxisDialog, ReducedStepsOnlyWhereTheTicksUseThem)
         XAxis->MaxVal = row.scale == stTime ? 45001 : 1000;
         ASSERT_TRUE(Run(*XAxis, [&](TAxisDialog &d) {
             EXPECT_EQ(d.LessTicksBox()->isVisibleTo(&d), row.shown) << row.scale;
-            if (row.shown)
+            if (row.shown) {
+                d.PrecisionList()->setCurrentIndex(9);
+                Shoot(d, QStringLiteral("axis-log"));
+                d.PrecisionList()->setCurrentIndex(0);
                 d.LessTicksBox()->click();
+            }
             d.OkButton()->click();
         }));
         EXPECT_EQ(XAxis->Properties.AxStyles.contains(asLessTicks), row.shown) << row.scale;

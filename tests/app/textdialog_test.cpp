@@ -290,6 +290,7 @@ TEST_F(TextDialogs, RemovedObjectStaysNamedUntilAnotherIsPicked)
         ASSERT_TRUE(Run(*c.text, [&](TTextDialog &d) {
             EXPECT_EQ(d.ObjectList()->currentText(), QString::fromLatin1(c.entry));
             EXPECT_EQ(d.SymbolBox()->isVisibleTo(&d), c.symbol) << c.entry;
+            Shoot(d, QStringLiteral("text-removed-%1").arg(c.symbol ? "legend" : "result"));
             d.OkButton()->click();
         })) << c.entry;
         EXPECT_EQ(c.text->CurveID, c.removed->ItemID()) << c.entry;
