@@ -1,7 +1,9 @@
 // The axis dialog: Cancel, Escape and an untouched OK leave the sheet byte-identical; range
 // checks; the stored interval; the interval button on a range without width; user labels; the
 // position and type switches; time ranges; the fits and functions drawn on an edited axis; a
-// cancelled template load; German texts and the small screen.
+// cancelled template load; German texts and the small screen; intervals after a change of scale;
+// where "Reduced number of steps" shows; precision codes the list has no entry for; the tick
+// fields' range and widths; the minor steps the interval button computes.
 #include "app/apppaths.h"
 #include "app/controls/filedialog.h"
 #include "app/controls/modal.h"
