@@ -1,7 +1,9 @@
 // The axis dialog: Cancel, Escape and an untouched OK leave the sheet byte-identical; range
 // checks; the stored interval; the interval button on a range without width; user labels; the
 // position and type switches; time ranges; the fits and functions drawn on an edited axis; a
-// cancelled template load; German texts and the small screen.
+// cancelled template load; German texts and the small screen; intervals after a change of scale;
+// where "Reduced number of steps" shows; precision codes the list has no entry for; the tick
+// fields' range and widths; the minor steps the interval button computes.
 #include "app/apppaths.h"
 #include "app/controls/filedialog.h"
 #include "app/controls/modal.h"
@@ -373,6 +375,167 @@ TEST_F(AxisDialog, EveryPageHasItsOwnMnemonics)
         }
         d.Finish();
     }
+}
+
+TEST_F(AxisDialog, ScaleSwitchReplacesAnIntervalThatDoesNotFit)
+{
+    // Each case starts from its axis and its scale, clicks AClick (a scaling, or a type for the
+    // time axis), and stores what the field shows.
+    struct Case
+    {
+        const char *name;
+        TScaleType scale;
+        double min, max, interval;
+        bool typeSwitch; // click "Horizontal" instead of a scaling
+        int click;
+        const char *shown;
+        double stored;
+    } cases[] = {
+        {"log 10..10000 to linear", stLog, 10, 10000, 10, false, stLin, "2000", 2000},
+        {"log 1..100 to linear keeps a fitting interval", stLog, 1, 100, 20, false, stLin, "20", 20},
+        {"inverse 1..1000 to linear", stInv, 1, 1000, 0.5, false, stLin, "200", 200},
+        {"time to horizontal", stTime, 45000, 45001, 1.0 / 24, true, 0, "2", 2},
+    };
+    for (const Case &c : cases) {
+        XAxis->ScaleType = c.scale;
+        XAxis->MinVal = c.min;
+        XAxis->MaxVal = c.max;
+        XAxis->GridWidth = c.interval;
+        ASSERT_TRUE(Run(*XAxis, [&](TAxisDialog &d) {
+            (c.typeSwitch ? static_cast<QAbstractButton *>(d.TypeButton(c.click)) : d.ScaleButton(c.click))
+                ->click();
+            EXPECT_EQ(d.IntervalEdit()->text(), QString::fromLatin1(c.shown)) << c.name;
+            d.OkButton()->click();
+        })) << c.name;
+        EXPECT_EQ(XAxis->ScaleType, stLin) << c.name;
+        EXPECT_EQ(XAxis->GridWidth, c.stored) << c.name;
+    }
+
+    // Log and back: the log axis keeps its own interval.
+    XAxis->ScaleType = stLog;
+    XAxis->MinVal = 10;
+    XAxis->MaxVal = 10000;
+    XAxis->GridWidth = 10;
+    ASSERT_TRUE(Run(*XAxis, [](TAxisDialog &d) {
+        d.ScaleButton(stLin)->click();
+        d.ScaleButton(stLog)->click();
+        d.OkButton()->click();
+    }));
+    EXPECT_EQ(XAxis->GridWidth, 10);
+}
+
+TEST_F(AxisDialog, ReducedStepsOnlyWhereTheTicksUseThem)
+{
+    const struct
+    {
+        TScaleType scale;
+        bool shown;
+    } table[] = {{stLin, false}, {stLog, true}, {stInv, false}, {stTime, false}};
+    for (const auto &row : table) {
+        XAxis->ScaleType = row.scale;
+        XAxis->Properties.AxStyles = {};
+        XAxis->MinVal = row.scale == stTime ? 45000 : 1;
+        XAxis->MaxVal = row.scale == stTime ? 45001 : 1000;
+        ASSERT_TRUE(Run(*XAxis, [&](TAxisDialog &d) {
+            EXPECT_EQ(d.LessTicksBox()->isVisibleTo(&d), row.shown) << row.scale;
+            if (row.shown) {
+                d.PrecisionList()->setCurrentIndex(9);
+                Shoot(d, QStringLiteral("axis-log"));
+                d.PrecisionList()->setCurrentIndex(0);
+                d.LessTicksBox()->click();
+            }
+            d.OkButton()->click();
+        }));
+        EXPECT_EQ(XAxis->Properties.AxStyles.contains(asLessTicks), row.shown) << row.scale;
+    }
+    // The box follows a change of scaling while the dialog is open.
+    XAxis->ScaleType = stLin;
+    XAxis->MinVal = 1;
+    Run(*XAxis, [](TAxisDialog &d) {
+        d.ScaleButton(stLog)->click();
+        EXPECT_TRUE(d.LessTicksBox()->isVisibleTo(&d));
+        d.ScaleButton(stInv)->click();
+        EXPECT_FALSE(d.LessTicksBox()->isVisibleTo(&d));
+        d.CancelButton()->click();
+    });
+}
+
+TEST_F(AxisDialog, PrecisionCodesTheListCannotShow)
+{
+    // Code stored, entry the list shows, entry picked (-1: none), code expected back.
+    const struct
+    {
+        int code, shown, picked, stored;
+    } table[] = {
+        {103, 9, -1, 103}, // three significant digits, one decimal
+        {1205, 9, -1, 1205}, {-3, 9, -1, -3}, {9, 9, -1, 9}, {4, 4, -1, 4}, {103, 9, 3, 3}, {103, 9, 1, 1},
+    };
+    for (const auto &row : table) {
+        YAxis->Properties.Precision = row.code;
+        ASSERT_TRUE(Run(*YAxis, [&](TAxisDialog &d) {
+            EXPECT_EQ(d.PrecisionList()->currentIndex(), row.shown) << row.code;
+            if (row.picked >= 0)
+                d.PrecisionList()->setCurrentIndex(row.picked);
+            d.OkButton()->click();
+        }));
+        EXPECT_EQ(YAxis->Properties.Precision, row.stored) << row.code << " picked " << row.picked;
+    }
+}
+
+TEST_F(AxisDialog, TickLengthsUseTheTickLengthRange)
+{
+    // Typed half lengths below the text-size range (0.1 cm, 0.08 inch) and the major tick width.
+    const struct
+    {
+        TPlotUnit unit;
+        const char *major, *minor;
+        double majorStored, minorStored;
+    } table[] = {{puMetric, "0.08", "0.03", 0.16, 0.06}, {puInch, "0.05", "0.01", 0.1, 0.02}};
+    for (const auto &row : table) {
+        TSheet sheet(row.unit);
+        TAxisItem *axis = sheet.AddChart()->AddAxis(atHorz);
+        const TAxisProperties defaults = axis->Properties;
+        const QByteArray before = sheet.SaveToStream();
+        // The defaults of either unit come back untouched.
+        ASSERT_TRUE(Run(*axis, [](TAxisDialog &d) { d.OkButton()->click(); })) << row.unit;
+        EXPECT_EQ(sheet.SaveToStream(), before) << row.unit;
+        ASSERT_TRUE(Run(*axis, [&](TAxisDialog &d) {
+            const TUnitRange &r = UnitRanges(row.unit, 1);
+            for (TNumEdit *e : {d.MajorTickEdit(), d.MinorTickEdit()}) {
+                EXPECT_EQ(e->Minimum(), r.Min) << row.unit;
+                EXPECT_EQ(e->Maximum(), r.Max) << row.unit;
+            }
+            d.MajorTickEdit()->setText(QString::fromLatin1(row.major));
+            d.MinorTickEdit()->setText(QString::fromLatin1(row.minor));
+            d.MajorTickWidthEdit()->setText(QStringLiteral("0.1"));
+            d.OkButton()->click();
+        })) << row.unit;
+        EXPECT_TRUE(Boxes.isEmpty()) << qPrintable(Boxes.join(QLatin1Char('|')));
+        EXPECT_DOUBLE_EQ(axis->Properties.CTmSize, row.majorStored) << row.unit;
+        EXPECT_DOUBLE_EQ(axis->Properties.FTmSize, row.minorStored) << row.unit;
+        // The major ticks are drawn with IvWidth; the minor ones keep theirs.
+        EXPECT_EQ(axis->Properties.IvWidth, 0.1) << row.unit;
+        EXPECT_EQ(axis->Properties.TmWidth, defaults.TmWidth) << row.unit;
+    }
+}
+
+TEST_F(AxisDialog, ComputedStepsCountMinorTicksAsTheFieldShowsThem)
+{
+    // A chart 6 wide, range 0..10, interval 2: one interval is 1.2 on paper.
+    Chart->SetArea(FloatArea(1, 1, 6, 8));
+    const struct
+    {
+        const char *minor; // length at each side
+        int steps;
+    } table[] = {{"0.05", 10}, {"0.1", 5}, {"0.2", 2}}; // 24, 12 and 6 field lengths
+    for (const auto &row : table)
+        Run(*XAxis, [&](TAxisDialog &d) {
+            d.MinorTickEdit()->setText(QString::fromLatin1(row.minor));
+            d.ComputeInterval();
+            EXPECT_EQ(d.IntervalEdit()->text(), QStringLiteral("2"));
+            EXPECT_EQ(d.StepsEdit()->value(), row.steps) << row.minor;
+            d.CancelButton()->click();
+        });
 }
 
 } // namespace

@@ -266,6 +266,57 @@ TEST_F(TextDialogs, ObjectListsOfLegendsAndResults)
     EXPECT_EQ(fresh->CurveID, Chart->GetFirstItemID(itCurve));
 }
 
+TEST_F(TextDialogs, RemovedObjectStaysNamedUntilAnotherIsPicked)
+{
+    TChartItem *curve = Chart->GetItemFromID(Chart->GetFirstItemID(itCurve));
+    TChartItem *fit = Chart->GetItemFromID(Chart->GetFirstItemID(itFit));
+    Legend->CurveID = curve->ItemID();
+    Legend->Options = TTextOptions{toSymbol};
+    Result->CurveID = fit->ItemID();
+    struct Case
+    {
+        TTextItem *text;
+        TChartItem *removed;
+        const char *entry;
+        bool symbol;
+    } cases[] = {
+        {Legend, curve, "Measured (removed)", true},
+        {Result, fit, "Linear fit (removed)", false},
+    };
+    for (const Case &c : cases) {
+        c.removed->SetDeleted(true);
+        const QByteArray before = Sheet.SaveToStream();
+        const TTextOptions options = c.text->Options;
+        ASSERT_TRUE(Run(*c.text, [&](TTextDialog &d) {
+            EXPECT_EQ(d.ObjectList()->currentText(), QString::fromLatin1(c.entry));
+            EXPECT_EQ(d.SymbolBox()->isVisibleTo(&d), c.symbol) << c.entry;
+            Shoot(d, QStringLiteral("text-removed-%1").arg(c.symbol ? "legend" : "result"));
+            d.OkButton()->click();
+        })) << c.entry;
+        EXPECT_EQ(c.text->CurveID, c.removed->ItemID()) << c.entry;
+        EXPECT_EQ(c.text->Options, options) << c.entry;
+        EXPECT_EQ(QString::fromUtf8(Sheet.SaveToStream()), QString::fromUtf8(before)) << c.entry;
+
+        // Back again (undo): the entry is the object itself once more.
+        c.removed->SetDeleted(false);
+        Run(*c.text, [&](TTextDialog &d) {
+            EXPECT_EQ(d.ObjectList()->currentText(), c.removed->Description());
+            EXPECT_EQ(d.ObjectList()->findText(QString::fromLatin1(c.entry)), -1);
+            d.CancelButton()->click();
+        });
+    }
+    // Picking another object replaces the removed one; the mark is translated.
+    SelectTranslation(QStringLiteral("de"));
+    curve->SetDeleted(true);
+    ASSERT_TRUE(Run(*Legend, [](TTextDialog &d) {
+        EXPECT_EQ(d.ObjectList()->currentText(), QStringLiteral("Measured (entfernt)"));
+        d.ObjectList()->setCurrentIndex(d.ObjectList()->findText(QStringLiteral("Sine")));
+        d.OkButton()->click();
+    }));
+    EXPECT_EQ(Legend->CurveID, Chart->GetFirstItemID(itFunction));
+    EXPECT_TRUE(Legend->Options.isEmpty()) << "no symbol for a function";
+}
+
 TEST_F(TextDialogs, FieldsAreStored)
 {
     ASSERT_TRUE(Run(*Box, [](TTextDialog &d) {

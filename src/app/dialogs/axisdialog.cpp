@@ -47,7 +47,7 @@
 namespace {
 
 // Range tags of the length fields (rows of UnitRanges).
-enum { tagLineWidth = 0, tagSize = 3, tagCoordinate = 4 };
+enum { tagLineWidth = 0, tagTickLength = 1, tagSize = 3, tagCoordinate = 4 };
 
 const TTemplateKind axisTemplate{"Tavex axis template",
                                  "Load Tavex axis template",
@@ -188,7 +188,7 @@ void TAxisDialog::BuildControls()
         gScale->addButton(rbScale[i], i);
         vs->addWidget(rbScale[i]);
     }
-    connect(gScale, &QButtonGroup::idClicked, this, [this] { UpdateControls(); });
+    connect(gScale, &QButtonGroup::idClicked, this, [this] { ScaleChanged(); });
     hr->addWidget(gbScale);
     FRangePages->addWidget(rangePage);
 
@@ -301,9 +301,9 @@ void TAxisDialog::BuildControls()
         htk->addWidget(rbTicks[i], i / 2, i % 2);
     }
     ftk->addRow(htk);
-    edCTmSize = NumField(tagSize);
+    edCTmSize = NumField(tagTickLength);
     edCTmWidth = NumField(tagLineWidth);
-    edFTmSize = NumField(tagSize);
+    edFTmSize = NumField(tagTickLength);
     edFTmWidth = NumField(tagLineWidth);
     // Major and minor ticks side by side: the same two fields for each.
     auto *gtm = new QGridLayout;
@@ -586,7 +586,12 @@ void TAxisDialog::ShowAxis(const TAxisItem &AAxis)
     slCapPos->setValue(p.CapPos);
     slLabPos->setValue(p.LabPos);
     cbShowLabels->setChecked(p.ShowLabels);
-    cbPrecision->setCurrentIndex(std::clamp(int(p.Precision), 0, cbPrecision->count() - 1));
+    // Codes the list cannot name (decimals in the hundreds, as the rulers use) show as its empty
+    // entry and are kept unless the user picks another one.
+    FPrecision = p.Precision;
+    FPrecisionIndex =
+        p.Precision >= 0 && p.Precision < cbPrecision->count() ? int(p.Precision) : cbPrecision->count() - 1;
+    cbPrecision->setCurrentIndex(FPrecisionIndex);
     cbNotation->setCurrentIndex(std::clamp(int(p.Notation), 0, 3));
     FDateFormat = p.DateFormat;
     SetDateFormatHint();
@@ -596,8 +601,8 @@ void TAxisDialog::ShowAxis(const TAxisItem &AAxis)
     edGrWidth->SetValue(p.GrWidth);
     edCTmSize->SetValue(p.CTmSize / 2);
     edFTmSize->SetValue(p.FTmSize / 2);
-    edCTmWidth->SetValue(p.TmWidth);
-    edFTmWidth->SetValue(p.IvWidth);
+    edCTmWidth->SetValue(p.IvWidth);
+    edFTmWidth->SetValue(p.TmWidth);
     const int tick[4] = {1, 2, 3, 0}; // inner, outer, both, none -> button
     rbTicks[tick[std::clamp(int(p.TmStyle), 0, 3)]]->setChecked(true);
     rbGrid[std::clamp(int(p.GrStyle), 0, 3)]->setChecked(true);
@@ -629,8 +634,12 @@ void TAxisDialog::Store(TAxisItem &a)
         ReadRangeField(edFrom, FXMin);
         ReadRangeField(edTo, FXMax);
         const bool rangeChanged = a.MinVal != FXMin || a.MaxVal != FXMax;
+        const TScaleType scale = TScaleType(std::max(0, gScale->checkedId()));
+        // The interval of another scale means nothing here (10 on a log axis to 10000 would give
+        // a thousand major steps).
+        const bool scaleChanged = a.ScaleType != scale;
         a.AxType = rbType[1]->isChecked() ? atVert : atHorz;
-        a.ScaleType = TScaleType(std::max(0, gScale->checkedId()));
+        a.ScaleType = scale;
         a.MinVal = FXMin;
         a.MaxVal = FXMax;
         if (a.ScaleType == stLin) {
@@ -638,8 +647,8 @@ void TAxisDialog::Store(TAxisItem &a)
             bool number = true;
             if (edInterval->text() != FIntShown)
                 number = ParseFieldText(edInterval->text(), UserDecimalSeparator(), interval);
-            // An untouched interval over an untouched range stays as it was loaded.
-            if (edInterval->text() != FIntShown || rangeChanged) {
+            // An untouched interval over an untouched range and scale stays as it was loaded.
+            if (edInterval->text() != FIntShown || rangeChanged || scaleChanged) {
                 if (!number || !IntervalFits(a.MinVal, a.MaxVal, interval))
                     interval = a.GetGrid();
             }
@@ -666,7 +675,7 @@ void TAxisDialog::Store(TAxisItem &a)
     p.CapPos = slCapPos->value();
     p.LabPos = slLabPos->value();
     p.ShowLabels = cbShowLabels->isChecked();
-    p.Precision = cbPrecision->currentIndex();
+    p.Precision = cbPrecision->currentIndex() == FPrecisionIndex ? FPrecision : cbPrecision->currentIndex();
     p.Notation = TNotation(cbNotation->currentIndex());
     p.DateFormat = FDateFormat;
     p.LabFont = FLFont;
@@ -677,8 +686,8 @@ void TAxisDialog::Store(TAxisItem &a)
     p.GrWidth = edGrWidth->Value();
     p.CTmSize = edCTmSize->Value() * 2;
     p.FTmSize = edFTmSize->Value() * 2;
-    p.TmWidth = edCTmWidth->Value();
-    p.IvWidth = edFTmWidth->Value();
+    p.IvWidth = edCTmWidth->Value();
+    p.TmWidth = edFTmWidth->Value();
     const TTickMarks tick[4] = {tmNone, tmInner, tmOuter, tmBoth};
     for (int i = 0; i < 4; ++i)
         if (rbTicks[i]->isChecked())
@@ -720,13 +729,32 @@ void TAxisDialog::UpdateControls()
     lbSteps->setVisible(linear);
     seSteps->setVisible(linear);
     btCompute->setVisible(linear);
-    cbLessTicks->setVisible(scale == stInv);
+    // Only the logarithmic ticks have density classes to thin out.
+    cbLessTicks->setVisible(scale == stLog);
     lbPrecision->setVisible(!time);
     cbPrecision->setVisible(!time);
     FNotationPages->setVisible(!time);
     FNotationPages->setCurrentIndex(cbPrecision->currentIndex() == 1 ? 1 : 0);
     cbDate->setVisible(time);
     cbWeekday->setVisible(time);
+}
+
+void TAxisDialog::ScaleChanged()
+{
+    const bool wasLinear = edInterval->isEnabled();
+    UpdateControls();
+    if (wasLinear || !edInterval->isEnabled())
+        return;
+    // Back to linear: an interval kept from the other scale that gives no sensible number of
+    // major steps over the range as typed is replaced now, so that the field shows what OK stores.
+    double lo = FXMin, hi = FXMax, interval = 0;
+    ParseFieldText(edFrom->text(), UserDecimalSeparator(), lo);
+    ParseFieldText(edTo->text(), UserDecimalSeparator(), hi);
+    if (IntervalFits(lo, hi, FXInt) || !AutoInterval(lo, hi, interval))
+        return;
+    FXInt = interval;
+    FIntShown = AxisValueText(FXInt);
+    edInterval->setText(FIntShown);
 }
 
 void TAxisDialog::ChangeType(int AType)
@@ -749,6 +777,8 @@ void TAxisDialog::ChangeType(int AType)
         if (wasTime) {
             FAxis->MinVal = 0;
             FAxis->MaxVal = 10;
+            // A time step (a day is 1) means nothing on the new range.
+            FAxis->GridWidth = FAxis->GetGrid();
         }
     }
     ShowAxis(*FAxis);
@@ -808,7 +838,8 @@ void TAxisDialog::ComputeInterval()
     FXInt = interval;
     edInterval->setText(AxisValueText(interval));
     edFTmSize->Check(false);
-    seSteps->setValue(AutoMinorSteps(FXMin, FXMax, FXInt, FAxLength, edFTmSize->Value() * 2));
+    // The length as the field shows it, at each side: on paper the minor tick spans twice that.
+    seSteps->setValue(AutoMinorSteps(FXMin, FXMax, FXInt, FAxLength, edFTmSize->Value()));
 }
 
 void TAxisDialog::ShowUserLabels()

@@ -72,6 +72,10 @@ public:
     TNumEdit *OffsetEdit() const { return edOffset; }
     QLineEdit *IntervalEdit() const { return edInterval; }
     QSpinBox *StepsEdit() const { return seSteps; }
+    TNumEdit *MajorTickEdit() const { return edCTmSize; }
+    TNumEdit *MinorTickEdit() const { return edFTmSize; }
+    TNumEdit *MajorTickWidthEdit() const { return edCTmWidth; }
+    QCheckBox *LessTicksBox() const { return cbLessTicks; }
     QComboBox *PrecisionList() const { return cbPrecision; }
     QComboBox *NotationList() const { return cbNotation; }
     QPushButton *UserLabelsButton() const { return btUserLabels; }
@@ -92,6 +96,7 @@ private:
     void BuildControls();
     void ShowAxis(const TAxisItem &AAxis);
     void UpdateControls();
+    void ScaleChanged();
     void ChangeType(int AType);
     void FillLabelList(int n, const QStringList &ALabels);
     void ReadRangeField(QLineEdit *AEdit, double &AValue);
@@ -104,6 +109,7 @@ private:
     bool FIsNew = false;
     QString FDateFormats, FDateFormat;
     double FXMin = 0, FXMax = 10, FXInt = 2;
+    int FPrecision = 0, FPrecisionIndex = 0; // the code shown and its entry in the list
     QString FFromShown, FToShown, FIntShown;
     double FAxBegin = 0, FAxLength = 10;
     bool FValErr = false;

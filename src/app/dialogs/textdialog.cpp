@@ -497,9 +497,16 @@ void TTextDialog::FillObjectList(TTextItem &AText)
         for (TItemType kind : FType == ttLegend ? legendKinds : fitKinds)
             for (int i = 0; i < chart->ItemCount(); ++i) {
                 TChartItem *it = chart->GetChartItem(i);
-                if (it->ItemType() != kind || it->Deleted())
+                if (it->ItemType() != kind)
                     continue;
-                cbObjects->addItem(it->Description(), it->ItemID());
+                // A removed object is offered only as the one the text names: the reference stays
+                // as it is until the user picks another, so undoing the removal finds it again.
+                if (it->Deleted() && it->ItemID() != AText.CurveID)
+                    continue;
+                QString name = it->Description();
+                if (it->Deleted())
+                    name += QLatin1Char(' ') + _("(removed)");
+                cbObjects->addItem(name, it->ItemID());
                 cbObjects->setItemData(cbObjects->count() - 1, kind == itCurve, roleIsCurve);
             }
     cbObjects->setCurrentIndex(cbObjects->count() >= 2 ? 1 : 0);
