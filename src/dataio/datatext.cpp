@@ -60,14 +60,10 @@ QString TDataText::XText(double x) const
 {
     if (!TimeSeries)
         return NumberText(x);
-    // Whole seconds, so that 10:29:59.9996 is shown as the 10:30:00 it stands for.
-    QDate date;
-    QTime time;
-    if (!DateTimeToParts(std::round(x * 86400.0) / 86400.0, date, time))
-        return NumberText(x);
-    // Year-month-day is read back unambiguously by the date parser in every locale.
-    const QString clock = time.toString(QStringLiteral("hh:mm:ss"));
-    return ShowDate ? date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') + clock : clock;
+    // Year-month-day is read back unambiguously by the date parser in every locale; the clock
+    // has a fraction only when the value has one, written so that it reads back to the same value.
+    const QString t = FormatDateTimeText(x, QLatin1Char(' '), EffectiveSeparator(SystemSeparator), ShowDate);
+    return t.isEmpty() ? NumberText(x) : t;
 }
 
 QString TDataText::PointText(const TData &p) const
@@ -100,9 +96,15 @@ QString TDataText::PointText(const TData &p) const
 
 void TDataText::PrepareText(const TDataArray &data)
 {
+    FHiddenDate = NAN;
     if (TimeSeries && !data.empty()) {
-        ShowDate = data.back().Val.X - data.front().Val.X > 1;
-        FHiddenDate = ShowDate ? NAN : std::floor(data.front().Val.X);
+        // Dates are left out only when every point lies on one calendar day, the day the texts
+        // are read back on; the points need not be sorted.
+        const auto [lo, hi] = std::minmax_element(
+            data.begin(), data.end(), [](const TData &a, const TData &b) { return a.Val.X < b.Val.X; });
+        const double first = DateTimeDay(lo->Val.X);
+        ShowDate = !(first == DateTimeDay(hi->Val.X));
+        FHiddenDate = ShowDate ? NAN : first;
     }
 }
 
@@ -150,7 +152,19 @@ bool HasDatePart(const QString &t)
 
 } // namespace
 
-double TDataText::ReadX(QStringView field, bool *ok) const
+bool TDataText::ParseX(QStringView field, double &v) const
+{
+    QString t = field.toString();
+    t.replace(QLatin1Char('_'), QLatin1Char(' '));
+    t = t.trimmed();
+    // A time without a date stands on the day the text was shown for, and is read on it as if the
+    // date were written: so it reads back to exactly the value it was written from.
+    if (!std::isnan(FHiddenDate) && !t.isEmpty() && !HasDatePart(t))
+        t = DateTimeDate(FHiddenDate).toString(QStringLiteral("yyyy-MM-dd ")) + t;
+    return ParseDateTime(t, v, QString(), EffectiveSeparator(SystemSeparator));
+}
+
+double TDataText::ReadX(QStringView field, bool *ok, double failedTime) const
 {
     double v = 0;
     if (!TimeSeries) {
@@ -158,20 +172,16 @@ double TDataText::ReadX(QStringView field, bool *ok) const
             *ok = false;
         return v;
     }
-    QString t = field.toString();
-    t.replace(QLatin1Char('_'), QLatin1Char(' '));
-    t = t.trimmed();
-    if (!ParseDateTime(t, v)) {
+    if (!ParseX(field, v)) {
         if (ok)
             *ok = false;
-        return std::floor(NowDateTime());
+        // Not now, which would change with every reading: the point before it.
+        return failedTime;
     }
-    if (!std::isnan(FHiddenDate) && !t.isEmpty() && !HasDatePart(t))
-        v = FHiddenDate + (v - std::floor(v));
     return v;
 }
 
-TData TDataText::ReadLine(QStringView line, bool *ok) const
+TData TDataText::ReadLine(QStringView line, bool *ok, double failedTime) const
 {
     TData p;
     QStringView rest = line;
@@ -199,7 +209,7 @@ TData TDataText::ReadLine(QStringView line, bool *ok) const
     };
     if (XCol) {
         const QStringView f = next();
-        p.Val.X = f.isEmpty() ? 0.0 : ReadX(f, ok);
+        p.Val.X = f.isEmpty() ? 0.0 : ReadX(f, ok, failedTime);
         if (XErrors == ekSymmetric) {
             p.PErr.X = p.MErr.X = number();
         } else if (XErrors == ekAsymmetric) {
@@ -227,7 +237,7 @@ TDataArray TDataText::ReadText(QStringView text) const
             line.chop(1);
         // A line of blanks is as empty to the user as one without any, not a point at zero.
         if (!line.trimmed().isEmpty())
-            data.push_back(ReadLine(line));
+            data.push_back(ReadLine(line, nullptr, PreviousTime(data)));
     }
     return data;
 }
@@ -246,9 +256,7 @@ bool TDataText::LineReadable(QStringView line) const
             continue; // a missing field reads as 0
         double v = 0;
         if (i == 0 && XCol && TimeSeries) {
-            QString t = f.toString();
-            t.replace(QLatin1Char('_'), QLatin1Char(' '));
-            if (!ParseDateTime(t.trimmed(), v))
+            if (!ParseX(f, v))
                 return false;
         } else if (!TryReadNumber(f, v)) {
             return false;
@@ -274,7 +282,7 @@ qsizetype TDataText::ReadChecked(QStringView text, TDataArray &data) const
         if (line.trimmed().isEmpty())
             continue;
         bool ok = true;
-        data.push_back(ReadLine(line, &ok));
+        data.push_back(ReadLine(line, &ok, PreviousTime(data)));
         if (!ok)
             return number;
     }

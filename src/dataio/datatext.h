@@ -29,8 +29,8 @@ public:
     // The columns the text has with the current choices.
     TDataCols DataCols() const;
 
-    // The text of the points, lines separated by "\n". For a time series, dates are shown only
-    // when the points span more than one day.
+    // The text of the points, lines separated by "\n". For a time series, dates are left out
+    // only when all points lie on one calendar day.
     QString WriteText(const TDataArray &data);
     // WriteText in parts, for a large table written piece by piece: PrepareText decides how
     // time-series values are shown, LinesText gives the lines of the points first..last-1 (each
@@ -40,8 +40,9 @@ public:
     QString PointText(const TData &p) const;
     // One point per non-empty line; missing fields read as 0, surplus fields are ignored.
     TDataArray ReadText(QStringView text) const;
-    // ok (when given) turns false when a field of the layout cannot be read.
-    TData ReadLine(QStringView line, bool *ok = nullptr) const;
+    // ok (when given) turns false when a field of the layout cannot be read; an unreadable
+    // date-time reads as failedTime (ReadText passes the previous point's).
+    TData ReadLine(QStringView line, bool *ok = nullptr, double failedTime = 0) const;
     // ReadText and FirstUnreadableLine in one pass: 0 with data filled, or the 1-based number of
     // the first line that cannot be read (data then incomplete).
     qsizetype ReadChecked(QStringView text, TDataArray &data) const;
@@ -78,9 +79,10 @@ public:
 
 private:
     QString XText(double x) const;
-    double ReadX(QStringView field, bool *ok = nullptr) const;
+    double ReadX(QStringView field, bool *ok, double failedTime) const;
+    bool ParseX(QStringView field, double &v) const;
     bool LineReadable(QStringView line) const;
-    // The date of the first point when the text was written without dates; a time typed without
-    // a date is read on that day rather than today, so that confirming the editor keeps the data.
+    // The day of all points when the text was written without dates; a time typed without a
+    // date is read on that day rather than today, so that confirming the editor keeps the data.
     double FHiddenDate = NAN;
 };

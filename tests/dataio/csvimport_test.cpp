@@ -125,9 +125,16 @@ TEST(CsvFields, DateFields)
     const QDate d = DateTimeDate(may);
     EXPECT_EQ(d, QDate(QDate::currentDate().year(), 5, 12));
 
+    // Fractions of a second are kept, with either decimal separator of the file.
+    double f1 = 0, f2 = 0;
+    ASSERT_TRUE(TryReadDateField(u"2024-12-13 10:30:00.25", '.', f1));
+    ASSERT_TRUE(TryReadDateField(u"13.12.2024 10:30:00,5", ',', f2));
+    EXPECT_NEAR((f2 - f1) * 86400, 0.25, 1e-6);
+    EXPECT_EQ(FormatDateTimeText(f1, u' ', u'.'), "2024-12-13 10:30:00.25");
+
     double bad = 0;
     EXPECT_FALSE(TryReadDateField(u"yesterday", '.', bad));
-    EXPECT_DOUBLE_EQ(bad, Today());
+    EXPECT_EQ(bad, 0) << "a fixed value, not today";
 }
 
 TEST(CsvFields, ShortenedFileNames)
