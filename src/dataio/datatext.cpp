@@ -383,9 +383,68 @@ QString TDataText::NormaliseText(QStringView text)
     return lines.join(QLatin1Char('\n'));
 }
 
-QString TDataText::NormalisePasted(QStringView text, QChar decSep, bool timeSeries)
+QChar TDataText::GroupSeparator(QChar decSep)
+{
+    const QChar dec = EffectiveSeparator(decSep);
+    const QString g = QLocale::system().groupSeparator();
+    if (g.size() == 1 && g.at(0) != dec)
+        return g.at(0);
+    return dec == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(',');
+}
+
+namespace {
+
+bool IsDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// Whether the whole of T is a number with digit grouping: sign, one to three digits, groups of
+// "G" and three digits, optionally the decimal separator and digits, and an exponent.
+bool IsGroupedNumber(QStringView t, QChar group, QChar dec)
+{
+    qsizetype i = 0;
+    const qsizetype n = t.size();
+    if (i < n && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-')))
+        ++i;
+    const qsizetype lead = i;
+    while (i < n && IsDigit(t[i]))
+        ++i;
+    if (i == lead || i - lead > 3)
+        return false;
+    int groups = 0;
+    while (i + 3 < n && t[i] == group && IsDigit(t[i + 1]) && IsDigit(t[i + 2]) && IsDigit(t[i + 3]) &&
+           (i + 4 == n || !IsDigit(t[i + 4]))) {
+        i += 4;
+        ++groups;
+    }
+    if (groups == 0)
+        return false;
+    if (i < n && t[i] == dec) {
+        ++i;
+        while (i < n && IsDigit(t[i]))
+            ++i;
+    }
+    if (i < n && (t[i] == QLatin1Char('e') || t[i] == QLatin1Char('E'))) {
+        ++i;
+        if (i < n && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-')))
+            ++i;
+        const qsizetype exp = i;
+        while (i < n && IsDigit(t[i]))
+            ++i;
+        if (i == exp)
+            return false;
+    }
+    return i == n;
+}
+
+} // namespace
+
+QString TDataText::NormalisePasted(QStringView text, QChar decSep, bool timeSeries, QStringList *unreadable,
+                                   QChar groupSep)
 {
     const QChar sep = EffectiveSeparator(decSep);
+    const QChar group = groupSep.isNull() ? GroupSeparator(decSep) : groupSep;
     auto kept = [&](QChar c) {
         const char16_t u = c.unicode();
         if ((u >= u'0' && u <= u'9') || u == u'+' || u == u'-' || u == u'.' || u == u'E' || u == u'e' ||
@@ -393,13 +452,82 @@ QString TDataText::NormalisePasted(QStringView text, QChar decSep, bool timeSeri
             return true;
         return timeSeries && (u == u':' || u == u'/');
     };
+    // Characters that end a value in a pasted table: blanks, tabs, semicolons, and the comma of a
+    // list of values when it is not the decimal separator.
+    auto splits = [&](QChar c) {
+        return c.isSpace() || c == QLatin1Char(';') || (c == QLatin1Char(',') && c != sep);
+    };
     QStringList lines;
-    for (QStringView line : text.split(QLatin1Char('\n'))) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
+    for (QStringView pasted : text.split(QLatin1Char('\n'))) {
+        if (pasted.endsWith(QLatin1Char('\r')))
+            pasted.chop(1);
+        QString line = pasted.toString();
+        // The minus sign of typesetting, as web pages and documents have it.
+        line.replace(QChar(0x2212), QLatin1Char('-'));
+        // ISO 8601 joins a date and its time with a "T".
+        if (timeSeries) {
+            for (qsizetype i = 1; i + 1 < line.size(); ++i)
+                if ((line[i] == u'T' || line[i] == u't') && IsDigit(line[i - 1]) && IsDigit(line[i + 1]))
+                    line[i] = u' ';
+        }
+        // A value written with digit grouping is one value: its group separators go. Runs of the
+        // characters a number is made of are looked at whole, so "1,234.5" is one value while
+        // "1,5" stays two.
+        {
+            QString out;
+            qsizetype i = 0;
+            while (i < line.size()) {
+                if (!(kept(line[i]) || line[i] == group)) {
+                    out += line[i++];
+                    continue;
+                }
+                qsizetype j = i;
+                while (j < line.size() && (kept(line[j]) || line[j] == group))
+                    ++j;
+                const QStringView run = QStringView(line).mid(i, j - i);
+                if (IsGroupedNumber(run, group, sep))
+                    out += run.toString().remove(group);
+                else
+                    out += run;
+                i = j;
+            }
+            line = out;
+        }
+        // A value that the cleaning would cut into several numbers, or whose digits follow a
+        // letter (Sensor1, CO2, 3x4, 12:30 outside a time series), cannot be read as it stands:
+        // the line is left as it came and reported, rather than read as other numbers.
+        bool readable = true;
+        int digitRuns = 0;
+        bool inRun = false, runDigits = false;
+        QChar before; // the character in front of the current run, within its value
+        for (qsizetype i = 0; i <= line.size() && readable; ++i) {
+            const QChar c = i < line.size() ? line[i] : QChar(u' ');
+            if (kept(c)) {
+                if (!inRun)
+                    runDigits = false;
+                inRun = true;
+                if (IsDigit(c) && !runDigits) {
+                    runDigits = true;
+                    readable = ++digitRuns < 2 && !before.isLetter();
+                }
+                continue;
+            }
+            inRun = false;
+            before = c;
+            if (splits(c)) {
+                digitRuns = 0;
+                before = QChar();
+            }
+        }
+        if (!readable) {
+            if (unreadable)
+                unreadable->append(pasted.toString());
+            lines << pasted.toString();
+            continue;
+        }
         QStringList runs;
         QString gap; // what lay between the last run and the current one
-        bool inRun = false;
+        inRun = false;
         for (QChar c : line) {
             if (kept(c)) {
                 if (!inRun) {

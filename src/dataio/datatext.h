@@ -7,6 +7,7 @@
 #include "model/types.h"
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <cmath>
@@ -58,8 +59,15 @@ public:
     static QString NormaliseLine(QStringView line);
     // Text pasted into the editor, cleaned up on its own (the lines already there stay as they
     // are): runs of + - . 0-9 E e and the decimal separator decSep, joined by tabs. A time series
-    // also keeps ":" and "/", and a date followed by blanks and a time stays one field.
-    static QString NormalisePasted(QStringView text, QChar decSep, bool timeSeries);
+    // also keeps ":" and "/", and a date followed by blanks and a time stays one field. A minus
+    // sign U+2212 is a minus; a value with digit grouping (groupSep, by default the locale's) is
+    // one value. A line with a value that would be cut into several numbers or whose digits
+    // follow a letter is left as it came and added to unreadable.
+    static QString NormalisePasted(QStringView text, QChar decSep, bool timeSeries,
+                                   QStringList *unreadable = nullptr, QChar groupSep = QChar());
+    // The group separator of the user's locale; when that is the decimal separator, the other of
+    // "." and ",".
+    static QChar GroupSeparator(QChar decSep);
 
     // The 1-based number of the first non-empty line with a field that cannot be read with the
     // current choices (surplus fields are not looked at); 0 when every line reads.

@@ -99,7 +99,7 @@ TEST(CsvFields, NumberFields)
         {"+5", '.', true, 5},         {".5", '.', true, 0.5},     {"+-5", '.', false, 0},
         {"-", '.', false, 0},         {"1e", '.', false, 0},      {"1.5.3", '.', false, 0},
         {"1e400", '.', false, 0},     {"-1e400k", '.', false, 0}, {"5x", '.', false, 0},
-        {"abc", '.', false, 0},       {"1\t2", '.', true, 12},
+        {"abc", '.', false, 0},       {"1\t2", '.', true, 12},    {"\u22121,5", ',', true, -1.5},
     };
     for (const auto &c : cases) {
         double v = -99;
