@@ -1615,6 +1615,12 @@ bool TfrmSheet::LoadSheetFile(const QString &APath, bool AddToHistory)
         FView->InitView();
         FView->ZoomView(zmOrg);
     }
+    // Values the file holds but that could not be read took stand-ins (numbers their defaults,
+    // date-times the row before them): the user hears so once, as from the command-line tool.
+    if (FSheet->UnreadValues() > 0)
+        InfoBox(SafeFormat(_("%1 value(s) in %2 could not be read and were read as defaults"),
+                           {QString::number(FSheet->UnreadValues()), path}),
+                MousePos());
     return true;
 }
 

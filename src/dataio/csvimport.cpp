@@ -311,7 +311,8 @@ bool TryReadDateField(QStringView text, QChar decSep, double &value)
         }
     if (ParseDateTime(t, value, QString(), decSep))
         return true;
-    value = std::floor(NowDateTime());
+    // The line is not taken; a fixed value keeps everything that looks at it repeatable.
+    value = 0;
     return false;
 }
 

@@ -73,7 +73,7 @@ QStringView CutQuotedField(QStringView &rest, QChar separator, QChar quote, QStr
 // False (value 0) when unreadable or outside the double range.
 bool TryReadNumberField(QStringView text, QChar decSep, double &value);
 // A date and time of a time series (day.month.year or year-month-day, a time of day, or a number
-// of seconds of today). On failure value is today's date and the result false.
+// of seconds of today). On failure value is 0 and the result false.
 bool TryReadDateField(QStringView text, QChar decSep, double &value);
 
 // A file name shown within limit characters: whole folders are replaced by "..." from the last

@@ -60,14 +60,10 @@ QString TDataText::XText(double x) const
 {
     if (!TimeSeries)
         return NumberText(x);
-    // Whole seconds, so that 10:29:59.9996 is shown as the 10:30:00 it stands for.
-    QDate date;
-    QTime time;
-    if (!DateTimeToParts(std::round(x * 86400.0) / 86400.0, date, time))
-        return NumberText(x);
-    // Year-month-day is read back unambiguously by the date parser in every locale.
-    const QString clock = time.toString(QStringLiteral("hh:mm:ss"));
-    return ShowDate ? date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') + clock : clock;
+    // Year-month-day is read back unambiguously by the date parser in every locale; the clock
+    // has a fraction only when the value has one, written so that it reads back to the same value.
+    const QString t = FormatDateTimeText(x, QLatin1Char(' '), EffectiveSeparator(SystemSeparator), ShowDate);
+    return t.isEmpty() ? NumberText(x) : t;
 }
 
 QString TDataText::PointText(const TData &p) const
@@ -100,9 +96,15 @@ QString TDataText::PointText(const TData &p) const
 
 void TDataText::PrepareText(const TDataArray &data)
 {
+    FHiddenDate = NAN;
     if (TimeSeries && !data.empty()) {
-        ShowDate = data.back().Val.X - data.front().Val.X > 1;
-        FHiddenDate = ShowDate ? NAN : std::floor(data.front().Val.X);
+        // Dates are left out only when every point lies on one calendar day, the day the texts
+        // are read back on; the points need not be sorted.
+        const auto [lo, hi] = std::minmax_element(
+            data.begin(), data.end(), [](const TData &a, const TData &b) { return a.Val.X < b.Val.X; });
+        const double first = DateTimeDay(lo->Val.X);
+        ShowDate = !(first == DateTimeDay(hi->Val.X));
+        FHiddenDate = ShowDate ? NAN : first;
     }
 }
 
@@ -150,7 +152,19 @@ bool HasDatePart(const QString &t)
 
 } // namespace
 
-double TDataText::ReadX(QStringView field, bool *ok) const
+bool TDataText::ParseX(QStringView field, double &v) const
+{
+    QString t = field.toString();
+    t.replace(QLatin1Char('_'), QLatin1Char(' '));
+    t = t.trimmed();
+    // A time without a date stands on the day the text was shown for, and is read on it as if the
+    // date were written: so it reads back to exactly the value it was written from.
+    if (!std::isnan(FHiddenDate) && !t.isEmpty() && !HasDatePart(t))
+        t = DateTimeDate(FHiddenDate).toString(QStringLiteral("yyyy-MM-dd ")) + t;
+    return ParseDateTime(t, v, QString(), EffectiveSeparator(SystemSeparator));
+}
+
+double TDataText::ReadX(QStringView field, bool *ok, double failedTime) const
 {
     double v = 0;
     if (!TimeSeries) {
@@ -158,20 +172,16 @@ double TDataText::ReadX(QStringView field, bool *ok) const
             *ok = false;
         return v;
     }
-    QString t = field.toString();
-    t.replace(QLatin1Char('_'), QLatin1Char(' '));
-    t = t.trimmed();
-    if (!ParseDateTime(t, v)) {
+    if (!ParseX(field, v)) {
         if (ok)
             *ok = false;
-        return std::floor(NowDateTime());
+        // Not now, which would change with every reading: the point before it.
+        return failedTime;
     }
-    if (!std::isnan(FHiddenDate) && !t.isEmpty() && !HasDatePart(t))
-        v = FHiddenDate + (v - std::floor(v));
     return v;
 }
 
-TData TDataText::ReadLine(QStringView line, bool *ok) const
+TData TDataText::ReadLine(QStringView line, bool *ok, double failedTime) const
 {
     TData p;
     QStringView rest = line;
@@ -199,7 +209,7 @@ TData TDataText::ReadLine(QStringView line, bool *ok) const
     };
     if (XCol) {
         const QStringView f = next();
-        p.Val.X = f.isEmpty() ? 0.0 : ReadX(f, ok);
+        p.Val.X = f.isEmpty() ? 0.0 : ReadX(f, ok, failedTime);
         if (XErrors == ekSymmetric) {
             p.PErr.X = p.MErr.X = number();
         } else if (XErrors == ekAsymmetric) {
@@ -227,7 +237,7 @@ TDataArray TDataText::ReadText(QStringView text) const
             line.chop(1);
         // A line of blanks is as empty to the user as one without any, not a point at zero.
         if (!line.trimmed().isEmpty())
-            data.push_back(ReadLine(line));
+            data.push_back(ReadLine(line, nullptr, PreviousTime(data)));
     }
     return data;
 }
@@ -246,9 +256,7 @@ bool TDataText::LineReadable(QStringView line) const
             continue; // a missing field reads as 0
         double v = 0;
         if (i == 0 && XCol && TimeSeries) {
-            QString t = f.toString();
-            t.replace(QLatin1Char('_'), QLatin1Char(' '));
-            if (!ParseDateTime(t.trimmed(), v))
+            if (!ParseX(f, v))
                 return false;
         } else if (!TryReadNumber(f, v)) {
             return false;
@@ -274,7 +282,7 @@ qsizetype TDataText::ReadChecked(QStringView text, TDataArray &data) const
         if (line.trimmed().isEmpty())
             continue;
         bool ok = true;
-        data.push_back(ReadLine(line, &ok));
+        data.push_back(ReadLine(line, &ok, PreviousTime(data)));
         if (!ok)
             return number;
     }
@@ -375,9 +383,68 @@ QString TDataText::NormaliseText(QStringView text)
     return lines.join(QLatin1Char('\n'));
 }
 
-QString TDataText::NormalisePasted(QStringView text, QChar decSep, bool timeSeries)
+QChar TDataText::GroupSeparator(QChar decSep)
+{
+    const QChar dec = EffectiveSeparator(decSep);
+    const QString g = QLocale::system().groupSeparator();
+    if (g.size() == 1 && g.at(0) != dec)
+        return g.at(0);
+    return dec == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(',');
+}
+
+namespace {
+
+bool IsDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// Whether the whole of T is a number with digit grouping: sign, one to three digits, groups of
+// "G" and three digits, optionally the decimal separator and digits, and an exponent.
+bool IsGroupedNumber(QStringView t, QChar group, QChar dec)
+{
+    qsizetype i = 0;
+    const qsizetype n = t.size();
+    if (i < n && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-')))
+        ++i;
+    const qsizetype lead = i;
+    while (i < n && IsDigit(t[i]))
+        ++i;
+    if (i == lead || i - lead > 3)
+        return false;
+    int groups = 0;
+    while (i + 3 < n && t[i] == group && IsDigit(t[i + 1]) && IsDigit(t[i + 2]) && IsDigit(t[i + 3]) &&
+           (i + 4 == n || !IsDigit(t[i + 4]))) {
+        i += 4;
+        ++groups;
+    }
+    if (groups == 0)
+        return false;
+    if (i < n && t[i] == dec) {
+        ++i;
+        while (i < n && IsDigit(t[i]))
+            ++i;
+    }
+    if (i < n && (t[i] == QLatin1Char('e') || t[i] == QLatin1Char('E'))) {
+        ++i;
+        if (i < n && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-')))
+            ++i;
+        const qsizetype exp = i;
+        while (i < n && IsDigit(t[i]))
+            ++i;
+        if (i == exp)
+            return false;
+    }
+    return i == n;
+}
+
+} // namespace
+
+QString TDataText::NormalisePasted(QStringView text, QChar decSep, bool timeSeries, QStringList *unreadable,
+                                   QChar groupSep)
 {
     const QChar sep = EffectiveSeparator(decSep);
+    const QChar group = groupSep.isNull() ? GroupSeparator(decSep) : groupSep;
     auto kept = [&](QChar c) {
         const char16_t u = c.unicode();
         if ((u >= u'0' && u <= u'9') || u == u'+' || u == u'-' || u == u'.' || u == u'E' || u == u'e' ||
@@ -385,13 +452,82 @@ QString TDataText::NormalisePasted(QStringView text, QChar decSep, bool timeSeri
             return true;
         return timeSeries && (u == u':' || u == u'/');
     };
+    // Characters that end a value in a pasted table: blanks, tabs, semicolons, and the comma of a
+    // list of values when it is not the decimal separator.
+    auto splits = [&](QChar c) {
+        return c.isSpace() || c == QLatin1Char(';') || (c == QLatin1Char(',') && c != sep);
+    };
     QStringList lines;
-    for (QStringView line : text.split(QLatin1Char('\n'))) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
+    for (QStringView pasted : text.split(QLatin1Char('\n'))) {
+        if (pasted.endsWith(QLatin1Char('\r')))
+            pasted.chop(1);
+        QString line = pasted.toString();
+        // The minus sign of typesetting, as web pages and documents have it.
+        line.replace(QChar(0x2212), QLatin1Char('-'));
+        // ISO 8601 joins a date and its time with a "T".
+        if (timeSeries) {
+            for (qsizetype i = 1; i + 1 < line.size(); ++i)
+                if ((line[i] == u'T' || line[i] == u't') && IsDigit(line[i - 1]) && IsDigit(line[i + 1]))
+                    line[i] = u' ';
+        }
+        // A value written with digit grouping is one value: its group separators go. Runs of the
+        // characters a number is made of are looked at whole, so "1,234.5" is one value while
+        // "1,5" stays two.
+        {
+            QString out;
+            qsizetype i = 0;
+            while (i < line.size()) {
+                if (!(kept(line[i]) || line[i] == group)) {
+                    out += line[i++];
+                    continue;
+                }
+                qsizetype j = i;
+                while (j < line.size() && (kept(line[j]) || line[j] == group))
+                    ++j;
+                const QStringView run = QStringView(line).mid(i, j - i);
+                if (IsGroupedNumber(run, group, sep))
+                    out += run.toString().remove(group);
+                else
+                    out += run;
+                i = j;
+            }
+            line = out;
+        }
+        // A value that the cleaning would cut into several numbers, or whose digits follow a
+        // letter (Sensor1, CO2, 3x4, 12:30 outside a time series), cannot be read as it stands:
+        // the line is left as it came and reported, rather than read as other numbers.
+        bool readable = true;
+        int digitRuns = 0;
+        bool inRun = false, runDigits = false;
+        QChar before; // the character in front of the current run, within its value
+        for (qsizetype i = 0; i <= line.size() && readable; ++i) {
+            const QChar c = i < line.size() ? line[i] : QChar(u' ');
+            if (kept(c)) {
+                if (!inRun)
+                    runDigits = false;
+                inRun = true;
+                if (IsDigit(c) && !runDigits) {
+                    runDigits = true;
+                    readable = ++digitRuns < 2 && !before.isLetter();
+                }
+                continue;
+            }
+            inRun = false;
+            before = c;
+            if (splits(c)) {
+                digitRuns = 0;
+                before = QChar();
+            }
+        }
+        if (!readable) {
+            if (unreadable)
+                unreadable->append(pasted.toString());
+            lines << pasted.toString();
+            continue;
+        }
         QStringList runs;
         QString gap; // what lay between the last run and the current one
-        bool inRun = false;
+        inRun = false;
         for (QChar c : line) {
             if (kept(c)) {
                 if (!inRun) {

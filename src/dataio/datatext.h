@@ -7,6 +7,7 @@
 #include "model/types.h"
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <cmath>
@@ -29,8 +30,8 @@ public:
     // The columns the text has with the current choices.
     TDataCols DataCols() const;
 
-    // The text of the points, lines separated by "\n". For a time series, dates are shown only
-    // when the points span more than one day.
+    // The text of the points, lines separated by "\n". For a time series, dates are left out
+    // only when all points lie on one calendar day.
     QString WriteText(const TDataArray &data);
     // WriteText in parts, for a large table written piece by piece: PrepareText decides how
     // time-series values are shown, LinesText gives the lines of the points first..last-1 (each
@@ -40,8 +41,9 @@ public:
     QString PointText(const TData &p) const;
     // One point per non-empty line; missing fields read as 0, surplus fields are ignored.
     TDataArray ReadText(QStringView text) const;
-    // ok (when given) turns false when a field of the layout cannot be read.
-    TData ReadLine(QStringView line, bool *ok = nullptr) const;
+    // ok (when given) turns false when a field of the layout cannot be read; an unreadable
+    // date-time reads as failedTime (ReadText passes the previous point's).
+    TData ReadLine(QStringView line, bool *ok = nullptr, double failedTime = 0) const;
     // ReadText and FirstUnreadableLine in one pass: 0 with data filled, or the 1-based number of
     // the first line that cannot be read (data then incomplete).
     qsizetype ReadChecked(QStringView text, TDataArray &data) const;
@@ -57,8 +59,15 @@ public:
     static QString NormaliseLine(QStringView line);
     // Text pasted into the editor, cleaned up on its own (the lines already there stay as they
     // are): runs of + - . 0-9 E e and the decimal separator decSep, joined by tabs. A time series
-    // also keeps ":" and "/", and a date followed by blanks and a time stays one field.
-    static QString NormalisePasted(QStringView text, QChar decSep, bool timeSeries);
+    // also keeps ":" and "/", and a date followed by blanks and a time stays one field. A minus
+    // sign U+2212 is a minus; a value with digit grouping (groupSep, by default the locale's) is
+    // one value. A line with a value that would be cut into several numbers or whose digits
+    // follow a letter is left as it came and added to unreadable.
+    static QString NormalisePasted(QStringView text, QChar decSep, bool timeSeries,
+                                   QStringList *unreadable = nullptr, QChar groupSep = QChar());
+    // The group separator of the user's locale; when that is the decimal separator, the other of
+    // "." and ",".
+    static QChar GroupSeparator(QChar decSep);
 
     // The 1-based number of the first non-empty line with a field that cannot be read with the
     // current choices (surplus fields are not looked at); 0 when every line reads.
@@ -78,9 +87,10 @@ public:
 
 private:
     QString XText(double x) const;
-    double ReadX(QStringView field, bool *ok = nullptr) const;
+    double ReadX(QStringView field, bool *ok, double failedTime) const;
+    bool ParseX(QStringView field, double &v) const;
     bool LineReadable(QStringView line) const;
-    // The date of the first point when the text was written without dates; a time typed without
-    // a date is read on that day rather than today, so that confirming the editor keeps the data.
+    // The day of all points when the text was written without dates; a time typed without a
+    // date is read on that day rather than today, so that confirming the editor keeps the data.
     double FHiddenDate = NAN;
 };

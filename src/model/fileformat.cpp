@@ -419,6 +419,13 @@ bool datePart(const QString &token, int today, int &value)
     return ok;
 }
 
+// The fraction of a day of a clock time; the one formula of the reader and the writer, so that
+// a written text reads back to the value it was made from.
+double dayFraction(int hours, int minutes, double seconds)
+{
+    return (hours * 3600.0 + minutes * 60.0 + seconds) / 86400.0;
+}
+
 bool parseTimeOfDay(const QString &text, const QString &timeSep, QChar decSep, double &fraction)
 {
     const QStringList parts = text.split(timeSep);
@@ -438,8 +445,76 @@ bool parseTimeOfDay(const QString &text, const QString &timeSep, QChar decSep, d
         if (!ParseFileReal(sec, s) || s < 0 || s >= 60 || sec.startsWith(QLatin1Char('-')))
             return false;
     }
-    fraction = (h * 3600.0 + m * 60.0 + s) / 86400.0;
+    fraction = dayFraction(h, m, s);
     return true;
+}
+
+constexpr double TimePowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+constexpr int MaxTimeDecimals = 6;
+
+// The clock parts of a date-time text: its day, hours, minutes and the seconds as an integer of
+// units of 10^-Decimals seconds.
+struct TClockText
+{
+    double Days = 0;
+    int Hour = 0, Minute = 0;
+    int64_t Units = 0;
+    int Decimals = 0;
+};
+
+// The value the parts read back to, computed as the reader computes it: the seconds text is read
+// into the nearest double, which Units / 10^Decimals is (both are exact, so one rounding).
+double clockValue(const TClockText &c)
+{
+    const double s = double(c.Units) / TimePowers[c.Decimals];
+    const double f = dayFraction(c.Hour, c.Minute, s);
+    return c.Days + (f - std::floor(f));
+}
+
+// The shortest clock text (whole seconds, else up to microseconds) that reads back to Value
+// exactly; for a value no such text reaches (one a computation left between two of them), the
+// shortest of those that read back nearest to it.
+bool clockText(double value, TClockText &c)
+{
+    if (!std::isfinite(value) || std::fabs(value) > 3.0e6)
+        return false;
+    const double days = std::floor(value);
+    const double seconds = (value - days) * 86400.0;
+    double bestError = INFINITY;
+    for (int d = 0; d <= MaxTimeDecimals; ++d) {
+        const int64_t scale = int64_t(TimePowers[d]);
+        int64_t units = std::llround(seconds * TimePowers[d]);
+        TClockText t;
+        t.Days = days;
+        if (units >= 86400 * scale) {
+            units -= 86400 * scale;
+            t.Days += 1;
+        }
+        t.Hour = int(units / (3600 * scale));
+        t.Minute = int(units / (60 * scale) % 60);
+        t.Units = units % (60 * scale);
+        t.Decimals = d;
+        const double error = std::fabs(clockValue(t) - value);
+        if (error < bestError) {
+            bestError = error;
+            c = t;
+            if (error == 0)
+                break;
+        }
+    }
+    return true;
+}
+
+// Writes "hh:nn:ss" and, with decimals, the separator and the fraction; returns the end.
+char *putClock(char *p, const TClockText &c, char decSep)
+{
+    const int64_t scale = int64_t(TimePowers[c.Decimals]);
+    p += std::snprintf(p, 16, "%02d:%02d:%02d", c.Hour, c.Minute, int(c.Units / scale));
+    if (c.Decimals > 0) {
+        *p++ = decSep;
+        p += std::snprintf(p, 16, "%0*lld", c.Decimals, static_cast<long long>(c.Units % scale));
+    }
+    return p;
 }
 
 } // namespace
@@ -541,6 +616,36 @@ bool ParseDateTime(const QString &text, double &value, const QString &timeSepArg
     return true;
 }
 
+int FormatDateTimeText(double value, char *buf, char between, char decSep, bool withDate)
+{
+    TClockText c;
+    if (!clockText(value, c))
+        return 0;
+    char *p = buf;
+    if (withDate) {
+        const QDate d = dateOrigin().addDays(int64_t(c.Days));
+        p += std::snprintf(p, 24, "%04d-%02d-%02d", d.year(), d.month(), d.day());
+        *p++ = between;
+    }
+    return int(putClock(p, c, decSep) - buf);
+}
+
+QString FormatDateTimeText(double value, QChar between, QChar decSep, bool withDate)
+{
+    char buf[DateTimeTextBufferSize];
+    // "_" and "." occur nowhere else in the text.
+    QString t = QString::fromLatin1(buf, FormatDateTimeText(value, buf, '_', '.', withDate));
+    t.replace(QLatin1Char('_'), between);
+    t.replace(QLatin1Char('.'), decSep);
+    return t;
+}
+
+double DateTimeDay(double value)
+{
+    TClockText c;
+    return clockText(value, c) ? c.Days : NAN;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Data rows
 
@@ -553,13 +658,8 @@ char *putReal(char *p, double v)
 
 char *putDateTime(char *p, double v)
 {
-    QDate d;
-    QTime t;
-    if (!DateTimeToParts(v, d, t))
-        return putReal(p, v);
-    const int n = std::snprintf(p, 40, "%04d-%02d-%02d_%02d:%02d:%02d", d.year(), d.month(), d.day(),
-                                t.hour(), t.minute(), t.second());
-    return p + (n > 0 ? n : 0);
+    const int n = FormatDateTimeText(v, p, '_', '.', true);
+    return n > 0 ? p + n : putReal(p, v);
 }
 
 // Next blank-delimited token of the row; runs of blanks between tokens count as one.
@@ -726,7 +826,7 @@ QString FormatDataRow(TDataCols cols, const TData &point)
     return fromLatin1(buf, FormatDataRow(cols, point, buf));
 }
 
-TData ParseDataRow(TDataCols cols, const char *text)
+TData ParseDataRow(TDataCols cols, const char *text, double failedTime)
 {
     TData d;
     const char *p = text;
@@ -744,8 +844,10 @@ TData ParseDataRow(TDataCols cols, const char *text)
         QString token = QString::fromUtf8(s, e - s);
         token.replace(QLatin1Char('_'), QLatin1Char(' '));
         double v;
-        if (!ParseDateTime(token, v, QStringLiteral(":"))) // on failure v is now
+        if (!ParseDateTime(token, v, QStringLiteral(":"))) {
+            v = failedTime;
             ++UnreadValueCount();
+        }
         d.Val.X = v;
     }
     if (cols.contains(dcValY)) {
@@ -816,9 +918,9 @@ int64_t UnreadDataTokens(TDataCols cols, unsigned unread)
     return std::popcount(unread & used);
 }
 
-TData ParseDataRow(TDataCols cols, const QString &text)
+TData ParseDataRow(TDataCols cols, const QString &text, double failedTime)
 {
-    return ParseDataRow(cols, text.toUtf8().constData());
+    return ParseDataRow(cols, text.toUtf8().constData(), failedTime);
 }
 
 namespace {
@@ -894,7 +996,7 @@ bool TStreamedRows::Take(size_t i, TDataTable &table)
     if (run.Texts) {
         table.Data.reserve(run.Count);
         for (const char *p = run.Text.c_str(), *end = p + run.Text.size(); p < end; p += std::strlen(p) + 1)
-            table.Data.push_back(ParseDataRow(table.DataCols, p));
+            table.Data.push_back(ParseDataRow(table.DataCols, p, PreviousTime(table.Data)));
         std::string().swap(run.Text);
     } else {
         if (!DataRowTokensApply(table.DataCols))

@@ -129,16 +129,36 @@ double NowDateTime();
 bool ParseDateTime(const QString &text, double &value, const QString &timeSep = QString(),
                    QChar decSep = QChar());
 
+// The text of a date-time: "yyyy-mm-dd", Between, "hh:nn:ss" (without the date when WithDate is
+// false) and, only when the value does not lie on a whole second, DecSep and the shortest fraction
+// (at most microseconds) that ParseDateTime reads back to the same value, so whole-second data keep
+// the text they always had and 10 or 100 Hz data keep their fractions. Returns the length (not
+// terminated), 0 for a value DateTimeToParts cannot place.
+constexpr int DateTimeTextBufferSize = 48;
+int FormatDateTimeText(double value, char *buf, char between, char decSep, bool withDate);
+QString FormatDateTimeText(double value, QChar between, QChar decSep, bool withDate = true);
+// The day (days since the origin) of the date FormatDateTimeText writes for Value, which may be
+// the next one for a value a hair below midnight; NaN where it writes nothing.
+double DateTimeDay(double value);
+
 // ---------------------------------------------------------------------------------------------
 // Data rows, the "V" elements of curves and graphs: the values of the columns in the set,
-// separated by single blanks; a date-time x as yyyy-mm-dd_hh:nn:ss.
+// separated by single blanks; a date-time x as yyyy-mm-dd_hh:nn:ss with a fraction of a second
+// when it has one (2024-01-01_12:00:00.25).
 QString FormatDataRow(TDataCols cols, const TData &point);
 // Buf must hold at least DataRowBufferSize bytes; returns the length written (not terminated).
 constexpr int DataRowBufferSize = 8 * FileRealBufferSize;
 int FormatDataRow(TDataCols cols, const TData &point, char *buf);
-// Missing or invalid numbers give 0; an unreadable date-time gives now.
-TData ParseDataRow(TDataCols cols, const QString &text);
-TData ParseDataRow(TDataCols cols, const char *text);
+// Missing or invalid numbers give 0; an unreadable date-time gives FailedTime (the callers pass
+// the previous row's date-time, or the date origin 0 for the first row), so that loading a file
+// twice gives the same values. Both count in UnreadValueCount.
+TData ParseDataRow(TDataCols cols, const QString &text, double failedTime = 0);
+TData ParseDataRow(TDataCols cols, const char *text, double failedTime = 0);
+// The failed time for the row after Data: the last point's date-time, or 0.
+inline double PreviousTime(const TDataArray &data)
+{
+    return data.empty() ? 0.0 : data.back().Val.X;
+}
 // The same in two steps, for rows read before their columns are known (the "Columns" element
 // follows "Data"): ReadDataRowTokens reads the first DataRowTokens numbers of a row by position and
 // returns a bit for each that is missing or unreadable (then 0); PlaceDataRowTokens turns points

@@ -108,8 +108,9 @@ void loadDataRows(const TXmlRows *rows, TXmlNode data, TDataTable &table)
             return;
         }
         table.Data.reserve(run->Count);
-        XmlForEachRow(
-            *run, [&table](const char *text) { table.Data.push_back(ParseDataRow(table.DataCols, text)); });
+        XmlForEachRow(*run, [&table](const char *text) {
+            table.Data.push_back(ParseDataRow(table.DataCols, text, PreviousTime(table.Data)));
+        });
         table.Count = int32_t(table.Data.size());
         return;
     }
@@ -119,7 +120,7 @@ void loadDataRows(const TXmlRows *rows, TXmlNode data, TDataTable &table)
     table.Data.reserve(n);
     for (TXmlNode v = data.first_child(); v; v = v.next_sibling()) {
         if (v.type() == pugi::node_element)
-            table.Data.push_back(ParseDataRow(table.DataCols, v.text().get()));
+            table.Data.push_back(ParseDataRow(table.DataCols, v.text().get(), PreviousTime(table.Data)));
     }
     table.Count = int32_t(table.Data.size());
 }

@@ -272,8 +272,10 @@ bool ReadDecimal(const QString &text, QChar sep, double &value)
     ascii.reserve(text.size());
     int i = 0;
     const int n = int(text.size());
-    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) {
-        if (text[i] == QLatin1Char('-'))
+    // U+2212 is the minus sign of typeset text (web pages, documents), read as "-".
+    auto minus = [](QChar c) { return c == QLatin1Char('-') || c == QChar(0x2212); };
+    if (i < n && (text[i] == QLatin1Char('+') || minus(text[i]))) {
+        if (minus(text[i]))
             ascii.push_back('-');
         ++i;
     }
@@ -296,8 +298,8 @@ bool ReadDecimal(const QString &text, QChar sep, double &value)
     if (i < n && (text[i] == QLatin1Char('E') || text[i] == QLatin1Char('e'))) {
         ascii.push_back('e');
         ++i;
-        if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
-            ascii.push_back(char(text[i++].unicode()));
+        if (i < n && (text[i] == QLatin1Char('+') || minus(text[i])))
+            ascii.push_back(minus(text[i++]) ? '-' : '+');
         int expDigits = 0;
         for (; i < n && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9'); ++i, ++expDigits)
             ascii.push_back(char(text[i].unicode()));

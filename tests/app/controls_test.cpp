@@ -104,8 +104,12 @@ TEST(FieldText, FormatAndParse)
             EXPECT_DOUBLE_EQ(v, c.value) << c.text;
         }
     }
-    for (QChar ch : QStringLiteral("0123456789+-Ee,"))
+    for (QChar ch : QStringLiteral("0123456789+-Ee,\u2212"))
         EXPECT_TRUE(IsNumericFieldChar(ch, QLatin1Char(','))) << int(ch.unicode());
+    // The minus sign U+2212 of typeset text is a minus.
+    double minus = 0;
+    EXPECT_TRUE(ParseFieldText(QStringLiteral("\u22120,25"), QLatin1Char(','), minus));
+    EXPECT_EQ(minus, -0.25);
     for (QChar ch : QStringLiteral("a.x /"))
         EXPECT_FALSE(IsNumericFieldChar(ch, QLatin1Char(','))) << int(ch.unicode());
 }

@@ -260,6 +260,49 @@ TEST_F(DataDialog, ASameDayTimeSeriesKeepsItsDate)
     EXPECT_NEAR(t.Data[2].Val.X, day + 12.5 / 24, 1e-9);
 }
 
+// An overnight series keeps its days through Sort and OK, and an unsorted one whose first and last
+// points share a day is shown with dates: every point comes back bit for bit.
+TEST_F(DataDialog, TimeSeriesOverMidnightKeepTheirDays)
+{
+    auto at = [](int d, int h, int m) { return DateTimeFromParts(QDate(2024, 12, d), QTime(h, m)); };
+    const TDataTable overnight =
+        Table(TDataCols{dcTime, dcValY},
+              {Pt(at(13, 22, 0), 1), Pt(at(14, 1, 0), 3), Pt(at(13, 23, 30), 2), Pt(at(14, 2, 0), 4)});
+    const TDataTable unsorted =
+        Table(TDataCols{dcTime, dcValY}, {Pt(at(13, 8, 0), 1), Pt(at(20, 8, 0), 2), Pt(at(13, 9, 0), 3)});
+    for (const TDataTable *ts : {&overnight, &unsorted}) {
+        TDataDialog d;
+        d.ShowTable(QStringLiteral("c"), true, true, *ts);
+        EXPECT_TRUE(d.Editor()->text().startsWith(QStringLiteral("2024-12-13 ")));
+        d.SortButton()->click();
+        TDataTable t = *ts;
+        bool align = false;
+        d.StoreTable(align, t);
+        TDataArray want = ts->Data;
+        TDataText::SortByX(want);
+        ASSERT_EQ(t.Data.size(), want.size());
+        for (size_t i = 0; i < want.size(); ++i)
+            EXPECT_EQ(t.Data[i].Val.X, want[i].Val.X) << i;
+    }
+}
+
+// Pasted lines that cannot be read are left as they came and named once; OK stops at them.
+TEST_F(DataDialog, PastedLinesThatCannotBeReadAreReported)
+{
+    TDataDialog d;
+    d.ShowTable(QStringLiteral("c"), false, false, Table(TDataCols{dcValX, dcValY}, {}));
+    QApplication::clipboard()->setText(QStringLiteral("\u22125;1,234.5\nSensor1;7\n2;3"));
+    d.PasteButton()->click();
+    QApplication::processEvents();
+    EXPECT_EQ(d.Editor()->text(), QStringLiteral("-5\t1234.5\nSensor1;7\n2\t3"));
+    ASSERT_EQ(Boxes.size(), 1);
+    EXPECT_TRUE(Boxes[0].contains(QStringLiteral("Sensor1;7"))) << Boxes[0].toStdString();
+    Boxes.clear();
+    d.OkButton()->click();
+    ASSERT_EQ(Boxes.size(), 1);
+    EXPECT_TRUE(Boxes[0].startsWith(QStringLiteral("Line 2 cannot be read"))) << Boxes[0].toStdString();
+}
+
 TEST_F(DataDialog, ColumnSelectionAndTabWidth)
 {
     TDataDialog d;

@@ -18,6 +18,7 @@
 #include "app/viewwindow.h"
 #include "app/windowplace.h"
 #include "dataio/csvimport.h"
+#include "model/archive.h"
 #include "model/items.h"
 #include "model/messages.h"
 #include "model/sheet.h"
@@ -440,6 +441,37 @@ TEST_F(MainWindow, SheetThatFailedToLoadIsNotSavedOverItsFile)
     EXPECT_TRUE(Requests[0].Save);
     EXPECT_EQ(ReadAll(partial), original);
     EXPECT_TRUE(Win->Changed());
+}
+
+// Values of a file that could not be read (here a date-time) are told once, not hidden; a clean
+// file says nothing.
+TEST_F(MainWindow, ValuesThatCouldNotBeReadAreToldOnce)
+{
+    Start();
+    QFile source(fixtures + QStringLiteral("sheets/timeseries_dst.xml"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    QByteArray doc = source.readAll();
+    doc.replace("<V>2024-10-27_02:30:00 3</V>", "<V>2024-10-27_99:99 3</V>");
+    TZipArchive zip;
+    QByteArray bytes;
+    ASSERT_TRUE(zip.OpenWrite());
+    ASSERT_TRUE(zip.AddEntry(QStringLiteral("TavexData.xml"), doc));
+    ASSERT_TRUE(zip.Finish(bytes));
+    const QString name = Root + QStringLiteral("elsewhere/baddate.xtv");
+    QFile f(name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+
+    Boxes.clear();
+    ASSERT_TRUE(Win->LoadSheetFile(Sample));
+    EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join(u'|').toStdString();
+    ASSERT_TRUE(Win->LoadSheetFile(name));
+    ASSERT_EQ(Boxes.filter(QStringLiteral("could not be read")).size(), 1) << Boxes.join(u'|').toStdString();
+    EXPECT_EQ(Boxes.filter(QStringLiteral("could not be read"))[0],
+              QStringLiteral("1 value(s) in ") + name +
+                  QStringLiteral(" could not be read and were read as defaults"));
+    EXPECT_FALSE(Win->Sheet()->LoadFailed());
 }
 
 TEST_F(MainWindow, ADamagedSheetNeverBecomesTheLastSheet)

@@ -99,7 +99,7 @@ TEST(CsvFields, NumberFields)
         {"+5", '.', true, 5},         {".5", '.', true, 0.5},     {"+-5", '.', false, 0},
         {"-", '.', false, 0},         {"1e", '.', false, 0},      {"1.5.3", '.', false, 0},
         {"1e400", '.', false, 0},     {"-1e400k", '.', false, 0}, {"5x", '.', false, 0},
-        {"abc", '.', false, 0},       {"1\t2", '.', true, 12},
+        {"abc", '.', false, 0},       {"1\t2", '.', true, 12},    {"\u22121,5", ',', true, -1.5},
     };
     for (const auto &c : cases) {
         double v = -99;
@@ -125,9 +125,16 @@ TEST(CsvFields, DateFields)
     const QDate d = DateTimeDate(may);
     EXPECT_EQ(d, QDate(QDate::currentDate().year(), 5, 12));
 
+    // Fractions of a second are kept, with either decimal separator of the file.
+    double f1 = 0, f2 = 0;
+    ASSERT_TRUE(TryReadDateField(u"2024-12-13 10:30:00.25", '.', f1));
+    ASSERT_TRUE(TryReadDateField(u"13.12.2024 10:30:00,5", ',', f2));
+    EXPECT_NEAR((f2 - f1) * 86400, 0.25, 1e-6);
+    EXPECT_EQ(FormatDateTimeText(f1, u' ', u'.'), "2024-12-13 10:30:00.25");
+
     double bad = 0;
     EXPECT_FALSE(TryReadDateField(u"yesterday", '.', bad));
-    EXPECT_DOUBLE_EQ(bad, Today());
+    EXPECT_EQ(bad, 0) << "a fixed value, not today";
 }
 
 TEST(CsvFields, ShortenedFileNames)

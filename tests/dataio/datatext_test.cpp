@@ -146,13 +146,89 @@ TEST(DataText, TimeSeries)
     EXPECT_NEAR(back[1].Val.X, sameDay[1].Val.X, 1e-9);
     EXPECT_NEAR(back[2].Val.X, Day(2024, 12, 13, 10, 0), 1e-9);
 
-    // More than a day: with dates; "_" reads as a blank; unreadable is today.
+    // More than a day: with dates; "_" reads as a blank; unreadable is the point before it, or
+    // the date origin for the first, never the changing today.
     const TDataArray days = {Pt(Day(2021, 3, 4, 12, 30), 1), Pt(Day(2021, 3, 6), 2)};
     EXPECT_EQ(t.WriteText(days), "2021-03-04 12:30:00\t1\n2021-03-06 00:00:00\t2");
     EXPECT_TRUE(t.ShowDate);
-    back = t.ReadText(u"2021-03-04_12:30:00\t1\nnonsense\t2");
-    EXPECT_NEAR(back[0].Val.X, Day(2021, 3, 4, 12, 30), 1e-9);
-    EXPECT_DOUBLE_EQ(back[1].Val.X, std::floor(NowDateTime()));
+    back = t.ReadText(u"nonsense\t0\n2021-03-04_12:30:00\t1\nnonsense\t2");
+    ASSERT_EQ(back.size(), 3u);
+    EXPECT_EQ(back[0].Val.X, 0);
+    EXPECT_NEAR(back[1].Val.X, Day(2021, 3, 4, 12, 30), 1e-9);
+    EXPECT_EQ(back[2].Val.X, back[1].Val.X);
+}
+
+// The editor's text of a time series reads back to exactly the values it was written from, however
+// the points lie around midnight, and through the commands that rewrite it.
+TEST(DataText, TimeSeriesRoundTripOverDayBoundaries)
+{
+    auto at = [](const char *text) {
+        double v = 0;
+        EXPECT_TRUE(ParseDateTime(QString::fromLatin1(text), v, QString(), QLatin1Char('.'))) << text;
+        return v;
+    };
+    const struct
+    {
+        const char *name;
+        TDataArray data;
+        bool showDate;
+    } cases[] = {
+        {"overnight",
+         {Pt(at("2024-12-13 22:00"), 1), Pt(at("2024-12-13 23:30"), 2), Pt(at("2024-12-14 01:00"), 3),
+          Pt(at("2024-12-14 02:00"), 4)},
+         true},
+        {"unsorted, first equals last",
+         {Pt(at("2024-12-13 08:00"), 1), Pt(at("2024-12-20 08:00"), 2), Pt(at("2024-12-13 09:00"), 3)},
+         true},
+        {"exactly one day apart", {Pt(at("13.12.2024 10:30"), 1), Pt(at("14.12.2024 10:30"), 2)}, true},
+        {"one calendar day, unsorted",
+         {Pt(at("2024-12-13 23:59:59"), 1), Pt(at("2024-12-13 00:00"), 2)},
+         false},
+        {"10 Hz on one day",
+         {Pt(at("2024-12-13 12:00:00.1"), 1), Pt(at("2024-12-13 12:00:00.2"), 2),
+          Pt(at("2024-12-13 12:00:00.3"), 3)},
+         false},
+        {"milliseconds over midnight",
+         {Pt(at("2024-12-13 23:59:59.999"), 1), Pt(at("2024-12-14 00:00:00.001"), 2)},
+         true},
+        {"a year of hourly readings",
+         [&] {
+             TDataArray d;
+             const double start = at("2023-01-01 00:00");
+             for (int h = 0; h < 24 * 365; ++h)
+                 d.push_back(Pt(start + h / 24.0, std::sin(h * 0.01) * 12.5 + 4));
+             return d;
+         }(),
+         true},
+    };
+    for (const auto &c : cases) {
+        TDataText t;
+        t.SetColumns({dcTime, dcValY}, true);
+        const QString text = t.WriteText(c.data);
+        EXPECT_EQ(t.ShowDate, c.showDate) << c.name;
+        // Read back as shown, bit for bit; a blank line changes nothing either.
+        TDataArray back = t.ReadText(text + QStringLiteral("\n\n"));
+        ASSERT_EQ(back.size(), c.data.size()) << c.name;
+        for (size_t i = 0; i < back.size(); ++i)
+            ASSERT_EQ(back[i].Val.X, c.data[i].Val.X)
+                << c.name << " point " << i << ": " << text.section(u'\n', int(i), int(i)).toStdString();
+        // Sorted, every point keeps its value.
+        TDataArray sorted = c.data;
+        TDataText::SortByX(sorted);
+        back = t.ReadText(t.SortText(text));
+        ASSERT_EQ(back.size(), sorted.size()) << c.name;
+        for (size_t i = 0; i < back.size(); ++i)
+            EXPECT_EQ(back[i].Val.X, sorted[i].Val.X) << c.name << " sorted point " << i;
+        // So do switches of the error kinds.
+        back = t.ReadText(t.SwitchErrorKinds(text, ekNone, ekSymmetric));
+        ASSERT_EQ(back.size(), c.data.size()) << c.name;
+        for (size_t i = 0; i < back.size(); ++i)
+            EXPECT_EQ(back[i].Val.X, c.data[i].Val.X) << c.name << " switched point " << i;
+    }
+    TDataText t;
+    t.SetColumns({dcTime, dcValY}, true);
+    EXPECT_EQ(t.WriteText({Pt(at("2024-12-13 12:00:00.25"), 1), Pt(at("2024-12-13 12:00:01"), 2)}),
+              "12:00:00.25\t1\n12:00:01\t2");
 }
 
 // Values the user does not edit come back unchanged: six-digit values keep the general format they

@@ -284,12 +284,64 @@ TEST(FileEncoding, DataRows)
     EXPECT_EQ(r.Val.X, DateTimeFromParts(QDate(2021, 3, 4), QTime(12, 30)));
     EXPECT_EQ(r.Val.Y, 5);
 
-    // An unreadable date-time becomes now.
-    const double before = NowDateTime();
-    const TData bad = ParseDataRow(timeCols, QStringLiteral("2021-13-40_xx 5"));
-    EXPECT_GE(bad.Val.X, before - 1e-6);
-    EXPECT_LE(bad.Val.X, NowDateTime() + 1e-6);
+    // An unreadable date-time takes the time it is given (the reader passes the previous row's),
+    // never now, and counts as unread.
+    const int64_t unread = UnreadValueCount();
+    const TData bad = ParseDataRow(timeCols, QStringLiteral("2021-13-40_xx 5"), t);
+    EXPECT_EQ(bad.Val.X, t);
     EXPECT_EQ(bad.Val.Y, 5);
+    EXPECT_EQ(ParseDataRow(timeCols, QStringLiteral("nonsense 5")).Val.X, 0);
+    EXPECT_EQ(UnreadValueCount() - unread, 2);
+}
+
+// Date-time rows keep fractions of a second: written only where a value has one, as the shortest
+// text (at most microseconds) that reads back to the very same value.
+TEST(FileEncoding, DateTimeRowsKeepFractionsOfASecond)
+{
+    const TDataCols cols{dcTime, dcValY};
+    const double day = DateTimeFromParts(QDate(2024, 1, 1));
+    const struct
+    {
+        double x;
+        const char *row;
+    } cases[] = {
+        {day + 0.5, "2024-01-01_12:00:00 1"},
+        {DateTimeFromParts(QDate(2024, 1, 1), QTime(12, 0, 0, 250)), "2024-01-01_12:00:00.25 1"},
+        {DateTimeFromParts(QDate(2024, 1, 1), QTime(23, 59, 59, 999)), "2024-01-01_23:59:59.999 1"},
+        {day + (43200 + 0.01) / 86400, "2024-01-01_12:00:00.01 1"},
+        // A value a hair below midnight, as sums of steps leave it, is the next day's midnight.
+        {std::nextafter(day + 1, 0.0), "2024-01-02_00:00:00 1"},
+    };
+    for (const auto &c : cases) {
+        const QString row = FormatDataRow(cols, TData{{c.x, 1}, {}, {}});
+        EXPECT_EQ(row, QLatin1String(c.row));
+        // Every text the writer makes reads back to a value that gives the same text again.
+        const double back = ParseDataRow(cols, row).Val.X;
+        EXPECT_EQ(FormatDataRow(cols, TData{{back, 1}, {}, {}}), row);
+    }
+    // Data logged at 100 Hz, read from their texts, are written as those texts (without trailing
+    // zeros) and read back bit for bit.
+    for (int k = 0; k < 300; ++k) {
+        QString fraction = QStringLiteral(".%1").arg(k % 100, 2, 10, QLatin1Char('0'));
+        const QString text = QStringLiteral("2024-01-01_12:00:0%1%2 1").arg(k / 100).arg(fraction);
+        while (fraction.endsWith(QLatin1Char('0')))
+            fraction.chop(1);
+        if (fraction == QLatin1String("."))
+            fraction.clear();
+        const double x = ParseDataRow(cols, text).Val.X;
+        const QString row = FormatDataRow(cols, TData{{x, 1}, {}, {}});
+        EXPECT_EQ(row, QStringLiteral("2024-01-01_12:00:0%1%2 1").arg(k / 100).arg(fraction));
+        ASSERT_EQ(ParseDataRow(cols, row).Val.X, x) << row.toStdString();
+    }
+    // Values that computations made (averages of readings): within half a microsecond, and the
+    // text is stable.
+    for (int k = 0; k < 1000; ++k) {
+        const double x = day + (k * 0.6180339887) + (k % 7) * 1e-7;
+        const QString row = FormatDataRow(cols, TData{{x, 1}, {}, {}});
+        const double back = ParseDataRow(cols, row).Val.X;
+        EXPECT_LE(std::fabs(back - x) * 86400, 1e-6) << row.toStdString();
+        EXPECT_EQ(FormatDataRow(cols, TData{{back, 1}, {}, {}}), row);
+    }
 }
 
 // Data rows take the writer's plain decimals on a quick path; every token must read exactly as the
@@ -1060,6 +1112,46 @@ TEST(SheetFile, DateTimesDoNotDependOnTheTimeZone)
         TSheet again;
         ASSERT_TRUE(again.LoadFromStream(saved)) << zone;
         EXPECT_EQ(again.SaveToStream(), saved) << zone;
+    }
+}
+
+// An unreadable date-time in a data row is read the same at every load, whichever reader takes the
+// rows: as the row before it, the first row as the date origin; each counts as a value not read.
+TEST(SheetFile, UnreadableDateTimesLoadTheSameEveryTime)
+{
+    QByteArray doc = readFixture("timeseries_dst.xml");
+    doc.replace("<V>2024-03-10_02:15:00 1</V>", "<V>someday 1</V>");
+    doc.replace("<V>2024-10-27_02:30:00 3</V>", "<V>2024-10-27_99:99 3</V>");
+    const double second = DateTimeFromParts(QDate(2024, 3, 31), QTime(2, 30));
+    auto check = [&](TSheet &sheet, const char *how) {
+        const TDataTable &table = itemAt<TCurveItem>(sheet, 0, 2)->DataTable;
+        ASSERT_EQ(table.Data.size(), 5u) << how;
+        EXPECT_EQ(table.Data[0].Val.X, 0) << how;
+        EXPECT_EQ(table.Data[1].Val.X, second) << how;
+        EXPECT_EQ(table.Data[2].Val.X, second) << how;
+        EXPECT_EQ(table.Data[2].Val.Y, 3) << how;
+        EXPECT_EQ(sheet.UnreadValues(), 2) << how;
+    };
+    TSheet fromText;
+    ASSERT_TRUE(fromText.LoadFromStream(doc));
+    check(fromText, "document");
+
+    QTemporaryDir dir;
+    TZipArchive zip;
+    QByteArray bytes;
+    ASSERT_TRUE(zip.OpenWrite());
+    ASSERT_TRUE(zip.AddEntry(QStringLiteral("TavexData.xml"), doc));
+    ASSERT_TRUE(zip.Finish(bytes));
+    const QString name = dir.filePath(QStringLiteral("t.xtv"));
+    QFile f(name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    for (int load = 0; load < 2; ++load) {
+        TSheet fromFile;
+        ASSERT_TRUE(fromFile.LoadFromFile(name));
+        check(fromFile, "archive");
+        EXPECT_EQ(fromFile.SaveToStream(), fromText.SaveToStream());
     }
 }
 

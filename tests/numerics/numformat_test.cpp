@@ -330,6 +330,7 @@ TEST(Reading, NumbersWithPrefix)
         {"leading separator", ".5", Dot, 0.5},
         {"huge but finite", "1.7976931348623157E308", Dot, 1.7976931348623157E308},
         {"underflow to zero", "1E-400", Dot, 0},
+        {"typeset minus signs", "\u22122.5e\u22123", Dot, -0.0025},
     };
     for (const auto &c : cases) {
         double v = -1;
@@ -360,6 +361,7 @@ TEST(Reading, InputsThatFail)
         {"sign only", "-", Dot},
         {"separator only", ".", Dot},
         {"two signs", "--1", Dot},
+        {"typeset and plain minus", "\u2212-1", Dot},
         {"overflow", "1E309", Dot},
         {"overflow by prefix", "1E300T", Dot},
         {"greek mu is not the micro sign", "2\u03BC", Dot},

@@ -192,5 +192,14 @@ QVariant TDataEditor::inputMethodQuery(Qt::InputMethodQuery AQuery) const
 QByteArray TDataEditor::fromMimeData(const QMimeData *ASource, bool &ARectangular) const
 {
     const QByteArray raw = QsciScintilla::fromMimeData(ASource, ARectangular);
-    return TDataText::NormalisePasted(QString::fromUtf8(raw), FDecSep, FTimeSeries).toUtf8();
+    QStringList unreadable;
+    const QByteArray text =
+        TDataText::NormalisePasted(QString::fromUtf8(raw), FDecSep, FTimeSeries, &unreadable).toUtf8();
+    // Told once the text is in, so that the message does not interrupt the insertion.
+    if (!unreadable.isEmpty()) {
+        auto *self = const_cast<TDataEditor *>(this);
+        QMetaObject::invokeMethod(
+            self, [self, unreadable] { emit self->PastedUnreadable(unreadable); }, Qt::QueuedConnection);
+    }
+    return text;
 }

@@ -46,6 +46,8 @@ signals:
     // changes; the editor's own textChanged is not sent, see the constructor.
     void AboutToChange();
     void Changed();
+    // Pasted lines that could not be read as numbers and were inserted as they came.
+    void PastedUnreadable(const QStringList &ALines);
 
 protected:
     QByteArray fromMimeData(const QMimeData *ASource, bool &ARectangular) const override;

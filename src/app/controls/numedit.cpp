@@ -54,6 +54,8 @@ bool ParseFieldText(const QString &AText, QChar ASeparator, double &AValue)
     QString t = AText.trimmed();
     if (t.isEmpty())
         return false;
+    // The minus sign U+2212 of typeset text, pasted from a web page or a document.
+    t.replace(QChar(0x2212), QLatin1Char('-'));
     if (ASeparator != QLatin1Char('.')) {
         if (t.contains(QLatin1Char('.')))
             return false;
@@ -70,8 +72,8 @@ bool ParseFieldText(const QString &AText, QChar ASeparator, double &AValue)
 bool IsNumericFieldChar(QChar AChar, QChar ASeparator)
 {
     return AChar.isDigit() || AChar == QLatin1Char('+') || AChar == QLatin1Char('-') ||
-           AChar == QLatin1Char('E') || AChar == QLatin1Char('e') || AChar == ASeparator ||
-           AChar.category() == QChar::Other_Control;
+           AChar == QChar(0x2212) || AChar == QLatin1Char('E') || AChar == QLatin1Char('e') ||
+           AChar == ASeparator || AChar.category() == QChar::Other_Control;
 }
 
 QString RangeCheckMessage(double AMin, double AMax, int ADecimals, QChar ASeparator)

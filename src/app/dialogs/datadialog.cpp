@@ -92,6 +92,7 @@ TDataDialog::TDataDialog(QWidget *AParent) : TDialog(AParent)
             UpdateHeader();
     });
     connect(edData, &QsciScintilla::cursorPositionChanged, this, [this] { UpdateHeader(); });
+    connect(edData, &TDataEditor::PastedUnreadable, this, &TDataDialog::ReportUnreadable);
     // The header scrolls sideways with the data, so the titles stay above their columns.
     connect(edData, &QsciScintilla::SCN_UPDATEUI, this, [this](int) {
         edHeader->SendScintilla(QsciScintilla::SCI_SETXOFFSET,
@@ -322,6 +323,18 @@ void TDataDialog::UpdateHeader()
         FCount = edData->FilledLines();
         lbCount->setText(TDataText::LineCountText(FCount));
     }
+}
+
+void TDataDialog::ReportUnreadable(const QStringList &ALines)
+{
+    // A few lines show what is meant; OK stops at each of them anyway.
+    constexpr qsizetype shown = 5;
+    QString list = ALines.mid(0, shown).join(QLatin1Char('\n'));
+    if (ALines.size() > shown)
+        list += QStringLiteral("\n...");
+    InfoBox(SafeFormat(_("%1 pasted line(s) cannot be read as numbers and were left as they are:\n%2"),
+                       {QString::number(ALines.size()), list}),
+            MousePos());
 }
 
 void TDataDialog::PasteText()

@@ -44,6 +44,9 @@ public:
 
     // Commands.
     void PasteText();
+    // Pasted lines that cannot be read are named in a message; they stay in the text for the user
+    // to correct.
+    void ReportUnreadable(const QStringList &ALines);
     void SortText();
     void ToggleColumnSelection();
     void SetErrorKinds(TErrorKind AX, TErrorKind AY);
