@@ -564,6 +564,7 @@ private:
     std::vector<bool> Keep;
     size_t NextSlot = 0;
     TTimePlan Time;
+    bool DateRow = false; // dates drawn in a second row beside the times
     // The unit among the labels of logarithmic and inverse axes
     enum { lbNone, lbOne, lbUnit } LabelState = lbNone;
     bool HavePrev = false;
@@ -634,24 +635,26 @@ void TAxisPainter::Draw()
             copy(g, A.AxPos == apBottomLeft || A.AxPos == apAll);
     }
 
-    // The caption, also for hidden axes.
+    // The caption, also for hidden axes; a second row of labels on its side moves it out by a line.
     P.SetTextFont(Pr.CapFont);
     const double w = P.PlainWidth(A.Caption, true);
     const QString caption = AxisCaption(A.Caption, A.AUnit, st.contains(asLabelUnit));
+    const double capDist =
+        Pr.CapDist + (DateRow && !Mirror && (!Vert || Rotated) ? 1.2 * Pr.LabFont.FontSize : 0);
     if (Vert) {
         P.SetTextOrientation(90);
         const double s = cf.Bottom + w / 2 + Pr.CapPos * 0.01 * ((cf.Top - cf.Bottom) - w);
         if (Far)
-            P.PlotText(E + Pr.CapDist, s, caption, alCenterTop);
+            P.PlotText(E + capDist, s, caption, alCenterTop);
         else
-            P.PlotText(E - Pr.CapDist, s, caption, alCenterBottom);
+            P.PlotText(E - capDist, s, caption, alCenterBottom);
     } else {
         P.SetTextOrientation(0);
         const double s = cf.Left + w / 2 + Pr.CapPos * 0.01 * ((cf.Right - cf.Left) - w);
         if (Far)
-            P.PlotText(s, E + Pr.CapDist, caption, alCenterBottom);
+            P.PlotText(s, E + capDist, caption, alCenterBottom);
         else
-            P.PlotText(s, E - Pr.CapDist, caption, alCenterTop);
+            P.PlotText(s, E - capDist, caption, alCenterTop);
     }
     P.SetTextOrientation(0);
 }
@@ -1159,8 +1162,10 @@ void TAxisPainter::TimeTicks()
         CoarseTick(Time.Coarse[i]);
         for (; label < Time.Labels.size() && Time.Labels[label].Tick == i; ++label) {
             const TTimeLabel &l = Time.Labels[label];
-            if (Labels && Offer(l.At, l.Text, Nth(l.Index), l.Row))
+            if (Labels && Offer(l.At, l.Text, Nth(l.Index), l.Row)) {
                 Label(l.At, l.Text);
+                DateRow = DateRow || (l.Row == 1 && !Gathering);
+            }
         }
     }
     for (double v : Time.Fine)
