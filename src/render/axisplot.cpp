@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 // ---------------------------------------------------------------------------------------------
@@ -408,24 +409,78 @@ double ValueStrength(double u)
 std::vector<bool> SpacedLabels(const std::vector<TLabelSlot> &ASlots, double AGap)
 {
     const size_t n = ASlots.size();
+    std::vector<bool> keep(n, true);
+    if (n == 0)
+        return keep;
     const auto touch = [&](size_t i, size_t j) {
         return ASlots[j].Row == ASlots[i].Row && ASlots[i].Lo < ASlots[j].Hi + AGap &&
                ASlots[j].Lo < ASlots[i].Hi + AGap;
     };
-    // Logarithmic and inverse axes keep the labels at both ends of their rules (the largest value,
-    // drawn first, wins over the smallest); the pattern gives way around them.
-    std::vector<bool> fixed(n, false);
-    if (n > 0 && !ASlots.front().Regular)
-        fixed.front() = true;
-    if (n > 1 && !ASlots.back().Regular && !touch(0, n - 1))
-        fixed.back() = true;
-    const auto nearFixed = [&](size_t i) {
-        for (size_t j : {size_t(0), n - 1})
-            if (j != i && fixed[j] && touch(i, j))
+    // Whether label i would touch a kept label.
+    const auto collides = [&](size_t i) {
+        for (size_t j = 0; j < n; ++j)
+            if (j != i && keep[j] && touch(i, j))
                 return true;
         return false;
     };
-    std::vector<bool> keep(n, true);
+
+    if (!ASlots.front().Regular) {
+        // Logarithmic and inverse axes keep the labels at both ends of their rules (the largest
+        // value, drawn first, wins over the smallest). Their labels crowd in parts of the axis
+        // only: from the roundest values down, the labels of one strength between two kept labels
+        // come all or none, so that a stretch shows all its labels or its round ones only; powers of
+        // ten stay wherever they have room.
+        std::vector<bool> fixed(n, false);
+        fixed.front() = true;
+        if (n > 1 && !touch(0, n - 1))
+            fixed.back() = true;
+        keep = fixed;
+        std::vector<double> levels;
+        for (size_t i = 0; i < n; ++i)
+            if (!fixed[i])
+                levels.push_back(ASlots[i].Strength);
+        std::sort(levels.begin(), levels.end(), std::greater<>());
+        levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
+        for (double level : levels) {
+            std::vector<size_t> members;
+            for (size_t i = 0; i < n; ++i)
+                if (!fixed[i] && ASlots[i].Strength == level)
+                    members.push_back(i);
+            std::sort(members.begin(), members.end(),
+                      [&](size_t a, size_t b) { return ASlots[a].Lo < ASlots[b].Lo; });
+            for (size_t g = 0; g < members.size();) {
+                // A group ends where a kept label stands between two members.
+                size_t e = g + 1;
+                for (; e < members.size(); ++e) {
+                    const double lo = ASlots[members[e - 1]].Lo, hi = ASlots[members[e]].Lo;
+                    bool between = false;
+                    for (size_t j = 0; j < n && !between; ++j)
+                        between = keep[j] && ASlots[j].Lo > lo && ASlots[j].Lo < hi;
+                    if (between)
+                        break;
+                }
+                for (size_t k = g; k < e; ++k)
+                    keep[members[k]] = true;
+                bool room = true;
+                for (size_t k = g; k < e && room; ++k)
+                    room = !collides(members[k]);
+                if (!room) {
+                    for (size_t k = g; k < e; ++k)
+                        keep[members[k]] = false;
+                    if (level >= 20) {
+                        std::vector<size_t> drawn(members.begin() + long(g), members.begin() + long(e));
+                        std::sort(drawn.begin(), drawn.end());
+                        for (size_t i : drawn)
+                            keep[i] = !collides(i);
+                    }
+                }
+                g = e;
+            }
+        }
+        return keep;
+    }
+
+    // A regular row: every 1st, 2nd, 5th, 10th … label, counted from the origin of the scale.
     const auto clear = [&] {
         // Per row, in order along the axis, every kept label starts a gap past the ends of those
         // before it.
@@ -451,35 +506,23 @@ std::vector<bool> SpacedLabels(const std::vector<TLabelSlot> &ASlots, double AGa
     bool ok = false;
     for (long long m = 1; !ok && m <= 100000000000000000LL; m *= 10) {
         for (long long k : {m, 2 * m, 5 * m}) {
-            for (size_t i = 0; i < n; ++i) {
-                const TLabelSlot &s = ASlots[i];
-                keep[i] =
-                    fixed[i] || ((s.Regular ? s.Index % k == 0 : s.Strength >= double(k)) && !nearFixed(i));
-            }
+            for (size_t i = 0; i < n; ++i)
+                keep[i] = ASlots[i].Index % k == 0;
             if ((ok = clear()))
                 break;
         }
     }
-    // Whether label i would touch a kept label among the first `before`.
-    const auto collides = [&](size_t i, size_t before) {
-        for (size_t j = 0; j < before; ++j)
-            if (j != i && keep[j] && touch(i, j))
-                return true;
-        return false;
-    };
     if (!ok) {
-        // Even the sparsest pattern collides (equally strong labels on a short axis): first come,
-        // first drawn.
+        // Even the sparsest pattern collides (labels far wider than the axis): first come, first
+        // drawn.
         for (size_t i = 0; i < n; ++i)
-            if (keep[i] && !fixed[i] && collides(i, n))
+            if (keep[i] && collides(i))
                 keep[i] = false;
     }
-    // The first and last labels of a regular row come back where they have room.
-    if (n > 0) {
-        for (size_t i : {size_t(0), n - 1})
-            if (!keep[i] && !collides(i, n))
-                keep[i] = true;
-    }
+    // The first and last labels come back where they have room.
+    for (size_t i : {size_t(0), n - 1})
+        if (!keep[i] && !collides(i))
+            keep[i] = true;
     return keep;
 }
 
