@@ -768,6 +768,21 @@ TEST_F(Axis, LabelsNeverTouch)
     }
 }
 
+// Where an inverse axis crowds its tenths, it keeps the round values of that stretch and all the
+// tenths where they have room.
+TEST_F(Axis, InverseLabelsThinnedStretchByStretch)
+{
+    Ax->ScaleType = stInv;
+    Ax->MinVal = 1;
+    Ax->MaxVal = 100;
+    Draw();
+    QStringList texts = Texts();
+    texts.removeAll("Caption");
+    // 2.2, 2.4 and 2.6 would run together ("2.2 2.42.6"): none of them, not a ragged pick.
+    EXPECT_EQ(texts,
+              QStringList({"1E2", "10", "5", "4", "3", "2", "1.8", "1.6", "1.4", "1.3", "1.2", "1.1", "1"}));
+}
+
 // A linear interval far too fine for its axis keeps every 5th label: the multiples of five.
 TEST_F(Axis, ThinnedLabelsFollowARegularPattern)
 {
