@@ -720,6 +720,8 @@ TEST_F(Axis, LabelsNeverTouch)
         {"logarithmic, vertical, short", atVert, false, stLog, 1, 100, 0, 0, 1.5},
         {"inverse, vertical, short", atVert, false, stInv, 1, 10, 0, 1, 2},
         {"logarithmic, rotated, short", atVert, true, stLog, 1, 1000, 0, 0, 2},
+        {"a year of days, vertical", atVert, false, stTime, 44927, 44927 + 365, 0, 0, 4},
+        {"a year of days, rotated", atVert, true, stTime, 44927, 44927 + 365, 0, 0, 4},
     };
     const double font = Ax->Properties.LabFont.FontSize;
     for (const auto &c : cases) {
