@@ -73,7 +73,10 @@ struct TLabelSlot
     long long Index = 0;
     double Strength = 1;
 };
-// Which labels are drawn so that no two of a row come closer than AGap: the sparsest pattern that
-// needs no gap-filling, tried as every 1st, 2nd, 5th, 10th, 20th … label of a regular row (or the
-// labels of at least that strength); the first and the last label come back where they have room.
+// Which labels are drawn so that no two of a row come closer than AGap. A regular row keeps the
+// densest pattern that fits: every 1st, 2nd, 5th, 10th, 20th … label by Index, then the first and
+// the last label where they have room. Labels by Strength (logarithmic and inverse axes, whose
+// labels crowd in parts of the axis only) keep the first and last label and then, from the
+// strongest down, the labels of one strength between two kept ones all or none; powers of ten
+// (Strength 20 and more) stay one by one wherever they have room.
 std::vector<bool> SpacedLabels(const std::vector<TLabelSlot> &ASlots, double AGap);
