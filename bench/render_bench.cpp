@@ -1,5 +1,6 @@
 // Drawing a dense noisy line (1 000 000 points, y = sin x + noise) on an A4 page image at screen
 // resolution: the whole page, and at zoom 4 scrolled into the middle.
+#include "model/fileformat.h"
 #include "model/items.h"
 #include "model/sheet.h"
 #include "render/canvas.h"
@@ -263,6 +264,33 @@ void BM_EpsErrorBars1M(benchmark::State &state)
     state.counters["eps_MB"] = double(QFileInfo(file).size()) / (1024.0 * 1024.0);
 }
 
+// Time axes measure their label texts to choose a calendar step: one axis drawn on a screen-size
+// page image, over two days, a year and six decades.
+void BM_TimeAxis(benchmark::State &state)
+{
+    QImage img(794, 1123, QImage::Format_ARGB32_Premultiplied);
+    TSheet sheet(puMetric);
+    sheet.SetSize({21.0, 29.7});
+    sheet.SetMargin(FRect(2, 2, 2, 2));
+    TChart *chart = sheet.AddChart(FloatArea(0, 0, 17, 12));
+    TAxisItem *x = chart->AddAxis(atHorz);
+    x->ScaleType = stTime;
+    x->Properties.AxStyles.include(asDate);
+    const double spans[] = {2, 365, 62 * 365.25};
+    x->MinVal = DateTimeFromParts(QDate(1958, 3, 1));
+    x->MaxVal = x->MinVal + spans[state.range(0)];
+    for (auto _ : state) {
+        TCanvas canvas(&img);
+        canvas.SetMapModeIsotropic({0, 2970}, {2100, -2970}, {0, 0}, {794, 1123});
+        TSheetPlot plot(&canvas);
+        plot.InitSheet(&sheet);
+        plot.InitChart(chart);
+        x->InitScale(plot.ChartField);
+        plot.PlotAxis(x);
+    }
+}
+
+BENCHMARK(BM_TimeAxis)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SheetCurveZoom1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SheetCurveZoom4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SheetCurveSymbolsZoom1)->Unit(benchmark::kMillisecond);

@@ -379,6 +379,8 @@ void BuildSheet(TSheet &sheet, const TPlotArgs &a, TDataArray &&data)
         x->ScaleType = stTime;
         // Short series would otherwise show times of day only.
         x->Properties.AxStyles.include(asDate);
+        // Times of day carry their dates in a second row, which moves the caption down by a line.
+        chart->YAxisSpace += 1.2 * x->Properties.LabFont.FontSize;
     }
     chart->SetInnerArea();
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 // ---------------------------------------------------------------------------------------------
@@ -54,44 +55,230 @@ constexpr double Hour = 1.0 / 24;
 
 } // namespace
 
-TTimeSteps TimeSteps(double MinVal, double MaxVal)
+const std::vector<TTimeStep> &TimeStepLadder()
 {
-    double r = MaxVal - MinVal + 0.5 * Second;
-    if (r < 0)
-        r = 1;
-    const QDate first = DateTimeDate(MinVal);
-    if (first.isValid() && std::trunc(r) == first.daysInMonth())
-        return {true, 10, 1, 0};
-    if (r > 35 && r <= 93)
-        return {true, 15, 1, 0};
-    if (r > 93 && r <= 189)
-        return {true, 0, 2, 1};
-    if (r > 189)
-        return {true, 0, 5, 2};
-    struct
-    {
-        double Above, Coarse, Fine;
-    } const rows[] = {
-        {20, 5, 12 * Hour},
-        {10, 2, 6 * Hour},
-        {5, 1, 2 * Hour},
-        {2, 12 * Hour, Hour},
-        {1, 6 * Hour, 30 * Minute},
-        {12 * Hour, 3 * Hour, 15 * Minute},
-        {6 * Hour, Hour, 5 * Minute},
-        {3 * Hour, 30 * Minute, 2 * Minute},
-        {Hour, 15 * Minute, Minute},
-        {30 * Minute, 5 * Minute, 30 * Second},
-        {15 * Minute, 2 * Minute, 15 * Second},
-        {5 * Minute, Minute, 5 * Second},
-        {2 * Minute, 30 * Second, 2 * Second},
-        {Minute, 15 * Second, Second},
+    static const std::vector<TTimeStep> ladder = [] {
+        std::vector<TTimeStep> l;
+        for (int n : {1, 2, 5, 10, 15, 30})
+            l.push_back({tuSecond, n});
+        for (int n : {1, 2, 5, 10, 15, 30})
+            l.push_back({tuMinute, n});
+        for (int n : {1, 2, 3, 6, 12})
+            l.push_back({tuHour, n});
+        for (int n : {1, 2, 7, 14})
+            l.push_back({tuDay, n});
+        for (int n : {1, 2, 3, 6})
+            l.push_back({tuMonth, n});
+        // Far enough for the whole calendar range of date-time numbers (some 8000 years each way).
+        for (int n : {1, 2, 5, 10, 20, 50, 100, 200, 500, 1000, 2000, 5000})
+            l.push_back({tuYear, n});
+        return l;
+    }();
+    return ladder;
+}
+
+namespace {
+
+// Seconds of a step under a day; 0 for days and longer.
+int StepSeconds(TTimeStep s)
+{
+    switch (s.Unit) {
+    case tuSecond:
+        return s.Count;
+    case tuMinute:
+        return 60 * s.Count;
+    case tuHour:
+        return 3600 * s.Count;
+    default:
+        return 0;
+    }
+}
+
+// Weeks start on Mondays; day 2 of the date-time numbers (1 January 1900) is one.
+int DayOffset(TTimeStep s)
+{
+    return s.Unit == tuDay && s.Count % 7 == 0 ? 2 : 0;
+}
+
+long long MonthNumber(const QDate &d)
+{
+    return (long long)d.year() * 12 + d.month() - 1;
+}
+
+} // namespace
+
+double TimeStepDays(TTimeStep AStep)
+{
+    switch (AStep.Unit) {
+    case tuDay:
+        return AStep.Count;
+    case tuMonth:
+        return AStep.Count * 365.2425 / 12;
+    case tuYear:
+        return AStep.Count * 365.2425;
+    default:
+        return StepSeconds(AStep) / 86400.0;
+    }
+}
+
+bool TimeStepNests(TTimeStep AFine, TTimeStep ACoarse)
+{
+    if (!(TimeStepDays(AFine) < TimeStepDays(ACoarse)))
+        return false;
+    const int fs = StepSeconds(AFine), cs = StepSeconds(ACoarse);
+    if (fs > 0) // every sub-day step divides a day
+        return cs == 0 || cs % fs == 0;
+    switch (AFine.Unit) {
+    case tuDay:
+        // Weeks run across month boundaries, and so do pairs of days.
+        if (ACoarse.Unit == tuDay)
+            return ACoarse.Count % AFine.Count == 0 && DayOffset(AFine) == DayOffset(ACoarse);
+        return AFine.Count == 1;
+    case tuMonth:
+        return ACoarse.Unit == tuYear || ACoarse.Count % AFine.Count == 0;
+    case tuYear:
+        return ACoarse.Count % AFine.Count == 0;
+    default:
+        return false;
+    }
+}
+
+std::vector<double> TimeStepValues(TTimeStep AStep, double AMin, double AMax, size_t ALimit)
+{
+    std::vector<double> out;
+    QDate d0, d1;
+    QTime t;
+    if (!DateTimeToParts(AMin, d0, t) || !DateTimeToParts(AMax, d1, t) || AMax < AMin || AStep.Count < 1)
+        return out;
+    // A tick within a millisecond of a limit belongs to the range: limits typed in the dialog or
+    // computed from data carry rounding.
+    const double tol = 1e-3 / 86400;
+    const double estimate = (AMax - AMin) / TimeStepDays(AStep);
+    if (!(estimate <= double(ALimit) + 2))
+        return {};
+    const auto push = [&](double v) {
+        if (v >= AMin - tol && v <= AMax + tol)
+            out.push_back(v);
+        return v <= AMax + tol;
     };
-    for (const auto &row : rows)
-        if (r > row.Above)
-            return {false, row.Coarse, row.Fine, 0};
-    // A minute or less: the finest row.
-    return {false, 15 * Second, Second, 0};
+    if (const int sec = StepSeconds(AStep); sec > 0) {
+        const double k0 = std::ceil(AMin * 86400 / sec - 1e-3 / sec);
+        for (double k = k0;; ++k)
+            if (!push(k * sec / 86400.0))
+                break;
+    } else if (AStep.Unit == tuDay) {
+        const int off = DayOffset(AStep);
+        const double k0 = std::ceil((AMin - off - tol) / AStep.Count);
+        for (double k = k0;; ++k)
+            if (!push(k * AStep.Count + off))
+                break;
+    } else {
+        const int months = AStep.Unit == tuMonth ? AStep.Count : 12 * AStep.Count;
+        // From the month of the minimum to the first month on the step's grid.
+        long long m = MonthNumber(d0);
+        m += ((-m % months) + months) % months;
+        for (;; m += months) {
+            const long long y = m >= 0 ? m / 12 : -((-m + 11) / 12);
+            const QDate d(int(y), int(m - y * 12) + 1, 1);
+            if (!d.isValid()) // there is no year 0
+                continue;
+            if (!push(DateTimeFromParts(d)))
+                break;
+        }
+    }
+    if (out.size() > ALimit)
+        return {};
+    return out;
+}
+
+long long TimeStepIndex(TTimeStep AStep, double AValue)
+{
+    if (const int sec = StepSeconds(AStep); sec > 0)
+        return std::llround(AValue * 86400 / sec);
+    if (AStep.Unit == tuDay)
+        return std::llround((AValue - DayOffset(AStep)) / AStep.Count);
+    const QDate d = DateTimeDate(AValue + 1e-3 / 86400);
+    if (!d.isValid())
+        return 0;
+    if (AStep.Unit == tuMonth)
+        return MonthNumber(d) / AStep.Count;
+    return d.year() / AStep.Count;
+}
+
+namespace {
+
+// Which calendar fields a date format writes, read as FormatDateTime reads it.
+struct TFormatFields
+{
+    bool Day = false, Month = false, YearFirst = false;
+};
+
+TFormatFields FormatFields(const QString &format)
+{
+    TFormatFields f;
+    bool afterHour = false, first = true;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar ch = format[i];
+        if (ch == u'"' || ch == u'\'') {
+            const qsizetype end = format.indexOf(ch, i + 1);
+            i = end < 0 ? format.size() : end;
+            continue;
+        }
+        const QChar lc = ch.toLower();
+        if (format.mid(i, 5).compare(QLatin1String("am/pm"), Qt::CaseInsensitive) == 0) {
+            i += 4;
+            continue;
+        }
+        // A run of one letter is one field ("mm" after an hour is minutes).
+        qsizetype end = i;
+        while (end + 1 < format.size() && format[end + 1].toLower() == lc)
+            ++end;
+        const bool month = lc == u'm' && !afterHour;
+        if (lc == u'y' || lc == u'd' || month) {
+            if (first)
+                f.YearFirst = lc == u'y';
+            first = false;
+        }
+        f.Day = f.Day || lc == u'd';
+        f.Month = f.Month || month;
+        if (lc == u'h')
+            afterHour = true;
+        else if (lc == u'y' || lc == u'm' || lc == u'd' || lc == u'n' || lc == u's' || lc == u'z')
+            afterHour = false;
+        i = end;
+    }
+    return f;
+}
+
+} // namespace
+
+QString TimeLabelFormat(TTimeStep AStep, const QString &ADateFormat)
+{
+    const QString date = ADateFormat.trimmed().isEmpty() ? QStringLiteral("yyyy-mm-dd") : ADateFormat;
+    const TFormatFields f = FormatFields(date);
+    switch (AStep.Unit) {
+    case tuYear:
+        return f.Day || f.Month ? QStringLiteral("yyyy") : date;
+    case tuMonth:
+        if (!f.Day)
+            return date;
+        return f.YearFirst ? QStringLiteral("yyyy-mm") : QStringLiteral("mmm yyyy");
+    case tuDay:
+        return date;
+    case tuSecond:
+        return QStringLiteral("hh:nn:ss");
+    default:
+        return QStringLiteral("hh:nn");
+    }
+}
+
+TTimeStep FinestTimeStep(const QString &ADateFormat)
+{
+    const TFormatFields f =
+        FormatFields(ADateFormat.trimmed().isEmpty() ? QStringLiteral("yyyy-mm-dd") : ADateFormat);
+    if (f.Day)
+        return TimeStepLadder().front();
+    return f.Month ? TTimeStep{tuMonth, 1} : TTimeStep{tuYear, 1};
 }
 
 QString FormatDateTime(const QString &format, double value)
@@ -183,9 +370,183 @@ QString FormatDateTime(const QString &format, double value)
 }
 
 // ---------------------------------------------------------------------------------------------
+// Label spacing
+
+namespace {
+
+// Labels of logarithmic and inverse axes by the value u in units of the axis's base: powers of ten
+// (every 5th, 10th … decade when even they crowd), then 2 and 5, the other whole numbers, halves,
+// the rest.
+double ValueStrength(double u)
+{
+    u = std::fabs(u);
+    if (!(u > 0) || !std::isfinite(u))
+        return 1;
+    const double e = std::floor(std::log10(u) + 1e-9);
+    const double m = u / std::pow(10.0, e);
+    const auto whole = [](double x) { return std::fabs(x - std::nearbyint(x)) < 1e-6 * std::max(1.0, x); };
+    if (whole(m) && std::nearbyint(m) == 1) {
+        if (e == 0)
+            return 1e18;
+        double d = 1;
+        for (double k = 10; k < 1e6; k *= 10)
+            for (double f : {1.0, 2.0, 5.0})
+                if (std::fmod(std::fabs(e), f * k / 10) == 0)
+                    d = f * k / 10;
+        return 20 * d;
+    }
+    if (whole(m) && (std::nearbyint(m) == 2 || std::nearbyint(m) == 5))
+        return 10;
+    if (whole(m))
+        return 5;
+    if (whole(2 * m))
+        return 2;
+    return 1;
+}
+
+} // namespace
+
+std::vector<bool> SpacedLabels(const std::vector<TLabelSlot> &ASlots, double AGap)
+{
+    const size_t n = ASlots.size();
+    std::vector<bool> keep(n, true);
+    if (n == 0)
+        return keep;
+    const auto touch = [&](size_t i, size_t j) {
+        return ASlots[j].Row == ASlots[i].Row && ASlots[i].Lo < ASlots[j].Hi + AGap &&
+               ASlots[j].Lo < ASlots[i].Hi + AGap;
+    };
+    // Whether label i would touch a kept label.
+    const auto collides = [&](size_t i) {
+        for (size_t j = 0; j < n; ++j)
+            if (j != i && keep[j] && touch(i, j))
+                return true;
+        return false;
+    };
+
+    if (!ASlots.front().Regular) {
+        // Logarithmic and inverse axes keep the labels at both ends of their rules (the largest
+        // value, drawn first, wins over the smallest). Their labels crowd in parts of the axis
+        // only: from the roundest values down, the labels of one strength between two kept labels
+        // come all or none, so that a stretch shows all its labels or its round ones only; powers of
+        // ten stay wherever they have room.
+        std::vector<bool> fixed(n, false);
+        fixed.front() = true;
+        if (n > 1 && !touch(0, n - 1))
+            fixed.back() = true;
+        keep = fixed;
+        std::vector<double> levels;
+        for (size_t i = 0; i < n; ++i)
+            if (!fixed[i])
+                levels.push_back(ASlots[i].Strength);
+        std::sort(levels.begin(), levels.end(), std::greater<>());
+        levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
+        for (double level : levels) {
+            std::vector<size_t> members;
+            for (size_t i = 0; i < n; ++i)
+                if (!fixed[i] && ASlots[i].Strength == level)
+                    members.push_back(i);
+            std::sort(members.begin(), members.end(),
+                      [&](size_t a, size_t b) { return ASlots[a].Lo < ASlots[b].Lo; });
+            for (size_t g = 0; g < members.size();) {
+                // A group ends where a kept label stands between two members.
+                size_t e = g + 1;
+                for (; e < members.size(); ++e) {
+                    const double lo = ASlots[members[e - 1]].Lo, hi = ASlots[members[e]].Lo;
+                    bool between = false;
+                    for (size_t j = 0; j < n && !between; ++j)
+                        between = keep[j] && ASlots[j].Lo > lo && ASlots[j].Lo < hi;
+                    if (between)
+                        break;
+                }
+                for (size_t k = g; k < e; ++k)
+                    keep[members[k]] = true;
+                bool room = true;
+                for (size_t k = g; k < e && room; ++k)
+                    room = !collides(members[k]);
+                if (!room) {
+                    for (size_t k = g; k < e; ++k)
+                        keep[members[k]] = false;
+                    if (level >= 20) {
+                        std::vector<size_t> drawn(members.begin() + long(g), members.begin() + long(e));
+                        std::sort(drawn.begin(), drawn.end());
+                        for (size_t i : drawn)
+                            keep[i] = !collides(i);
+                    }
+                }
+                g = e;
+            }
+        }
+        return keep;
+    }
+
+    // A regular row: every 1st, 2nd, 5th, 10th … label, counted from the origin of the scale.
+    const auto clear = [&] {
+        // Per row, in order along the axis, every kept label starts a gap past the ends of those
+        // before it.
+        std::vector<size_t> order;
+        for (size_t i = 0; i < n; ++i)
+            if (keep[i])
+                order.push_back(i);
+        std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            return ASlots[a].Row != ASlots[b].Row ? ASlots[a].Row < ASlots[b].Row
+                                                  : ASlots[a].Lo < ASlots[b].Lo;
+        });
+        double end = -HUGE_VAL;
+        for (size_t k = 0; k < order.size(); ++k) {
+            const TLabelSlot &b = ASlots[order[k]];
+            if (k > 0 && ASlots[order[k - 1]].Row != b.Row)
+                end = -HUGE_VAL;
+            if (b.Lo < end + AGap)
+                return false;
+            end = std::max(end, b.Hi);
+        }
+        return true;
+    };
+    bool ok = false;
+    for (long long m = 1; !ok && m <= 100000000000000000LL; m *= 10) {
+        for (long long k : {m, 2 * m, 5 * m}) {
+            for (size_t i = 0; i < n; ++i)
+                keep[i] = ASlots[i].Index % k == 0;
+            if ((ok = clear()))
+                break;
+        }
+    }
+    if (!ok) {
+        // Even the sparsest pattern collides (labels far wider than the axis): first come, first
+        // drawn.
+        for (size_t i = 0; i < n; ++i)
+            if (keep[i] && collides(i))
+                keep[i] = false;
+    }
+    // The first and last labels come back where they have room.
+    for (size_t i : {size_t(0), n - 1})
+        if (!keep[i] && !collides(i))
+            keep[i] = true;
+    return keep;
+}
+
+// ---------------------------------------------------------------------------------------------
 // The axis painter
 
 namespace {
+
+// The ticks and labels of a time axis, chosen once per axis so that the main axis and its border
+// copies agree.
+struct TTimeLabel
+{
+    size_t Tick;
+    int Row; // 0: the step's label, 1: the date under a time of day
+    TFPoint At;
+    QString Text;
+    long long Index; // in the row's pattern
+};
+struct TTimePlan
+{
+    TTimeStep Step;
+    std::vector<double> Coarse, Fine;
+    std::vector<TTimeLabel> Labels;
+};
 
 class TAxisPainter
 {
@@ -199,11 +560,13 @@ public:
 private:
     // One pass of ticks along the line at Pos.
     void Ticks();
+    void ScaleTicks();
     void LinTicks();
     void LogTicks();
     void InvTicks();
     void TimeTicks();
-    void CalendarTicks(const TTimeSteps &steps);
+    void PlanTime();
+    std::vector<TTimeLabel> TimeLabels(TTimeStep step, const std::vector<double> &values);
 
     bool InRange(double v) const;
     void CoarseTick(double v);
@@ -212,13 +575,20 @@ private:
     // The point of a label at the axis coordinate s (x of a horizontal axis, y of a vertical one).
     TFPoint LabelPoint(double s) const;
     double Along(TFPoint p) const { return Vert ? p.Y : p.X; }
+    // The room a label takes along the axis.
+    double Extent(const QString &text);
+    TLabelSlot Slot(TFPoint at, const QString &text, TLabelSlot pattern, int row);
+    // Whether a label is drawn: the first pass only gathers the labels, the second draws those that
+    // keep their distance.
+    bool Offer(TFPoint at, const QString &text, TLabelSlot pattern, int row = 0);
     void Label(TFPoint at, const QString &text);
-    // A label with the spacing rules of logarithmic and inverse axes.
-    void SpacedLabel(double v, bool edge);
+    // A label of logarithmic and inverse axes, with the unit among the labels.
+    void SpacedLabel(double v, bool edge, double strength);
+    static TLabelSlot Nth(long long n) { return {0, 0, 0, true, n, 1}; }
+    static TLabelSlot Valued(double strength) { return {0, 0, 0, false, 0, strength}; }
     // Time labels, moved back so that they do not pass the chart's far edge.
     TFPoint ClampedLabelPoint(TFPoint at, const QString &text);
-    void DateTimeLabels(double v, double coarseStep, bool first);
-    QString DateLabelText(double v) const;
+    QString DateText(const QString &format, double v, bool weekday) const;
 
     TSheetPlot &P;
     TAxisItem &A;
@@ -232,7 +602,13 @@ private:
     double Pos = 0;
     TTickRange Coarse, Fine;
     bool Labels = false, Grid = false;
-    // Label spacing of logarithmic and inverse axes
+    bool Gathering = false;
+    std::vector<TLabelSlot> Slots;
+    std::vector<bool> Keep;
+    size_t NextSlot = 0;
+    TTimePlan Time;
+    bool DateRow = false; // dates drawn in a second row beside the times
+    // The unit among the labels of logarithmic and inverse axes
     enum { lbNone, lbOne, lbUnit } LabelState = lbNone;
     bool HavePrev = false;
     TFPoint Prev, Cand;
@@ -249,7 +625,8 @@ void TAxisPainter::Draw()
     P.SetTextTransparency(true);
 
     P.SetLineColor(Pr.LnColor);
-    if (!st.contains(asNoText)) {
+    // Time axes measure their labels to choose their step, also when they draw none.
+    if (!st.contains(asNoText) || A.ScaleType == stTime) {
         P.SetTextFont(Pr.LabFont);
         P.SetTextOrientation(Rotated ? 90 : 0);
     }
@@ -272,6 +649,8 @@ void TAxisPainter::Draw()
     const bool bottomLeft = A.AxPos == apBottomLeft;
     const TTickRange coarse = TickRange(Pr.TmStyle, Pr.CTmSize, bottomLeft);
     const TTickRange fine = TickRange(Pr.TmStyle, Pr.FTmSize, bottomLeft);
+    if (A.ScaleType == stTime)
+        PlanTime();
 
     if (!st.contains(asHidden)) {
         Pos = E;
@@ -299,49 +678,65 @@ void TAxisPainter::Draw()
             copy(g, A.AxPos == apBottomLeft || A.AxPos == apAll);
     }
 
-    // The caption, also for hidden axes.
+    // The caption, also for hidden axes; a second row of labels on its side moves it out by a line.
     P.SetTextFont(Pr.CapFont);
     const double w = P.PlainWidth(A.Caption, true);
     const QString caption = AxisCaption(A.Caption, A.AUnit, st.contains(asLabelUnit));
+    const double capDist =
+        Pr.CapDist + (DateRow && !Mirror && (!Vert || Rotated) ? 1.2 * Pr.LabFont.FontSize : 0);
     if (Vert) {
         P.SetTextOrientation(90);
         const double s = cf.Bottom + w / 2 + Pr.CapPos * 0.01 * ((cf.Top - cf.Bottom) - w);
         if (Far)
-            P.PlotText(E + Pr.CapDist, s, caption, alCenterTop);
+            P.PlotText(E + capDist, s, caption, alCenterTop);
         else
-            P.PlotText(E - Pr.CapDist, s, caption, alCenterBottom);
+            P.PlotText(E - capDist, s, caption, alCenterBottom);
     } else {
         P.SetTextOrientation(0);
         const double s = cf.Left + w / 2 + Pr.CapPos * 0.01 * ((cf.Right - cf.Left) - w);
         if (Far)
-            P.PlotText(s, E + Pr.CapDist, caption, alCenterBottom);
+            P.PlotText(s, E + capDist, caption, alCenterBottom);
         else
-            P.PlotText(s, E - Pr.CapDist, caption, alCenterTop);
+            P.PlotText(s, E - capDist, caption, alCenterTop);
     }
     P.SetTextOrientation(0);
 }
 
 void TAxisPainter::Ticks()
 {
-    LabelState = lbNone;
-    HavePrev = false;
     if (std::isfinite(A.MinVal) && std::isfinite(A.MaxVal) && A.MinVal < A.MaxVal) {
-        switch (A.ScaleType) {
-        case stLin:
-            LinTicks();
-            break;
-        case stLog:
-            LogTicks();
-            break;
-        case stInv:
-            InvTicks();
-            break;
-        case stTime:
-            TimeTicks();
-            break;
+        if (Labels) {
+            // A dry run gathers the labels; the drawing run leaves out those that would touch.
+            Gathering = true;
+            Slots.clear();
+            ScaleTicks();
+            Gathering = false;
+            Keep = SpacedLabels(Slots, 0.25 * Pr.LabFont.FontSize);
+            NextSlot = 0;
         }
+        LabelState = lbNone;
+        HavePrev = false;
+        ScaleTicks();
     }
     AxisLine();
+}
+
+void TAxisPainter::ScaleTicks()
+{
+    switch (A.ScaleType) {
+    case stLin:
+        LinTicks();
+        break;
+    case stLog:
+        LogTicks();
+        break;
+    case stInv:
+        InvTicks();
+        break;
+    case stTime:
+        TimeTicks();
+        break;
+    }
 }
 
 bool TAxisPainter::InRange(double v) const
@@ -353,6 +748,8 @@ bool TAxisPainter::InRange(double v) const
 
 void TAxisPainter::CoarseTick(double v)
 {
+    if (Gathering)
+        return;
     P.SetLineColor(Pr.LnColor);
     const double s = A.Scale(v);
     const TFRect &cf = P.ChartField;
@@ -376,7 +773,7 @@ void TAxisPainter::CoarseTick(double v)
 
 void TAxisPainter::FineTick(double v)
 {
-    if (Pr.TmStyle == tmNone)
+    if (Pr.TmStyle == tmNone || Gathering)
         return;
     P.SetLineColor(Pr.LnColor);
     const double s = A.Scale(v);
@@ -401,8 +798,38 @@ TFPoint TAxisPainter::LabelPoint(double s) const
     return Vert ? TFPoint{E + LabOffset, s} : TFPoint{s, E + LabOffset};
 }
 
+double TAxisPainter::Extent(const QString &text)
+{
+    // Labels of horizontal axes and rotated ones follow each other along their width, the others
+    // along their height (without the line spacing).
+    if (!Vert || Rotated)
+        return P.MarkupWidth(text);
+    return P.MarkupHeight(text) / 1.2;
+}
+
+TLabelSlot TAxisPainter::Slot(TFPoint at, const QString &text, TLabelSlot pattern, int row)
+{
+    // Every label is centred on its point along the axis.
+    const double half = Extent(text) / 2, s = Along(at);
+    pattern.Lo = s - half;
+    pattern.Hi = s + half;
+    pattern.Row = row;
+    return pattern;
+}
+
+bool TAxisPainter::Offer(TFPoint at, const QString &text, TLabelSlot pattern, int row)
+{
+    if (Gathering) {
+        Slots.push_back(Slot(at, text, pattern, row));
+        return false;
+    }
+    return NextSlot < Keep.size() ? bool(Keep[NextSlot++]) : true;
+}
+
 void TAxisPainter::Label(TFPoint at, const QString &text)
 {
+    if (Gathering)
+        return;
     P.SetTextColor(Pr.LabFont.FontColor);
     P.PlotText(at, text, LabAlign);
 }
@@ -435,12 +862,22 @@ void TAxisPainter::LinTicks()
         if (!Labels)
             continue;
         const double v1 = std::fabs(v) < 0.1 * f ? 0 : v;
+        // Thinned labels keep the multiples of 2, 5, 10 … steps: 0, 10, 20 rather than 2, 12, 22.
+        const double n = v1 / c;
+        const TLabelSlot strength = Nth(std::fabs(n) < 1e15 ? std::llround(n) : 1);
         if (!(Pr.AxStyles.contains(asNoEdgeText) && std::fabs(v1) < f)) {
             if (Pr.ShowLabels) {
-                if (userLabel < A.Labels.size())
-                    Label(LabelPoint(A.Scale(v1 + c * Pr.LabPos / 100.0)), A.Labels[userLabel++]);
+                if (userLabel < A.Labels.size()) {
+                    const TFPoint at = LabelPoint(A.Scale(v1 + c * Pr.LabPos / 100.0));
+                    const QString &text = A.Labels[userLabel++];
+                    if (Offer(at, text, strength))
+                        Label(at, text);
+                }
             } else {
-                Label(LabelPoint(A.Scale(v1)), FormatAxisValue(v1, Pr.Precision, Pr.Notation));
+                const TFPoint at = LabelPoint(A.Scale(v1));
+                const QString text = FormatAxisValue(v1, Pr.Precision, Pr.Notation);
+                if (Offer(at, text, strength))
+                    Label(at, text);
             }
         }
         if (UnitAmongLabels && v1 + c > A.MaxVal)
@@ -450,20 +887,21 @@ void TAxisPainter::LinTicks()
 
 // ---- Logarithmic and inverse
 
-void TAxisPainter::SpacedLabel(double v, bool edge)
+void TAxisPainter::SpacedLabel(double v, bool edge, double strength)
 {
+    if (edge && Pr.AxStyles.contains(asNoEdgeText))
+        return;
     const QString text = FormatAxisValue(v, Pr.Precision, Pr.Notation);
+    const TFPoint at = LabelPoint(A.Scale(v));
+    if (!Offer(at, text, Valued(strength)))
+        return;
     const double w = P.MarkupWidth(text);
     Prev = Cand;
     const bool havePrev = HavePrev;
-    Cand = LabelPoint(A.Scale(v));
+    Cand = at;
     HavePrev = true;
     const double dist = havePrev ? std::fabs(Along(Cand) - Along(Prev)) : HUGE_VAL;
     const bool across = !Vert || Rotated; // labels follow each other along their own width
-    if (LabelState != lbNone && across && dist <= w)
-        return;
-    if (edge && Pr.AxStyles.contains(asNoEdgeText))
-        return;
     bool drawLabel = true;
     if (UnitAmongLabels && LabelState == lbOne && havePrev) {
         LabelState = lbUnit;
@@ -546,7 +984,7 @@ void TAxisPainter::LogTicks()
                 }
                 CoarseTick(v);
                 if (lambda)
-                    SpacedLabel(v, d == 0 && o == 0);
+                    SpacedLabel(v, d == 0 && o == 0, ValueStrength(v));
             }
         }
     }
@@ -613,8 +1051,7 @@ void TAxisPainter::InvTicks()
             ticks.push_back({k * p, false, false});
         }
     }
-    // From the largest magnitude down, as on logarithmic axes: where labels crowd (at the large
-    // magnitudes of a 1/x scale) the end of the range keeps its label.
+    // From the largest magnitude down, as on logarithmic axes.
     std::stable_sort(ticks.begin(), ticks.end(), [](const TTick &a, const TTick &b) { return a.U > b.U; });
     for (const TTick &t : ticks) {
         const double v = sign * t.U;
@@ -626,24 +1063,26 @@ void TAxisPainter::InvTicks()
         }
         CoarseTick(v);
         if (t.Label && Labels)
-            SpacedLabel(v, false);
+            SpacedLabel(v, false, ValueStrength(t.U / B));
     }
 }
 
 // ---- Time
 
-QString TAxisPainter::DateLabelText(double v) const
+QString TAxisPainter::DateText(const QString &format, double v, bool weekday) const
 {
-    // A date format may hold any character (an underscore, an exclamation mark): the label shows it.
-    QString text = FormatDateTime(Pr.DateFormat, v);
-    if (Pr.AxStyles.contains(asWeekday))
+    // Dates are written with the hyphen, never with the minus sign a device may print for "-".
+    QString text = FormatDateTime(format, v);
+    text.replace(u'-', QChar(0x2010));
+    if (weekday && Pr.AxStyles.contains(asWeekday))
         text += QStringLiteral(" (") + WeekdayText(DateTimeDate(v).dayOfWeek()) + u')';
+    // A date format may hold any character (an underscore, an exclamation mark): the label shows it.
     return EscapeMarkup(text);
 }
 
 TFPoint TAxisPainter::ClampedLabelPoint(TFPoint at, const QString &text)
 {
-    const double half = P.MarkupWidth(text) / 2;
+    const double half = Extent(text) / 2;
     if (Vert)
         at.Y = std::min(at.Y, P.ChartField.Top - half);
     else
@@ -651,23 +1090,35 @@ TFPoint TAxisPainter::ClampedLabelPoint(TFPoint at, const QString &text)
     return at;
 }
 
-void TAxisPainter::DateTimeLabels(double v, double coarseStep, bool first)
+std::vector<TTimeLabel> TAxisPainter::TimeLabels(TTimeStep step, const std::vector<double> &values)
 {
-    TFPoint at = LabelPoint(A.Scale(v));
-    bool timeDrawn = false;
-    if (coarseStep < 1) {
-        // Steps under a minute need the seconds, or neighbouring labels read alike. A hair of
-        // tolerance: steps are sums of fractions of a day.
-        const double tol = 1e-9 * Second;
-        const QString fmt = coarseStep >= Hour - tol     ? QStringLiteral("hh:00")
-                            : coarseStep >= Minute - tol ? QStringLiteral("hh:nn")
-                                                         : QStringLiteral("hh:nn:ss");
-        const QString text = EscapeMarkup(FormatDateTime(fmt, v));
-        Label(ClampedLabelPoint(at, text), text);
-        timeDrawn = true;
-    }
-    if (timeDrawn) {
-        // The date goes beside the time, on the side away from the axis line.
+    std::vector<TTimeLabel> out;
+    if (values.empty())
+        return out;
+    const QString form = TimeLabelFormat(step, Pr.DateFormat);
+    const bool underDay = step.Unit < tuDay;
+    // Times of day alone read alike on every day: the date goes under the first time of each day
+    // when asked for, and always once the axis passes midnight.
+    const bool dates = underDay && (Pr.AxStyles.contains(asDate) ||
+                                    DateTimeDate(values.front()) != DateTimeDate(values.back()));
+    const QString dateFormat = TimeLabelFormat({tuDay, 1}, Pr.DateFormat);
+    QDate lastDate;
+    for (size_t i = 0; i < values.size(); ++i) {
+        const double v = values[i];
+        const long long index = TimeStepIndex(step, v);
+        TFPoint at = LabelPoint(A.Scale(v));
+        if (!underDay) {
+            const QString text = DateText(form, v, step.Unit == tuDay);
+            out.push_back({i, 0, ClampedLabelPoint(at, text), text, index});
+            continue;
+        }
+        const QString time = EscapeMarkup(FormatDateTime(form, v));
+        out.push_back({i, 0, ClampedLabelPoint(at, time), time, index});
+        const QDate day = DateTimeDate(v);
+        if (!dates || day == lastDate)
+            continue;
+        lastDate = day;
+        // The date stands beside the time, on the side away from the axis line.
         const double shift = 1.2 * Pr.LabFont.FontSize;
         const double away = LabOffset < 0 ? -shift : shift;
         if (Rotated)
@@ -676,103 +1127,92 @@ void TAxisPainter::DateTimeLabels(double v, double coarseStep, bool first)
             at.Y -= shift;
         else
             at.Y += away;
+        const QString text = DateText(dateFormat, v, true);
+        out.push_back({i, 1, ClampedLabelPoint(at, text), text, TimeStepIndex({tuDay, 1}, v)});
     }
-    if (!Pr.AxStyles.contains(asDate))
+    return out;
+}
+
+void TAxisPainter::PlanTime()
+{
+    Time = {};
+    if (!(std::isfinite(A.MinVal) && std::isfinite(A.MaxVal) && A.MinVal < A.MaxVal))
         return;
-    const double frac = v - std::floor(v);
-    const bool midnight = Vert ? frac < Second : std::fabs(v - std::nearbyint(v)) < Minute;
-    if (!first && !midnight)
+    const double span = A.MaxVal - A.MinVal;
+    const double length = std::fabs(A.Scale(A.MaxVal) - A.Scale(A.MinVal));
+    const double font = Pr.LabFont.FontSize > 0 ? Pr.LabFont.FontSize : 0.25;
+    if (!(length > 0))
         return;
-    const QString text = DateLabelText(v);
-    Label(ClampedLabelPoint(at, text), text);
+    // The finest step whose labels leave room to read them: a label's width (at least one and a half
+    // font heights) between two, so that a row of labels reads as a scale and not as a band of text.
+    const auto readable = [&](const std::vector<TTimeLabel> &labels) {
+        std::vector<TLabelSlot> boxes;
+        for (const TTimeLabel &l : labels)
+            boxes.push_back(Slot(l.At, l.Text, Nth(l.Index), l.Row));
+        std::sort(boxes.begin(), boxes.end(), [](const TLabelSlot &a, const TLabelSlot &b) {
+            return a.Row != b.Row ? a.Row < b.Row : a.Lo < b.Lo;
+        });
+        for (size_t k = 1; k < boxes.size(); ++k) {
+            const TLabelSlot &a = boxes[k - 1], &b = boxes[k];
+            const double gap = std::max(1.5 * font, 0.5 * ((a.Hi - a.Lo) + (b.Hi - b.Lo)));
+            if (a.Row == b.Row && b.Lo < a.Hi + gap)
+                return false;
+        }
+        return true;
+    };
+    const TTimeStep finest = FinestTimeStep(Pr.DateFormat);
+    bool chosen = false;
+    for (const TTimeStep &step : TimeStepLadder()) {
+        if (TimeStepDays(step) < TimeStepDays(finest) * 0.999)
+            continue;
+        // Steps whose labels would get less than a character's room each are not worth measuring.
+        const double perTick = length * TimeStepDays(step) / span;
+        if (perTick < 0.5 * font)
+            continue;
+        std::vector<double> values = TimeStepValues(step, A.MinVal, A.MaxVal, 2000);
+        if (values.empty())
+            continue;
+        std::vector<TTimeLabel> labels = TimeLabels(step, values);
+        const bool fits = readable(labels);
+        Time.Step = step;
+        Time.Coarse = std::move(values);
+        Time.Labels = std::move(labels);
+        chosen = true;
+        if (fits)
+            break;
+    }
+    if (!chosen)
+        return;
+    // Minor ticks on the finest nested step that keeps them apart on paper.
+    const double minGap = std::max(Pr.FTmSize, MinDist);
+    for (const TTimeStep &fine : TimeStepLadder()) {
+        if (!TimeStepNests(fine, Time.Step) || length * TimeStepDays(fine) / span < minGap)
+            continue;
+        std::vector<double> values = TimeStepValues(fine, A.MinVal, A.MaxVal, 20000);
+        for (double v : values) {
+            const auto near = std::lower_bound(Time.Coarse.begin(), Time.Coarse.end(), v - 1e-6);
+            if (near == Time.Coarse.end() || std::fabs(*near - v) > 1e-6)
+                Time.Fine.push_back(v);
+        }
+        break;
+    }
 }
 
 void TAxisPainter::TimeTicks()
 {
-    const TTimeSteps steps = TimeSteps(A.MinVal, A.MaxVal);
-    if (steps.Calendar) {
-        CalendarTicks(steps);
-        return;
-    }
-    const double C = steps.Coarse, F = steps.Fine;
-    const double m = A.MinVal - 0.5 * Second;
-    double c = std::floor(m / C + 1) * C;
-    const double f0 = std::floor(m / F + 1) * F;
-    // Up to a step on the maximum itself, as on linear axes; a step beyond it fails the range test.
-    const double n = std::nearbyint(std::fabs(std::floor(A.MaxVal / F + 0.1) - std::floor(m / F + 1)));
-    if (!(n <= 100000))
-        return;
-    std::vector<double> coarseValues;
-    bool first = true;
-    for (double i = 0; i <= n; ++i) {
-        const double v = f0 + i * F;
-        while ((v - c) / F > 0.5)
-            c += C;
-        if (std::fabs((v - c) / F) > 0.5)
-            continue;
-        c += C;
-        if (!InRange(v))
-            continue;
-        coarseValues.push_back(v);
-        CoarseTick(v);
-        if (Labels) {
-            DateTimeLabels(v, C, first);
-            first = false;
+    size_t label = 0;
+    for (size_t i = 0; i < Time.Coarse.size(); ++i) {
+        CoarseTick(Time.Coarse[i]);
+        for (; label < Time.Labels.size() && Time.Labels[label].Tick == i; ++label) {
+            const TTimeLabel &l = Time.Labels[label];
+            if (Labels && Offer(l.At, l.Text, Nth(l.Index), l.Row)) {
+                Label(l.At, l.Text);
+                DateRow = DateRow || (l.Row == 1 && !Gathering);
+            }
         }
     }
-    for (double i = n; i >= 0; --i) {
-        const double v = f0 + i * F;
-        if (!InRange(v))
-            continue;
-        const bool onCoarse = std::any_of(coarseValues.begin(), coarseValues.end(),
-                                          [&](double cv) { return std::fabs(cv - v) < F / 2; });
-        if (!onCoarse)
-            FineTick(v);
-    }
-}
-
-void TAxisPainter::CalendarTicks(const TTimeSteps &steps)
-{
-    const double F = steps.Fine;
-    const double start = std::trunc(A.MinVal) + F;
-    if ((A.MaxVal - start) / F > 100000)
-        return;
-    const auto next = [&](double cd) {
-        if (steps.Months == 0)
-            return cd + steps.Coarse;
-        QDate d;
-        QTime t;
-        DateTimeToParts(cd, d, t);
-        return DateTimeFromParts(d.addMonths(steps.Months), t);
-    };
-    const QDate firstDay = DateTimeDate(start);
-    if (!firstDay.isValid())
-        return;
-    double cd = DateTimeFromParts(QDate(firstDay.year(), firstDay.month(), 1));
-    const auto drawCoarse = [&](double value) {
-        if (!InRange(value))
-            return;
-        CoarseTick(value);
-        if (Labels) {
-            const QString text = DateLabelText(value);
-            Label(ClampedLabelPoint(LabelPoint(A.Scale(value)), text), text);
-        }
-    };
-    if (cd >= A.MinVal)
-        drawCoarse(cd);
-    cd = next(cd);
-    while (cd < A.MinVal)
-        cd = next(cd);
-    for (double v = start; v >= A.MinVal && InRange(v); v += F) {
-        while (v >= cd - F / 2) {
-            drawCoarse(cd);
-            cd = next(cd);
-        }
+    for (double v : Time.Fine)
         FineTick(v);
-    }
-    // A coarse date on the maximum that no fine value reached.
-    if (InRange(cd))
-        drawCoarse(cd);
 }
 
 } // namespace

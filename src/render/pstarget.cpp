@@ -229,7 +229,10 @@ std::vector<TPsPiece> PsPieces(const QString &AText, bool ASymbolRun, QString *A
         unsigned code = u;
         // A symbol run is written in the symbol encoding already; elsewhere Latin-1 comes first and the
         // symbol font stands in for what it lacks.
-        if (u > 0xFF) {
+        if (u == 0x2010 || u == 0x2011) {
+            // The hyphen of dates: "-" itself prints as the minus sign of numbers.
+            code = 0xAD;
+        } else if (u > 0xFF) {
             if (const uint8_t s = UnicodeToSymbolChar(c)) {
                 symbol = true;
                 code = s;

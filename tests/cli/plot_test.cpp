@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -236,6 +237,49 @@ TEST_F(PlotCommand, TimeSeriesGetsATimeAxis)
     // holds axis limits with six significant digits, a tenth of a day at these dates.
     EXPECT_NEAR(p.X->MinVal, t.Data[0].Val.X - 0.1, 0.05);
     EXPECT_NEAR(p.X->MaxVal, t.Data[2].Val.X + 0.1, 0.05);
+}
+
+// Real-looking series over decades and years: the date axis of the picture carries a few year
+// labels on calendar boundaries, not a label every second month.
+TEST_F(PlotCommand, LongTimeSeriesGetYearLabels)
+{
+    struct
+    {
+        const char *Name;
+        QDate First, Last;
+        int Months; // between two values; 0: daily
+        QStringList Years;
+    } cases[] = {
+        {"monthly.csv",
+         QDate(1958, 3, 15),
+         QDate(2020, 12, 15),
+         1,
+         {"1960", "1970", "1980", "1990", "2000", "2010", "2020"}},
+        {"daily.csv", QDate(2016, 1, 1), QDate(2019, 12, 31), 0, {"2016", "2017", "2018", "2019", "2020"}},
+    };
+    for (const auto &c : cases) {
+        // A seasonal wave on a slow rise, with a little scatter.
+        QFile f(Path(c.Name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("date;value\n");
+        int i = 0;
+        for (QDate d = c.First; d <= c.Last; d = c.Months ? d.addMonths(c.Months) : d.addDays(1), ++i) {
+            const double v = 315 + 0.1 * i + 3 * std::sin(d.dayOfYear() / 58.1) + 0.3 * std::sin(i * 7.3);
+            f.write(QStringLiteral("%1;%2\n").arg(d.toString(Qt::ISODate)).arg(v, 0, 'f', 2).toUtf8());
+        }
+        f.close();
+        const TRun r = Cli({Path(c.Name), QStringLiteral("--time"), QStringLiteral("--first-line=2"),
+                            QStringLiteral("-o"), Path("o.svg")});
+        ASSERT_EQ(r.Code, 0) << c.Name << ": " << r.Err.toStdString();
+        QFile svg(Path("o.svg"));
+        ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+        // The values stay between 300 and 500: four digits are years.
+        static const QRegularExpression year(QStringLiteral(">\\s*(\\d{4})</text>"));
+        QStringList years;
+        for (const auto &m : year.globalMatch(QString::fromUtf8(svg.readAll())))
+            years << m.captured(1);
+        EXPECT_EQ(years, c.Years) << c.Name;
+    }
 }
 
 TEST_F(PlotCommand, IsoDatesWithTReadLikeDatesWithABlank)

@@ -3,8 +3,10 @@
 #include "common/timezone.h"
 #include "model/fileformat.h"
 #include "model/sheet.h"
+#include "numerics/numformat.h"
 #include "recorder.h"
 #include "render/axistext.h"
+#include "render/pstarget.h"
 
 #include <gtest/gtest.h>
 
@@ -412,34 +414,6 @@ TEST_F(Axis, VerticalRotatedLabels)
     EXPECT_EQ(P.TextOrientation(), 0);
 }
 
-TEST(TimeAxis, StepTable)
-{
-    const double jan1 = DateTimeFromParts(QDate(2024, 1, 1), QTime(0, 0));
-    struct
-    {
-        double From, To;
-        bool Calendar;
-        double Coarse, Fine;
-        int Months;
-    } cases[] = {
-        {jan1, jan1 + 31, true, 10, 1, 0},
-        {jan1, jan1 + 60, true, 15, 1, 0},
-        {jan1, jan1 + 120, true, 0, 2, 1},
-        {jan1, jan1 + 365, true, 0, 5, 2},
-        {jan1, jan1 + 30, false, 5, 0.5, 0},
-        {jan1, jan1 + 1, false, 0.25, 1.0 / 48, 0},
-        {jan1, jan1 + 1.5 / 24, false, 15.0 / 1440, 1.0 / 1440, 0},
-        {jan1, jan1 + 30.0 / 86400, false, 15.0 / 86400, 1.0 / 86400, 0},
-    };
-    for (const auto &c : cases) {
-        const TTimeSteps s = TimeSteps(c.From, c.To);
-        EXPECT_EQ(s.Calendar, c.Calendar) << c.To - c.From;
-        EXPECT_NEAR(s.Coarse, c.Coarse, 1e-12) << c.To - c.From;
-        EXPECT_NEAR(s.Fine, c.Fine, 1e-12) << c.To - c.From;
-        EXPECT_EQ(s.Months, c.Months) << c.To - c.From;
-    }
-}
-
 TEST(TimeAxis, DateTexts)
 {
     const double t = DateTimeFromParts(QDate(2024, 3, 5), QTime(7, 8, 9));
@@ -467,78 +441,369 @@ TEST(TimeAxis, DateTextsDoNotDependOnTheTimeZone)
     }
 }
 
-TEST_F(Axis, TimeAxisOfOneDay)
+// Ticks of calendar steps sit on calendar boundaries, whatever the limits.
+TEST(TimeAxis, CalendarSteps)
 {
-    Ax->ScaleType = stTime;
-    Ax->MinVal = DateTimeFromParts(QDate(2024, 3, 4), QTime(0, 0));
-    Ax->MaxVal = Ax->MinVal + 1;
-    Ax->Properties.DateFormat = "dd.mm.";
-    Ax->Properties.AxStyles.include(asDate);
-    Ax->Properties.AxStyles.include(asWeekday);
-    Draw();
-    // Coarse every 6 hours up to the maximum, which falls on a step, fine every 30 minutes; the first
-    // coarse tick gets a date below its time, and so does the midnight at the end.
-    EXPECT_EQ(Xs(CoarseW), Dev({0, 2.5, 5, 7.5, 10}, 3, 1));
-    EXPECT_EQ(Xs(FineW).size(), 49u - 5u);
-    EXPECT_EQ(Texts(), QStringList({"00:00", "04.03. (Mo)", "06:00", "12:00", "18:00", "00:00", "05.03. (Tu)",
-                                    "Caption"}));
-    const QString date = TextLine("04.03. (Mo)"), time = TextLine("00:00");
-    EXPECT_EQ(date.section(u' ', 2, 2).toInt(), time.section(u' ', 2, 2).toInt() - 30);
-}
-
-TEST_F(Axis, CalendarAxisOfAMonth)
-{
-    Ax->ScaleType = stTime;
-    Ax->MinVal = DateTimeFromParts(QDate(2024, 1, 1), QTime(0, 0));
-    Ax->MaxVal = Ax->MinVal + 31;
-    Ax->Properties.DateFormat = "d.m.";
-    Draw();
-    EXPECT_EQ(Texts().mid(0, 4), QStringList({"1.1.", "11.1.", "21.1.", "31.1."}));
-    // Every day up to the last (1 February, the maximum) gets a fine tick.
-    EXPECT_EQ(Xs(FineW).size(), 31u);
-
-    // A date format's own markers are shown as they are.
-    Ax->Properties.DateFormat = "d_m!";
-    Draw();
-    EXPECT_EQ(Texts().mid(0, 2), QStringList({"1_1!", "11_1!"}));
-
-    // Half a year in months: the first of July, the maximum, gets its label.
-    Ax->MaxVal = DateTimeFromParts(QDate(2024, 7, 1), QTime(0, 0));
-    Ax->Properties.DateFormat = "d.m.";
-    Draw();
-    EXPECT_EQ(Texts().last(1), QStringList({"Caption"}));
-    EXPECT_TRUE(Texts().contains("1.7.")) << Texts().join(" | ").toStdString();
-}
-
-// Time labels of short axes show seconds where the step is under a minute, so that no two read alike,
-// and the maximum gets its tick and label when it falls on a step.
-TEST_F(Axis, TimeLabelsOfShortAxes)
-{
-    const double noon = DateTimeFromParts(QDate(2024, 3, 4), QTime(12, 0));
+    const auto at = [](int y, int m, int d, int h = 0, int n = 0, int sec = 0) {
+        return DateTimeFromParts(QDate(y, m, d), QTime(h, n, sec));
+    };
     struct
     {
         const char *Name;
-        double Length;
-        QStringList Labels;
+        TTimeStep Step;
+        double From, To;
+        std::vector<double> Ticks;
     } cases[] = {
-        {"45 seconds", 45.0 / 86400, {"12:00:00", "12:00:15", "12:00:30", "12:00:45"}},
-        {"3 minutes",
-         180.0 / 86400,
-         {"12:00:00", "12:00:30", "12:01:00", "12:01:30", "12:02:00", "12:02:30", "12:03:00"}},
-        {"20 minutes",
-         1200.0 / 86400,
-         {"12:00", "12:02", "12:04", "12:06", "12:08", "12:10", "12:12", "12:14", "12:16", "12:18", "12:20"}},
-        {"one hour", 1.0 / 24, {"12:00", "12:15", "12:30", "12:45", "13:00"}},
+        {"15 s",
+         {tuSecond, 15},
+         at(2024, 3, 4, 23, 59, 20),
+         at(2024, 3, 5, 0, 0, 10),
+         {at(2024, 3, 4, 23, 59, 30), at(2024, 3, 4, 23, 59, 45), at(2024, 3, 5)}},
+        {"6 h",
+         {tuHour, 6},
+         at(2024, 3, 4, 1),
+         at(2024, 3, 5, 6),
+         {at(2024, 3, 4, 6), at(2024, 3, 4, 12), at(2024, 3, 4, 18), at(2024, 3, 5), at(2024, 3, 5, 6)}},
+        {"weeks start on Mondays",
+         {tuDay, 7},
+         at(2024, 2, 26, 12),
+         at(2024, 3, 12),
+         {at(2024, 3, 4), at(2024, 3, 11)}},
+        {"quarters from January",
+         {tuMonth, 3},
+         at(2023, 11, 20),
+         at(2024, 8, 1),
+         {at(2024, 1, 1), at(2024, 4, 1), at(2024, 7, 1)}},
+        {"half years",
+         {tuMonth, 6},
+         at(2019, 6, 2),
+         at(2020, 7, 1),
+         {at(2019, 7, 1), at(2020, 1, 1), at(2020, 7, 1)}},
+        {"decades",
+         {tuYear, 10},
+         at(1955, 1, 1, 12),
+         at(1990, 1, 1),
+         {at(1960, 1, 1), at(1970, 1, 1), at(1980, 1, 1), at(1990, 1, 1)}},
+        {"centuries before the common era",
+         {tuYear, 100},
+         at(-250, 6, 1),
+         at(150, 1, 1),
+         {at(-200, 1, 1), at(-100, 1, 1), at(100, 1, 1)}},
+        {"outside the calendar", {tuYear, 1}, -1e9, 1e9, {}},
+    };
+    for (const auto &c : cases) {
+        const std::vector<double> ticks = TimeStepValues(c.Step, c.From, c.To, 1000);
+        ASSERT_EQ(ticks.size(), c.Ticks.size()) << c.Name;
+        for (size_t i = 0; i < ticks.size(); ++i)
+            EXPECT_NEAR(ticks[i], c.Ticks[i], 1e-9) << c.Name << " #" << i;
+    }
+    // Too many ticks give none rather than a flood.
+    EXPECT_TRUE(TimeStepValues({tuSecond, 1}, at(2024, 1, 1), at(2024, 2, 1), 1000).empty());
+
+    EXPECT_TRUE(TimeStepNests({tuMonth, 1}, {tuYear, 1}));
+    EXPECT_TRUE(TimeStepNests({tuDay, 1}, {tuMonth, 1}));
+    EXPECT_TRUE(TimeStepNests({tuDay, 7}, {tuDay, 14}));
+    EXPECT_FALSE(TimeStepNests({tuDay, 7}, {tuMonth, 1}));
+    EXPECT_FALSE(TimeStepNests({tuMonth, 2}, {tuMonth, 3}));
+    EXPECT_TRUE(TimeStepNests({tuYear, 10}, {tuYear, 50}));
+}
+
+// Labels take the form of their step; the date format decides how dates read and, without a day
+// or month in it, is the user's own coarser choice.
+TEST(TimeAxis, LabelForms)
+{
+    struct
+    {
+        TTimeStep Step;
+        const char *DateFormat, *Form;
+    } cases[] = {
+        {{tuYear, 10}, "yyyy-mm-dd", "yyyy"},     {{tuMonth, 3}, "yyyy-mm-dd", "yyyy-mm"},
+        {{tuMonth, 1}, "dd.mm.yyyy", "mmm yyyy"}, {{tuMonth, 1}, "mmm yyyy", "mmm yyyy"},
+        {{tuYear, 1}, "'FY' yy", "'FY' yy"},      {{tuDay, 7}, "d. mmmm yyyy", "d. mmmm yyyy"},
+        {{tuHour, 3}, "yyyy-mm-dd", "hh:nn"},     {{tuSecond, 10}, "yyyy-mm-dd", "hh:nn:ss"},
+        {{tuDay, 1}, "", "yyyy-mm-dd"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TimeLabelFormat(c.Step, c.DateFormat), c.Form) << c.DateFormat;
+    EXPECT_EQ(FinestTimeStep("mmm yyyy"), (TTimeStep{tuMonth, 1}));
+    EXPECT_EQ(FinestTimeStep("yyyy"), (TTimeStep{tuYear, 1}));
+    // Minutes after an hour are no month.
+    EXPECT_EQ(FinestTimeStep("hh:mm"), (TTimeStep{tuYear, 1}));
+    EXPECT_EQ(FinestTimeStep("dd.mm. hh:mm"), (TTimeStep{tuSecond, 1}));
+}
+
+namespace {
+
+// A drawn label: its row (device y), its box along the axis (device x) and its text.
+struct TBox
+{
+    int Y;
+    double X0, X1;
+    QString Text;
+};
+
+std::vector<TBox> LabelBoxes(TRecordingPlot &P, const TAxisItem &ax)
+{
+    P.SetTextFont(ax.Properties.LabFont);
+    std::vector<TBox> r;
+    for (const QString &l : P.Log) {
+        if (!l.startsWith("T ") || l.endsWith("'" + ax.Caption + "'"))
+            continue;
+        const QString text = l.section(u'\'', 1, -2);
+        const double x = l.section(u' ', 1, 1).toInt();
+        r.push_back({l.section(u' ', 2, 2).toInt(), x, x + P.MarkupWidth(text) * 100, text});
+    }
+    return r;
+}
+
+// Whether each label keeps a quarter of the font height from its neighbours in the same row.
+QString Overlaps(std::vector<TBox> boxes, double fontHeight)
+{
+    std::sort(boxes.begin(), boxes.end(),
+              [](const TBox &a, const TBox &b) { return a.Y != b.Y ? a.Y < b.Y : a.X0 < b.X0; });
+    QString out;
+    for (size_t i = 1; i < boxes.size(); ++i)
+        if (boxes[i].Y == boxes[i - 1].Y && boxes[i].X0 < boxes[i - 1].X1 + fontHeight * 25 - 0.5)
+            out += boxes[i - 1].Text + " / " + boxes[i].Text + "; ";
+    return out;
+}
+
+} // namespace
+
+// Real series from 45 seconds to 300 years, with the limits the data alignment gives them (5 %
+// beyond the data): a readable number of labels in the form of the step, none touching another.
+TEST_F(Axis, TimeAxesOverAnySpan)
+{
+    const auto at = [](int y, int m, int d, int h = 0, int n = 0, int sec = 0) {
+        return DateTimeFromParts(QDate(y, m, d), QTime(h, n, sec));
+    };
+    const QChar hy(0x2010);
+    struct
+    {
+        const char *Name;
+        double First, Last; // of the data
+        QString Pattern;    // of the step labels
+        int MinLabels, MaxLabels;
+    } cases[] = {
+        {"45 s of readings", at(2024, 3, 4, 12), at(2024, 3, 4, 12, 0, 45), "^\\d\\d:\\d\\d:\\d\\d$", 3, 8},
+        {"an hour in minutes", at(2024, 3, 4, 12), at(2024, 3, 4, 13), "^\\d\\d:\\d\\d$", 3, 8},
+        {"two days", at(2024, 3, 4), at(2024, 3, 6), "^\\d\\d:\\d\\d$", 3, 10},
+        {"five months of days", at(2024, 1, 1), at(2024, 5, 31), QString("^\\d{4}%1\\d\\d$").arg(hy), 3, 8},
+        {"a year of hourly readings", at(2023, 1, 1), at(2023, 12, 31, 23),
+         QString("^\\d{4}%1\\d\\d$").arg(hy), 3, 8},
+        {"four years of days", at(2016, 1, 1), at(2019, 12, 31), "^\\d{4}$", 3, 8},
+        {"62 years of months", at(1958, 3, 15), at(2020, 12, 15), "^\\d{4}$", 3, 8},
+        {"300 years", at(1721, 7, 1), at(2020, 7, 1), "^\\d{4}$", 3, 8},
     };
     Ax->ScaleType = stTime;
-    Ax->Caption.clear();
     for (const auto &c : cases) {
-        Ax->MinVal = noon;
-        Ax->MaxVal = noon + c.Length;
+        const double margin = 0.05 * (c.Last - c.First);
+        Ax->MinVal = c.First - margin;
+        Ax->MaxVal = c.Last + margin;
         Draw();
-        QStringList texts = Texts();
-        texts.removeAll(QString());
-        EXPECT_EQ(texts, c.Labels) << c.Name;
-        EXPECT_EQ(Xs(CoarseW).back(), 1300) << c.Name;
+        const std::vector<TBox> boxes = LabelBoxes(P, *Ax);
+        EXPECT_EQ(Overlaps(boxes, Ax->Properties.LabFont.FontSize), "") << c.Name;
+        // The step labels stand in the row next to the line; dates of the day go below them.
+        const QRegularExpression form(c.Pattern);
+        int steps = 0;
+        QStringList texts;
+        for (const TBox &b : boxes) {
+            texts << b.Text;
+            if (b.Y == boxes.front().Y) {
+                ++steps;
+                EXPECT_TRUE(form.match(b.Text).hasMatch()) << c.Name << ": " << b.Text.toStdString();
+            }
+        }
+        EXPECT_GE(steps, c.MinLabels) << c.Name << ": " << texts.join(" | ").toStdString();
+        EXPECT_LE(steps, c.MaxLabels) << c.Name << ": " << texts.join(" | ").toStdString();
+        EXPECT_EQ(Lines(CoarseW).size(), size_t(steps)) << c.Name;
     }
+}
+
+// The fine steps of long axes are the calendar units under the step; the ticks of a decade step fall
+// on 1 January of the decade's years.
+TEST_F(Axis, DecadesWithYearsBetween)
+{
+    Ax->ScaleType = stTime;
+    Ax->MinVal = DateTimeFromParts(QDate(1955, 2, 1));
+    Ax->MaxVal = DateTimeFromParts(QDate(2024, 1, 20));
+    Draw();
+    QStringList labels = Texts();
+    labels.removeAll("Caption");
+    EXPECT_EQ(labels, QStringList({"1960", "1970", "1980", "1990", "2000", "2010", "2020"}));
+    const double perDay = 10 / (Ax->MaxVal - Ax->MinVal);
+    std::vector<double> coarse, fine;
+    for (int y = 1956; y <= 2024; ++y) {
+        const double x =
+            std::nearbyint((3 + (DateTimeFromParts(QDate(y, 1, 1)) - Ax->MinVal) * perDay) * 100);
+        (y % 10 == 0 ? coarse : fine).push_back(x);
+    }
+    EXPECT_EQ(Xs(CoarseW), coarse);
+    EXPECT_EQ(Xs(FineW), fine);
+}
+
+// Times of day carry the date under the first time of each day; a date format the user chose is
+// kept for the dates.
+TEST_F(Axis, TimesOfDayWithTheirDates)
+{
+    Ax->ScaleType = stTime;
+    Ax->MinVal = DateTimeFromParts(QDate(2024, 3, 4), QTime(0, 0));
+    Ax->MaxVal = Ax->MinVal + 2;
+    Ax->Properties.DateFormat = "dd.mm.";
+    Ax->Properties.AxStyles.include(asWeekday);
+    Draw();
+    QStringList texts = Texts();
+    texts.removeAll("Caption");
+    EXPECT_EQ(texts, QStringList({"00:00", "04.03. (Mo)", "12:00", "00:00", "05.03. (Tu)", "12:00", "00:00",
+                                  "06.03. (We)"}));
+    // The date stands a line below its time.
+    const QString date = TextLine("04.03. (Mo)"), time = TextLine("00:00");
+    EXPECT_EQ(date.section(u' ', 2, 2).toInt(), time.section(u' ', 2, 2).toInt() - 30);
+
+    // Within one day the date shows only when asked for.
+    Ax->MaxVal = Ax->MinVal + 0.5;
+    Draw();
+    EXPECT_FALSE(Texts().contains("04.03. (Mo)")) << Texts().join(" | ").toStdString();
+    Ax->Properties.AxStyles.include(asDate);
+    Draw();
+    EXPECT_TRUE(Texts().contains("04.03. (Mo)")) << Texts().join(" | ").toStdString();
+}
+
+// A month format chosen by the user keeps the axis to whole months, and its labels stay apart.
+TEST_F(Axis, ChosenMonthFormatOnAShortAxis)
+{
+    Ax->ScaleType = stTime;
+    Ax->MinVal = DateTimeFromParts(QDate(2024, 1, 1));
+    Ax->MaxVal = DateTimeFromParts(QDate(2024, 7, 1));
+    Ax->Properties.DateFormat = "mmmm yyyy";
+    Draw();
+    QStringList texts = Texts();
+    texts.removeAll("Caption");
+    ASSERT_GE(texts.size(), 2);
+    EXPECT_EQ(texts.removeDuplicates(), 0) << texts.join(" | ").toStdString();
+    const QLocale locale;
+    EXPECT_EQ(texts.front(), locale.monthName(1) + " 2024");
+    EXPECT_EQ(Overlaps(LabelBoxes(P, *Ax), Ax->Properties.LabFont.FontSize), "");
+}
+
+// Dates are written with hyphens, which the PostScript writer prints as such and not as minus signs.
+TEST_F(Axis, DatesWithHyphens)
+{
+    Ax->ScaleType = stTime;
+    Ax->MinVal = DateTimeFromParts(QDate(2011, 11, 20));
+    Ax->MaxVal = DateTimeFromParts(QDate(2011, 12, 10));
+    Draw();
+    const QString hyphen(QChar(0x2010));
+    EXPECT_EQ(Texts().front(), "2011" + hyphen + "11" + hyphen + "21");
+    const std::vector<TPsPiece> pieces = PsPieces("2011" + hyphen + "12", false);
+    ASSERT_EQ(pieces.size(), 1u);
+    EXPECT_EQ(pieces[0].Text, "2011\\25512");
+    EXPECT_EQ(PsPieces("-1", false)[0].Text, "-1");
+}
+
+// Labels that would touch are left out on every scale, keeping every 2nd, 5th … label.
+TEST_F(Axis, LabelsNeverTouch)
+{
+    struct
+    {
+        const char *Name;
+        TAxisType Type;
+        bool Rotate;
+        TScaleType Scale;
+        double Min, Max, Grid;
+        int Precision;
+        double Length; // of the axis, cm
+    } cases[] = {
+        {"inverse 1…100", atHorz, false, stInv, 1, 100, 0, 0, 10},
+        {"linear in steps of 1 on 4 cm", atHorz, false, stLin, 0, 100, 1, 0, 4},
+        {"linear, vertical, 0.1 on 2 cm", atVert, false, stLin, 0, 10, 0.1, 1, 2},
+        {"logarithmic, vertical, short", atVert, false, stLog, 1, 100, 0, 0, 1.5},
+        {"inverse, vertical, short", atVert, false, stInv, 1, 10, 0, 1, 2},
+        {"logarithmic, rotated, short", atVert, true, stLog, 1, 1000, 0, 0, 2},
+        {"a year of days, vertical", atVert, false, stTime, 44927, 44927 + 365, 0, 0, 4},
+        {"a year of days, rotated", atVert, true, stTime, 44927, 44927 + 365, 0, 0, 4},
+    };
+    const double font = Ax->Properties.LabFont.FontSize;
+    for (const auto &c : cases) {
+        Chart->FInnerArea =
+            FloatArea(1, 1, c.Type == atHorz ? c.Length : 10, c.Type == atVert ? c.Length : 8);
+        P.InitChart(Chart);
+        TAxisItem *ax = c.Type == atHorz ? Ax : Chart->AddAxis(atVert);
+        ax->Properties = Ax->Properties;
+        ax->Properties.AxStyles.set(asRotate, c.Rotate);
+        ax->Properties.Precision = c.Precision;
+        ax->ScaleType = c.Scale;
+        ax->MinVal = c.Min;
+        ax->MaxVal = c.Max;
+        ax->GridWidth = c.Grid;
+        ax->GridTicks = 1;
+        ax->Caption = "Caption";
+        P.NoClipWin();
+        ax->InitScale(P.ChartField);
+        P.Clear();
+        P.PlotAxis(ax);
+        // Boxes along the axis: x and width on horizontal and rotated axes, y and height otherwise.
+        P.SetTextFont(ax->Properties.LabFont);
+        std::vector<std::pair<double, double>> spans;
+        QStringList texts;
+        for (const QString &l : P.Log) {
+            if (!l.startsWith("T ") || l.endsWith("'Caption'"))
+                continue;
+            const QString text = l.section(u'\'', 1, -2);
+            texts << text;
+            if (c.Type == atHorz) {
+                const double x = l.section(u' ', 1, 1).toInt();
+                spans.emplace_back(x, x + P.MarkupWidth(text) * 100);
+            } else if (c.Rotate) {
+                const double y = l.section(u' ', 2, 2).toInt();
+                spans.emplace_back(y, y + P.MarkupWidth(text) * 100);
+            } else {
+                const double y = l.section(u' ', 2, 2).toInt();
+                spans.emplace_back(y - font * 100, y);
+            }
+        }
+        std::sort(spans.begin(), spans.end());
+        ASSERT_GE(spans.size(), 2u) << c.Name;
+        for (size_t i = 1; i < spans.size(); ++i)
+            EXPECT_GE(spans[i].first, spans[i - 1].second + font * 25 - 1)
+                << c.Name << ": " << texts.join(" | ").toStdString();
+    }
+}
+
+// Where an inverse axis crowds its tenths, it keeps the round values of that stretch and all the
+// tenths where they have room.
+TEST_F(Axis, InverseLabelsThinnedStretchByStretch)
+{
+    Ax->ScaleType = stInv;
+    Ax->MinVal = 1;
+    Ax->MaxVal = 100;
+    Draw();
+    QStringList texts = Texts();
+    texts.removeAll("Caption");
+    // 2.2, 2.4 and 2.6 would run together ("2.2 2.42.6"): none of them, not a ragged pick.
+    EXPECT_EQ(texts,
+              QStringList({"1E2", "10", "5", "4", "3", "2", "1.8", "1.6", "1.4", "1.3", "1.2", "1.1", "1"}));
+}
+
+// A linear interval far too fine for its axis keeps every 5th label: the multiples of five.
+TEST_F(Axis, ThinnedLabelsFollowARegularPattern)
+{
+    Ax->MinVal = 0;
+    Ax->MaxVal = 100;
+    Ax->GridWidth = 1;
+    Ax->GridTicks = 1;
+    Draw();
+    QStringList texts = Texts(), fifths;
+    texts.removeAll("Caption");
+    for (int v = 0; v <= 100; v += 5)
+        fifths << FormatAxisValue(v, 0, noFixed);
+    EXPECT_EQ(texts, fifths);
+    EXPECT_EQ(Lines(CoarseW).size(), 101u);
+
+    // Labels 1 … 9, one apart and nearly as wide: every 2nd; 1 and 9 cannot come back beside 2 and 8.
+    std::vector<TLabelSlot> labels;
+    for (int n = 1; n <= 9; ++n)
+        labels.push_back({n - 0.475, n + 0.475, 0, true, n, 1});
+    const std::vector<bool> keep = SpacedLabels(labels, 0.1);
+    EXPECT_EQ(keep, std::vector<bool>({false, true, false, true, false, true, false, true, false}));
 }

@@ -726,6 +726,10 @@ void TAxisDialog::UpdateControls()
     }
     edInterval->setEnabled(linear);
     edInterval->setReadOnly(!linear);
+    // Time axes take no typed interval: their calendar step is chosen where they are drawn.
+    edInterval->setToolTip(
+        time ? _("A time axis chooses its calendar step from its span and the room its labels need")
+             : QString());
     lbSteps->setVisible(linear);
     seSteps->setVisible(linear);
     btCompute->setVisible(linear);
