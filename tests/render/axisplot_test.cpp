@@ -284,9 +284,8 @@ TEST_F(Axis, InverseAxesCoverTheirWholeRange)
         double Min, Max;
         QString Low, High;
     } cases[] = {
-        // (Automatic precision writes 100 as 1E2.)
-        {1, 100, "1", "1E2"},   {0.1, 10, "0.1", "10"},        {1, 1000, "1", "1E3"},
-        {-10, -1, "-10", "-1"}, {-1000, -0.1, "-1E3", "-0.1"},
+        {1, 100, "1", "100"},   {0.1, 10, "0.1", "10"},         {1, 1000, "1", "1000"},
+        {-10, -1, "-10", "-1"}, {-1000, -0.1, "-1000", "-0.1"},
     };
     Ax->ScaleType = stInv;
     Ax->Properties.Precision = 0;
@@ -316,7 +315,7 @@ TEST_F(Axis, InverseAxesCoverTheirWholeRange)
     std::sort(spans.begin(), spans.end());
     for (size_t i = 1; i < spans.size(); ++i)
         EXPECT_GE(spans[i].first, spans[i - 1].first + spans[i - 1].second) << i;
-    EXPECT_TRUE(Texts().contains("1E6")) << Texts().join(" | ").toStdString();
+    EXPECT_TRUE(Texts().contains("1000000")) << Texts().join(" | ").toStdString();
 }
 
 TEST_F(Axis, UnusableRangesDrawLineAndCaptionOnly)
