@@ -399,6 +399,18 @@ QString FormatSci(double value, int code, QChar sep)
     return s;
 }
 
+QString FormatResultValue(double value, int code, QChar sep)
+{
+    // A fixed code with decimals keeps its significant digits.
+    if (code >= 100)
+        code %= 100;
+    // Whole numbers only where rounding leaves at least three significant digits: a rate of a few
+    // thousandths per day must not read as 0, nor 1.4 as 1.
+    if (code == 1 && !(std::fabs(value) >= 100 && std::fabs(value) < 1E15))
+        code = 0;
+    return ExpToMarkup(FormatSci(value, code, sep));
+}
+
 TPrefixChoice SelectPrefix(double value)
 {
     static constexpr double Limits[] = {9.99E-14, 9.99E-11, 9.99E-8, 9.99E-5, 0.0999,

@@ -313,6 +313,25 @@ TEST(Notations, MarkupAndAxisDispatch)
     EXPECT_EQ(FormatAxisValue(2E15, 0, noFixed), "2E15"); // nor markup
 }
 
+// Best-fit results: a value that is not zero never reads as 0, whatever the axis precision.
+TEST(Notations, ResultValues)
+{
+    const TextCase cases[] = {
+        {"integer code, per-day rate", 0.0022346, 1, "2.235·10^-3^"},
+        {"integer code, large", 315.4, 1, "315"},
+        {"integer code, small", 1.4, 1, "1.4"},
+        {"integer code, negative", -0.004, 1, "-4·10^-3^"},
+        {"integer code, zero", 0, 1, "0"},
+        {"integer code, beyond integers", 1E20, 1, "10^20^"},
+        {"automatic", 2.725E-5, 0, "2.725·10^-5^"},
+        {"significant digits", 0.125, 3, "1.25·10^-1^"},
+        {"ruler code keeps its digits", 0.00012, 103, "1.20·10^-4^"},
+        {"decimals code with integer digits", 0.5, 201, "5·10^-1^"},
+    };
+    for (const TextCase &c : cases)
+        EXPECT_EQ(FormatResultValue(c.value, c.code, Dot), QString::fromUtf8(c.expected)) << c.name;
+}
+
 TEST(Reading, NumbersWithPrefix)
 {
     const struct
