@@ -300,8 +300,8 @@ TDataCols TableColumns(const TPlotArgs &a)
 
 // A precision code that writes every major label of a linear axis in plain fixed notation: whole
 // numbers as integers, other steps with their own decimals (0.25 gives 0.00, 0.25, …, 1.00). The
-// automatic code writes only two significant digits and turns 100 into 1E2. Automatic stays where
-// fixed notation would need more digits than a label can show.
+// automatic code writes only two significant digits (1.25 as 1.3). Automatic stays where fixed
+// notation would need more digits than a label can show.
 int32_t PlainLabelPrecision(const TAxisItem &axis)
 {
     const double step = axis.GridWidth;
