@@ -7,6 +7,7 @@
 #include "model/messages.h"
 #include "model/sheet.h"
 #include "model/translate.h"
+#include "numerics/numformat.h"
 #include "render/printtargets.h"
 #include "render/pstarget.h"
 
@@ -299,8 +300,8 @@ TDataCols TableColumns(const TPlotArgs &a)
 
 // A precision code that writes every major label of a linear axis in plain fixed notation: whole
 // numbers as integers, other steps with their own decimals (0.25 gives 0.00, 0.25, …, 1.00). The
-// automatic code writes only two significant digits and turns 100 into 1E2. Automatic stays where
-// fixed notation would need more digits than a label can show.
+// automatic code writes only two significant digits (1.25 as 1.3). Automatic stays where fixed
+// notation would need more digits than a label can show.
 int32_t PlainLabelPrecision(const TAxisItem &axis)
 {
     const double step = axis.GridWidth;
@@ -322,7 +323,9 @@ int32_t PlainLabelPrecision(const TAxisItem &axis)
 }
 
 // The fields of the line above the first data line that stand in the X and Y columns: the captions
-// a header names. A field that reads as a number is data the user skipped, not a caption.
+// a header names. A field that reads as a number is data the user skipped, not a caption. A header
+// is plain text, so its markup characters are escaped ("temp_max" is no subscript); captions given
+// on the command line are the user's own markup.
 std::pair<QString, QString> HeaderCaptions(const TPlotArgs &a)
 {
     if (a.Import.FirstLine < 2)
@@ -348,7 +351,8 @@ std::pair<QString, QString> HeaderCaptions(const TPlotArgs &a)
     auto caption = [&](int column) {
         const QString text = fields.value(column - 1).trimmed();
         double number = 0;
-        return text.isEmpty() || TryReadNumberField(text, a.Format.DecSeparator, number) ? QString() : text;
+        return text.isEmpty() || TryReadNumberField(text, a.Format.DecSeparator, number) ? QString()
+                                                                                         : EscapeMarkup(text);
     };
     return {caption(a.Import.XCols.icV), caption(a.Import.YCols.icV)};
 }

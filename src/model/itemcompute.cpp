@@ -3,6 +3,7 @@
 // pass calls them after the axes are scaled; each does nothing while its data is computed, and a
 // failed computation leaves the data uncomputed so that the next plot tries (and reports) again.
 
+#include "model/fileformat.h"
 #include "model/items.h"
 #include "model/messages.h"
 #include "model/sheet.h"
@@ -239,16 +240,31 @@ void TFitItem::ComputeFit()
         return;
     }
 
+    auto selected = [this](const TData &d) {
+        return Properties.FitAll || (d.Val.X >= Properties.FitMin && d.Val.X <= Properties.FitMax);
+    };
+    // Dates are tens of thousands of days: counted from the first fitted day, x gives coefficients a
+    // reader can use (and better conditioned normal equations); the fitted curve is the same.
+    XTime = xAxis->ScaleType == stTime && (Properties.XScale == stLin || Properties.XScale == stTime);
+    XOrigin = 0;
+    if (XTime) {
+        double first = INFINITY;
+        for (const TData &d : data)
+            if (selected(d) && std::isfinite(d.Val.X))
+                first = std::min(first, d.Val.X);
+        if (std::isfinite(first))
+            XOrigin = std::floor(first);
+    }
     TVector x, y;
     for (const TData &d : data) {
-        if (!Properties.FitAll && !(d.Val.X >= Properties.FitMin && d.Val.X <= Properties.FitMax))
+        if (!selected(d))
             continue;
         double tx, ty;
         if (!xs.Forward(d.Val.X, tx) || !ys.Forward(d.Val.Y, ty)) {
             Messages().Error(scalingError);
             return;
         }
-        x.push_back(tx);
+        x.push_back(tx - XOrigin);
         y.push_back(ty);
     }
     if (x.empty())
@@ -308,7 +324,7 @@ void TFitItem::ComputeFit()
     if (m >= 1) {
         for (int j = 0; j <= m; ++j) {
             const double t = j == m ? t1 : t0 + (t1 - t0) * j / m;
-            double fy = PolyValue(c, order, t);
+            double fy = PolyValue(c, order, t - XOrigin);
             TFuncSet &e = FitData.Data[j];
             e.Valid = true;
             switch (Properties.XScale) {
@@ -368,10 +384,13 @@ QString TFitItem::GetFitString(TTextOptions Options) const
     if (!FitData.Computed)
         return QString();
     const QString crlf = QStringLiteral("\r\n");
-    auto M = [this](double v) { return ExpToMarkup(FormatSci(v, Precision, SystemSeparator)); };
+    auto M = [this](double v) { return FormatResultValue(v, Precision, SystemSeparator); };
     const bool units = Options.contains(toUnits);
+    // x of a date axis counts days, whatever the axis names as its unit.
+    const QString xUnitText = XTime ? QStringLiteral("d") : XUnit;
+    // The coefficients of a logarithmic Y scale are those of log10 y and have no unit.
     const bool yUnit = units && Properties.YScale != stLog && !YUnit.isEmpty();
-    const bool xUnit = units && Properties.XScale != stLog && !XUnit.isEmpty();
+    const bool xUnit = units && Properties.XScale != stLog && !xUnitText.isEmpty();
 
     QString s;
     // A fit's default description is not stored, so asking for it changes nothing.
@@ -388,7 +407,8 @@ QString TFitItem::GetFitString(TTextOptions Options) const
     for (int k = 1; k <= degree; ++k) {
         s += QStringLiteral("a_%1_ = ").arg(k) + M(a[k]);
         if (xUnit) {
-            s += QLatin1Char(' ') + (yUnit ? YUnit + QLatin1Char('/') + XUnit : QStringLiteral("1/") + XUnit);
+            s += QLatin1Char(' ') +
+                 (yUnit ? YUnit + QLatin1Char('/') + xUnitText : QStringLiteral("1/") + xUnitText);
             if (k > 1)
                 s += QStringLiteral("^%1^").arg(k);
         } else if (yUnit) {
@@ -396,9 +416,14 @@ QString TFitItem::GetFitString(TTextOptions Options) const
         }
         s += crlf;
     }
+    // Without its origin a polynomial in days cannot be evaluated.
+    if (XTime && degree >= 1)
+        s += EscapeMarkup(SafeFormat(_("x: days since %1"),
+                                     {DateTimeDate(XOrigin).toString(QStringLiteral("yyyy-MM-dd"))})) +
+             crlf;
     if (Options.contains(toSigma)) {
         s += QStringLiteral("!s! = ") + M(FitResult.Sigma);
-        if (units)
+        if (yUnit)
             s += QLatin1Char(' ') + YUnit;
     }
     return s;

@@ -193,6 +193,10 @@ public:
     // Taken from the axes each time the fit is computed; not stored.
     QString XUnit, YUnit;
     int32_t Precision = 0;
+    // On a date-time X axis the polynomial counts x in days from XOrigin (the start of the day of the
+    // first fitted point), so that its coefficients stay readable; set with the fit, not stored.
+    bool XTime = false;
+    double XOrigin = 0;
     THitData HitData;
     TFuncData FitData;
     TFitResult FitResult;

@@ -343,13 +343,9 @@ QString FormatFloatSep(double value, TFloatFormat format, int precision, int dig
     }
 }
 
-QString FormatFixed(double value, int code, QChar sep)
+namespace {
+QString FixedByCode(double value, int code, QChar sep)
 {
-    if (code == 1)
-        return IntegerText(value);
-    if (!std::isfinite(value))
-        return NonFinite(value);
-    sep = EffectiveSeparator(sep);
     if (code == 0)
         return GeneralFormat(value, 2, 1, sep);
     const int p = code % 100;
@@ -363,6 +359,24 @@ QString FormatFixed(double value, int code, QChar sep)
     if (p + k >= 0)
         return FixedFormat(value, ClampPrecision(p + 1), p, sep);
     return ExponentFormat(value, ClampPrecision(p), 1, sep);
+}
+} // namespace
+
+QString FormatFixed(double value, int code, QChar sep)
+{
+    if (code == 1)
+        return IntegerText(value);
+    if (!std::isfinite(value))
+        return NonFinite(value);
+    sep = EffectiveSeparator(sep);
+    const QString s = FixedByCode(value, code, sep);
+    // Fixed notation writes every integer digit: an axis from 150 to 400 reads 150 … 400, not
+    // 1.5E2 … 4E2, whatever number of significant digits the code asks for. Only magnitudes beyond
+    // what a label can sensibly spell out keep their exponent.
+    const double a = std::fabs(value);
+    if (a >= 1 && a < 1E15 && s.contains(QLatin1Char('E')))
+        return FixedFormat(value, 17, code / 100, sep);
+    return s;
 }
 
 QString FormatSci(double value, int code, QChar sep)
@@ -385,6 +399,18 @@ QString FormatSci(double value, int code, QChar sep)
             s.truncate(e);
     }
     return s;
+}
+
+QString FormatResultValue(double value, int code, QChar sep)
+{
+    // A fixed code with decimals keeps its significant digits.
+    if (code >= 100)
+        code %= 100;
+    // Whole numbers only where rounding leaves at least three significant digits: a rate of a few
+    // thousandths per day must not read as 0, nor 1.4 as 1.
+    if (code == 1 && !(std::fabs(value) >= 100 && std::fabs(value) < 1E15))
+        code = 0;
+    return ExpToMarkup(FormatSci(value, code, sep));
 }
 
 TPrefixChoice SelectPrefix(double value)

@@ -44,6 +44,12 @@ QString FormatEng(double value, int code, QChar sep = SystemSeparator);
 // Mantissa, then between, then the prefix letter (no letter for index 6).
 QString FormatPrefix(double value, int code, const QString &between, QChar sep = SystemSeparator);
 
+// A computed result (a best-fit coefficient or sigma) in scientific markup, with the precision code
+// of the axis the result belongs to. Unlike FormatSci a value that is not zero never reads as 0: the
+// integer code writes whole numbers only from 100 on and the significant digits elsewhere; a fixed
+// code with decimals gives its significant digits.
+QString FormatResultValue(double value, int code, QChar sep = SystemSeparator);
+
 // Label text of an axis, always with the system separator; noSci and noEng give markup.
 QString FormatAxisValue(double value, int code, TNotation notation);
 

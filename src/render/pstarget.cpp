@@ -189,6 +189,28 @@ TPsFonts PsFontIndex(const TPlotFont &AFont)
 
 namespace {
 
+// The text fonts are re-encoded with the Western 8-bit set: Latin-1 in 160…255, the typographic
+// characters (euro, dashes, quotes, ellipsis, per mille, bullet, trade mark, Œ œ Š š Ž ž Ÿ ƒ …) in
+// 128…159. The list follows the code positions 128…159; 0 marks the five unused ones.
+constexpr char16_t WesternHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+// The code of a character in the text fonts' encoding; 0 when it has none. C1 controls have no
+// glyph, whatever a byte of that value means in the Western set.
+unsigned WesternCode(char16_t u)
+{
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+        return u;
+    if (u <= 0x9F)
+        return 0;
+    for (unsigned i = 0; i < 32; ++i)
+        if (WesternHigh[i] == u)
+            return 0x80 + i;
+    return 0;
+}
+
 // One byte of a PostScript string.
 void AppendPsByte(std::string &out, unsigned b)
 {
@@ -213,8 +235,8 @@ std::string PsString(const QString &AText)
     std::string out;
     out.reserve(size_t(AText.size()));
     for (QChar qc : AText) {
-        const char16_t u = qc.unicode();
-        AppendPsByte(out, u > 0xFF ? unsigned('?') : unsigned(u));
+        const unsigned code = WesternCode(qc.unicode());
+        AppendPsByte(out, code != 0 || qc.unicode() == 0 ? code : unsigned('?'));
     }
     return out;
 }
@@ -227,13 +249,16 @@ std::vector<TPsPiece> PsPieces(const QString &AText, bool ASymbolRun, QString *A
         const char16_t u = c.unicode();
         bool symbol = ASymbolRun;
         unsigned code = u;
-        // A symbol run is written in the symbol encoding already; elsewhere Latin-1 comes first and the
-        // symbol font stands in for what it lacks.
+        // A symbol run is written in the symbol encoding already; elsewhere the text font's set comes
+        // first and the symbol font stands in for what it lacks.
         if (u == 0x2010 || u == 0x2011) {
-            // The hyphen of dates: "-" itself prints as the minus sign of numbers.
-            code = 0xAD;
-        } else if (u > 0xFF) {
-            if (const uint8_t s = UnicodeToSymbolChar(c)) {
+            // The hyphen of dates prints as the re-encoded fonts' hyphen at "-".
+            code = '-';
+        } else if (u > 0x7F && !(u >= 0xA0 && u <= 0xFF)) {
+            if (const unsigned w = WesternCode(u)) {
+                symbol = false;
+                code = w;
+            } else if (const uint8_t s = UnicodeToSymbolChar(c)) {
                 symbol = true;
                 code = s;
             } else {
@@ -432,6 +457,13 @@ void TSheetToPs::WriteProlog()
     Line("TvDict begin");
     Line("currentdict /pgsave save put");
     Line("/StEnc ISOLatin1Encoding 256 array copy def");
+    // The Western set: a plain hyphen and straight quote and accent where ISO Latin-1 has the minus
+    // and curly quotes, and the typographic characters above 127.
+    Line("StEnc dup 39 /quotesingle put dup 45 /hyphen put dup 96 /grave put 128 [\r\n"
+         "  /Euro /.notdef /quotesinglbase /florin /quotedblbase /ellipsis /dagger /daggerdbl\r\n"
+         "  /circumflex /perthousand /Scaron /guilsinglleft /OE /.notdef /Zcaron /.notdef\r\n"
+         "  /.notdef /quoteleft /quoteright /quotedblleft /quotedblright /bullet /endash /emdash\r\n"
+         "  /tilde /trademark /scaron /guilsinglright /oe /.notdef /zcaron /Ydieresis] putinterval");
     Line("/SyEnc SymbolEncoding 256 array copy def");
     Line("/TvEnc StEnc def");
     Line("/Inifont {/tvf exch def findfont dup length dict /nf exch def\r\n"

@@ -35,12 +35,12 @@ const char *PsFontName(TPsFonts AIndex, TPsStyle AStyle);
 // The standard font that stands in for a sheet font: by name for the usual faces, else by its kind.
 TPsFonts PsFontIndex(const TPlotFont &AFont);
 // A text as the contents of a PostScript string: backslash and parentheses escaped; characters
-// outside printable ASCII as a backslash and three octal digits of their ISO Latin-1 code ("?" for
-// characters Latin-1 does not have).
+// outside printable ASCII as a backslash and three octal digits of their code in the text fonts'
+// Western 8-bit set (Latin-1 and the typographic characters of 128…159; "?" for the others).
 std::string PsString(const QString &AText);
 // A text run cut into pieces of one font each, every piece as the contents of a PostScript string:
-// Latin-1 characters in the run's font, other characters that the symbol font has in it. In a symbol
-// run (ASymbolRun) the characters are codes of the symbol encoding already. A character that neither
+// characters of the Western set in the run's font, other characters that the symbol font has in it. In a
+// symbol run (ASymbolRun) the characters are codes of the symbol encoding already. A character that neither
 // encoding holds becomes "?" and is added once to AUnshown.
 struct TPsPiece
 {

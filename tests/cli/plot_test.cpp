@@ -372,6 +372,12 @@ TEST_F(PlotCommand, CaptionsFromTheHeaderLineOrTheCommandLine)
          "t in s",
          ""},
         {"header_decimal_comma.csv", {skip, QStringLiteral("--dec=comma")}, "Zeit", "Wert"},
+        // A header is plain text: its markup characters are escaped, so that "temp_max" is drawn
+        // as written and not as "temp" with a subscript.
+        {"header_markup.csv", {skip}, "day", "temp__max"},
+        {"header_markup.csv", {skip, QStringLiteral("--y=3")}, "day", "rain**wind^^2 \\\\ !!x!!"},
+        // Captions typed on the command line are the user's markup.
+        {"header_markup.csv", {skip, QStringLiteral("--y-caption=T_max_")}, "day", "T_max_"},
         // No header line: no captions, unless given.
         {"defaults.csv", {}, "", ""},
         {"defaults.csv", {QStringLiteral("--y-caption"), QStringLiteral("Signal U/mV")}, "", "Signal U/mV"},

@@ -1,3 +1,4 @@
+#include "model/fileformat.h"
 #include "model/items.h"
 #include "model/messages.h"
 #include "model/sheet.h"
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <cmath>
 #include <limits>
@@ -554,17 +556,94 @@ TEST_F(ItemComputeTest, FitResultText)
     EXPECT_EQ(f->GetFitString({toUnits}),
               "a_0_ = 1 \r\na_1_ = 2 1/s\r\na_2_ = 3 1/s^2^\r\na_3_ = 10^3^ 1/s^3^\r\n");
 
-    // Logarithmic scales take away the units they would distort.
+    // Logarithmic scales take away the units they would distort; sigma is then one of log10 y too.
     f->FitResult.Degree = 1;
     f->YUnit = "V";
     f->Properties.YScale = stLog;
-    EXPECT_EQ(f->GetFitString({toUnits, toSigma}), "a_0_ = 1\r\na_1_ = 2 1/s\r\n!s! = 4.1·10^-4^ V");
+    EXPECT_EQ(f->GetFitString({toUnits, toSigma}), "a_0_ = 1\r\na_1_ = 2 1/s\r\n!s! = 4.1·10^-4^");
     f->Properties.YScale = stLin;
     f->Properties.XScale = stLog;
     EXPECT_EQ(f->GetFitString({toUnits}), "a_0_ = 1 V\r\na_1_ = 2 V\r\n");
 
     f->FitData.Computed = false;
     EXPECT_EQ(f->GetFitString({toDesc, toSigma, toUnits}), QString());
+}
+
+// The value of a number in the result text's markup ("2.2·10^-3^", "10^5^", "315").
+double MarkupNumber(QString t)
+{
+    t.replace(QLocale::system().decimalPoint(), QStringLiteral("."));
+    if (t.startsWith(QStringLiteral("10^")))
+        t.prepend(QStringLiteral("1·"));
+    t.replace(QStringLiteral("·10^"), QStringLiteral("E")).remove(u'^');
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    EXPECT_TRUE(ok) << t.toStdString();
+    return v;
+}
+
+// Monthly CO2-like concentrations from March 1958 to December 2020 on a date axis, whose labels are
+// whole numbers (as the command-line tool sets them): the quadratic trend grows by a few thousandths
+// of a ppm per day, which the result text once rounded to "0 ppm".
+TEST_F(ItemComputeTest, FitOnADateAxisReadsAsAUsablePolynomial)
+{
+    auto trend = [](double t) { return 315.2 + 2.2E-3 * t + 9.6E-8 * t * t; };
+    std::vector<TFPoint> points;
+    const QDate first(1958, 3, 15);
+    for (QDate d = first; d <= QDate(2020, 12, 15); d = d.addMonths(1)) {
+        const double t = first.daysTo(d);
+        const double season = 3.2 * std::sin(2 * M_PI * (d.month() - 2.5) / 12);
+        const double noise = 0.3 * std::sin(12.9898 * t); // deterministic, looks random month to month
+        points.push_back({DateTimeFromParts(d), trend(t) + season + noise});
+    }
+    TCurveItem *curve = AddCurve(points);
+    SetAxis(XAxis, points.front().X - 200, points.back().X + 200, stTime);
+    SetAxis(YAxis, 300, 420);
+    YAxis->AUnit = "ppm";
+    YAxis->Properties.Precision = 1;
+    TFitItem *f = AddFit(curve, 2);
+    f->ComputeFit();
+    ASSERT_TRUE(f->FitData.Computed);
+    EXPECT_TRUE(Recorder.Errors.isEmpty());
+
+    const QString text = f->GetFitString({toSigma, toUnits});
+    const QStringList lines = text.split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 5) << text.toStdString();
+    // Per-day units with the power of each coefficient, and what x counts from.
+    const QRegularExpression coeff(QStringLiteral("^a_(\\d)_ = (\\S+) (ppm|ppm/d|ppm/d\\^2\\^)$"));
+    const char *units[] = {"ppm", "ppm/d", "ppm/d^2^"};
+    TVector a;
+    for (int k = 0; k <= 2; ++k) {
+        const auto m = coeff.match(lines[k]);
+        ASSERT_TRUE(m.hasMatch()) << lines[k].toStdString();
+        EXPECT_EQ(m.captured(3), units[k]);
+        a.push_back(MarkupNumber(m.captured(2)));
+        EXPECT_NE(a.back(), 0) << lines[k].toStdString();
+    }
+    EXPECT_EQ(lines[3], "x: days since 1958-03-15");
+    ASSERT_TRUE(lines[4].startsWith("!s! = ") && lines[4].endsWith(" ppm")) << lines[4].toStdString();
+    EXPECT_GT(MarkupNumber(lines[4].mid(6).chopped(4)), 0);
+
+    // A reader who evaluates the printed polynomial gets the drawn curve (the integer precision
+    // of the axis rounds a_0 to the ppm).
+    const double origin = DateTimeFromParts(first);
+    for (const TFuncSet &e : f->FitData.Data) {
+        ASSERT_TRUE(e.Valid);
+        const double x = e.x - origin;
+        EXPECT_NEAR(a[0] + a[1] * x + a[2] * x * x, e.y, 0.6) << x;
+        // ... which follows the trend of the data.
+        EXPECT_NEAR(e.y, trend(x), 0.5) << x;
+    }
+
+    // On a numeric X axis the same data keep their unit-less x and the coefficients carry the Y
+    // unit alone; nothing is said about an origin.
+    XAxis->ScaleType = stLin;
+    f->Reset();
+    f->ComputeFit();
+    const QString numeric = f->GetFitString({toUnits});
+    EXPECT_FALSE(numeric.contains("since")) << numeric.toStdString();
+    EXPECT_TRUE(numeric.contains(QRegularExpression("a_2_ = \\S+ ppm\r\n$"))) << numeric.toStdString();
+    EXPECT_FALSE(numeric.contains(QRegularExpression(" 0 ppm"))) << numeric.toStdString();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -133,17 +133,23 @@ TEST_P(FixedNotation, Text)
 INSTANTIATE_TEST_SUITE_P(
     Codes, FixedNotation,
     testing::Values(TextCase{"auto zero", 0, 0, "0"}, TextCase{"auto half", 0.5, 0, "0.5"},
-                    TextCase{"auto 12", 12, 0, "12"}, TextCase{"auto 120", 120, 0, "1.2E2"},
-                    TextCase{"auto 1234", 1234, 0, "1.2E3"}, TextCase{"auto tiny", 1E-7, 0, "1E-7"},
+                    TextCase{"auto 12", 12, 0, "12"}, TextCase{"auto 120", 120, 0, "120"},
+                    TextCase{"auto 1234", 1234, 0, "1234"}, TextCase{"auto tiny", 1E-7, 0, "1E-7"},
                     TextCase{"auto negative", -0.125, 0, "-0.13"}, TextCase{"three 12", 12, 3, "12.0"},
                     TextCase{"three half", 0.5, 3, "0.500"}, TextCase{"three 0.05", 0.05, 3, "0.050"},
-                    TextCase{"three 0.00012", 0.00012, 3, "0.000"}, TextCase{"three 1234", 1234, 3, "1.23E3"},
+                    TextCase{"three 0.00012", 0.00012, 3, "0.000"}, TextCase{"three 1234", 1234, 3, "1234"},
                     TextCase{"three 12.345", 12.345, 3, "12.3"}, TextCase{"three zero", 0, 3, "0.00"},
                     TextCase{"three negative", -12.345, 3, "-12.3"},
                     TextCase{"two 0.00012", 0.00012, 2, "1.2E-4"}, TextCase{"ruler 2.5", 2.5, 103, "2.5"},
                     TextCase{"ruler 10", 10, 103, "10.0"}, TextCase{"ruler zero", 0, 103, "0.0"},
                     TextCase{"ruler negative", -1.25, 103, "-1.3"},
                     TextCase{"two decimals", 3.14159, 204, "3.14"}, TextCase{"huge", 1E300, 3, "1E300"},
+                    // Fixed texts keep every integer digit (labels of an axis 150 … 400), up to the
+                    // magnitudes a label cannot spell out.
+                    TextCase{"auto 150", 150, 0, "150"}, TextCase{"auto -400", -400, 0, "-400"},
+                    TextCase{"auto rounds up to 100", 99.96, 0, "100"},
+                    TextCase{"auto 12345678", 12345678, 0, "12345678"}, TextCase{"two 1250", 1250, 2, "1250"},
+                    TextCase{"ruler 1234.56", 1234.56, 103, "1234.6"}, TextCase{"auto 2E15", 2E15, 0, "2E15"},
                     TextCase{"infinite", Inf, 3, "INF"}, TextCase{"undefined", NaN, 0, "NAN"}),
     [](const auto &info) {
         std::string s = info.param.name;
@@ -302,8 +308,28 @@ TEST(Notations, MarkupAndAxisDispatch)
     EXPECT_EQ(FormatAxisValue(0, 0, noSci), "0");
     EXPECT_EQ(FormatAxisValue(0.05, 0, noEng), QString::fromUtf8("50\u00B710^-3^"));
     EXPECT_EQ(FormatAxisValue(1234, 0, noPrefix), "1.2k");
-    EXPECT_EQ(FormatAxisValue(1234, 0, noFixed), "1.2E3"); // no markup in fixed notation
-    EXPECT_EQ(FormatAxisValue(1234, 0, TNotation(17)), "1.2E3");
+    EXPECT_EQ(FormatAxisValue(1234, 0, noFixed), "1234"); // no exponent in fixed notation
+    EXPECT_EQ(FormatAxisValue(1234, 0, TNotation(17)), "1234");
+    EXPECT_EQ(FormatAxisValue(2E15, 0, noFixed), "2E15"); // nor markup
+}
+
+// Best-fit results: a value that is not zero never reads as 0, whatever the axis precision.
+TEST(Notations, ResultValues)
+{
+    const TextCase cases[] = {
+        {"integer code, per-day rate", 0.0022346, 1, "2.235·10^-3^"},
+        {"integer code, large", 315.4, 1, "315"},
+        {"integer code, small", 1.4, 1, "1.4"},
+        {"integer code, negative", -0.004, 1, "-4·10^-3^"},
+        {"integer code, zero", 0, 1, "0"},
+        {"integer code, beyond integers", 1E20, 1, "10^20^"},
+        {"automatic", 2.725E-5, 0, "2.725·10^-5^"},
+        {"significant digits", 0.125, 3, "1.25·10^-1^"},
+        {"ruler code keeps its digits", 0.00012, 103, "1.20·10^-4^"},
+        {"decimals code with integer digits", 0.5, 201, "5·10^-1^"},
+    };
+    for (const TextCase &c : cases)
+        EXPECT_EQ(FormatResultValue(c.value, c.code, Dot), QString::fromUtf8(c.expected)) << c.name;
 }
 
 TEST(Reading, NumbersWithPrefix)

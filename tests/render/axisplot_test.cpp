@@ -286,9 +286,8 @@ TEST_F(Axis, InverseAxesCoverTheirWholeRange)
         double Min, Max;
         QString Low, High;
     } cases[] = {
-        // (Automatic precision writes 100 as 1E2.)
-        {1, 100, "1", "1E2"},   {0.1, 10, "0.1", "10"},        {1, 1000, "1", "1E3"},
-        {-10, -1, "-10", "-1"}, {-1000, -0.1, "-1E3", "-0.1"},
+        {1, 100, "1", "100"},   {0.1, 10, "0.1", "10"},         {1, 1000, "1", "1000"},
+        {-10, -1, "-10", "-1"}, {-1000, -0.1, "-1000", "-0.1"},
     };
     Ax->ScaleType = stInv;
     Ax->Properties.Precision = 0;
@@ -318,7 +317,7 @@ TEST_F(Axis, InverseAxesCoverTheirWholeRange)
     std::sort(spans.begin(), spans.end());
     for (size_t i = 1; i < spans.size(); ++i)
         EXPECT_GE(spans[i].first, spans[i - 1].first + spans[i - 1].second) << i;
-    EXPECT_TRUE(Texts().contains("1E6")) << Texts().join(" | ").toStdString();
+    EXPECT_TRUE(Texts().contains("1000000")) << Texts().join(" | ").toStdString();
 }
 
 TEST_F(Axis, UnusableRangesDrawLineAndCaptionOnly)
@@ -686,7 +685,7 @@ TEST_F(Axis, ChosenMonthFormatOnAShortAxis)
     EXPECT_EQ(Overlaps(LabelBoxes(P, *Ax), Ax->Properties.LabFont.FontSize), "");
 }
 
-// Dates are written with hyphens, which the PostScript writer prints as such and not as minus signs.
+// Dates are written with hyphens, which the PostScript writer prints as the fonts' hyphen, not as a minus.
 TEST_F(Axis, DatesWithHyphens)
 {
     Ax->ScaleType = stTime;
@@ -697,7 +696,7 @@ TEST_F(Axis, DatesWithHyphens)
     EXPECT_EQ(Texts().front(), "2011" + hyphen + "11" + hyphen + "21");
     const std::vector<TPsPiece> pieces = PsPieces("2011" + hyphen + "12", false);
     ASSERT_EQ(pieces.size(), 1u);
-    EXPECT_EQ(pieces[0].Text, "2011\\25512");
+    EXPECT_EQ(pieces[0].Text, "2011-12");
     EXPECT_EQ(PsPieces("-1", false)[0].Text, "-1");
 }
 

@@ -1,5 +1,6 @@
 // Sheet plotting and the drawing of every item kind, checked on the device operations they produce
 // and on the outlines and hit points they leave behind.
+#include "model/alignrange.h"
 #include "model/messages.h"
 #include "model/sheet.h"
 #include "recorder.h"
@@ -463,6 +464,30 @@ TEST_F(Items, FitResultTextWithoutAResultSaysSo)
     const TFRect before = t->OutLine();
     EXPECT_TRUE(PlotOne(t).isEmpty());
     EXPECT_EQ(t->OutLine(), before);
+}
+
+// "Align range" on data from 150 to 400 gives a Y axis whose automatic labels in fixed notation once
+// read 1.5E2 … 4E2; fixed notation writes fixed texts.
+TEST_F(Items, FixedLabelsOfAnAlignedAxisHaveNoExponent)
+{
+    Curve({{0, 150}, {4, 275}, {8, 400}});
+    Y->SetVisible(true);
+    ASSERT_EQ(Y->Properties.Notation, noFixed);
+    ASSERT_EQ(Y->Properties.Precision, 0);
+    C->FInnerArea = FloatArea(1, 1, 8, 10);
+    ASSERT_TRUE(AlignAxisRange(*Y, 150, 400, CurveAlignMargin));
+    QStringList labels;
+    static const QRegularExpression text(QStringLiteral("^T .* '(.*)'$"));
+    for (const QString &line : PlotOne(Y))
+        if (const auto m = text.match(line); m.hasMatch())
+            labels << m.captured(1);
+    ASSERT_GE(labels.size(), 3) << labels.join(" | ").toStdString();
+    for (const QString &l : labels) {
+        bool whole = false;
+        const int v = l.toInt(&whole);
+        EXPECT_TRUE(whole && v >= 100 && v <= 450) << l.toStdString();
+    }
+    EXPECT_TRUE(labels.contains("400")) << labels.join(" | ").toStdString();
 }
 
 TEST_F(Items, TextsImagesAndDrawingsSitRelativeToTheirChart)

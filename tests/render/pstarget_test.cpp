@@ -470,7 +470,14 @@ TEST_F(PsTarget, StringsEscapeParenthesesBackslashesAndNonAscii)
         {QStringLiteral("(a)"), "\\(a\\)"},
         {QStringLiteral("a\\b"), "a\\\\b"},
         {QStringLiteral("20 \u00b0C \u00b5m"), "20 \\260C \\265m"},
-        {QStringLiteral("\u20ac"), "?"},
+        // The typographic characters of the Western set have codes 128…159 in the text fonts.
+        {QStringLiteral("\u20ac \u2013\u2014 \u201e\u201c\u201d \u2018\u2019 \u2026 \u2030 \u2022 \u2122"),
+         "\\200 \\226\\227 \\204\\223\\224 \\221\\222 \\205 \\211 \\225 \\231"},
+        {QStringLiteral("\u0152\u0153\u0160\u0161\u017d\u017e\u0178\u0192"),
+         "\\214\\234\\212\\232\\216\\236\\237\\203"},
+        // C1 controls are no characters of any font, whatever their byte means in the Western set.
+        {QStringLiteral("\u0080\u009f"), "??"},
+        {QStringLiteral("\u4e2d"), "?"},
         {QStringLiteral("tab\t"), "tab\\011"},
         {QString(), ""},
     };
@@ -568,6 +575,45 @@ TEST_F(PsTarget, CharactersBeyondLatin1GoToTheSymbolFont)
     EXPECT_EQ(Msgs.Infos.size(), 1);
     EXPECT_TRUE(Msgs.Infos.value(0).endsWith(QStringLiteral(": \u4e2d\U0001F600")))
         << Msgs.Infos.value(0).toStdString();
+}
+
+// The standard text fonts hold the whole Western set: ghostscript's text extraction reads every
+// character back, in both faces, and nothing is reported as missing. A hyphen stays a hyphen (ISO
+// Latin-1 puts the minus sign at its code) and the straight quote stays straight.
+TEST_F(PsTarget, WesternCharactersPrintInTheTextFonts)
+{
+    const QString western =
+        QStringLiteral("\u20ac \u2013 \u2014 \u201e \u201c \u201d \u2018 \u2019 \u2026 \u2030 \u2022 \u2122 "
+                       "\u0152 \u0153 \u0160 \u0161 \u017d \u017e \u0178 \u0192 \u00e9\u00df\u00b0");
+    const QString ascii = QStringLiteral("2011-12-01 it's `a`");
+    auto ps = A4();
+    TPlotFont f = TestFont(0.4);
+    ps->SetTextFont(f);
+    ps->PlotText(2, 20, western, alLeftBottom);
+    ps->PlotText(2, 18, ascii, alLeftBottom);
+    f.FontName = QStringLiteral("Times New Roman");
+    ps->SetTextFont(f);
+    ps->PlotText(2, 16, western, alLeftBottom);
+    EXPECT_EQ(ps->UnshownCharacters(), QString());
+    const QStringList b = Body(std::move(ps));
+    EXPECT_FALSE(b.join('\n').contains(u'?'));
+    EXPECT_TRUE(Msgs.Infos.isEmpty());
+
+    const QString gs = QStandardPaths::findExecutable(QStringLiteral("gs"));
+    ASSERT_FALSE(gs.isEmpty()) << "ghostscript (gs) is not installed";
+    QProcess p;
+    p.start(gs, {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dBATCH"),
+                 QStringLiteral("-dSAFER"), QStringLiteral("-sDEVICE=txtwrite"),
+                 QStringLiteral("-sOutputFile=-"), Path(QStringLiteral("t.eps"))});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    QString found;
+    for (const QChar c : text)
+        if (!c.isSpace())
+            found += c;
+    QString expected = western + ascii + western;
+    expected.remove(u' ');
+    EXPECT_EQ(found, expected) << text.toStdString();
 }
 
 TEST_F(PsTarget, FirstTextSelectsItsFontEvenInTheInitialState)
