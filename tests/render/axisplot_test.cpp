@@ -781,7 +781,7 @@ TEST_F(Axis, InverseLabelsThinnedStretchByStretch)
     texts.removeAll("Caption");
     // 2.2, 2.4 and 2.6 would run together ("2.2 2.42.6"): none of them, not a ragged pick.
     EXPECT_EQ(texts,
-              QStringList({"1E2", "10", "5", "4", "3", "2", "1.8", "1.6", "1.4", "1.3", "1.2", "1.1", "1"}));
+              QStringList({"100", "10", "5", "4", "3", "2", "1.8", "1.6", "1.4", "1.3", "1.2", "1.1", "1"}));
 }
 
 // A linear interval far too fine for its axis keeps every 5th label: the multiples of five.
