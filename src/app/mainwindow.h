@@ -228,7 +228,7 @@ private:
     bool FinishNewObject(TChart &AChart, int AIndex);
     // Steps shared by new and copied axes: the axis dialog, and on Cancel the axis and the chart
     // areas of before.
-    bool FinishNewAxis(TChart &AChart, int AIndex, const std::vector<TFloatArea> &AAreas);
+    bool FinishNewAxis(TChart &AChart, int AIndex);
     std::vector<TFloatArea> ChartAreas() const;
     void RestoreChartAreas(const std::vector<TFloatArea> &AAreas);
     int SelItem() const;
