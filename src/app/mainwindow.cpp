@@ -1113,8 +1113,9 @@ bool TfrmSheet::RunChartDialog(bool New, TChart &AChart)
 
 bool TfrmSheet::NewChart()
 {
-    // Adding a chart re-stacks the others, and so does deleting it again: a cancelled dialog must
-    // leave the user's own layout as it was.
+    // On a stacked sheet adding a chart re-stacks the others, and so does deleting it again: a
+    // cancelled dialog must leave the areas exactly as they were (a sheet read from a file holds
+    // them in hundredths, not as the stacking computes them).
     const std::vector<TFloatArea> areas = ChartAreas();
     TChart *chart = FSheet->AddChart();
     const int index = FSheet->ChartCount() - 1;
@@ -1228,23 +1229,22 @@ void TfrmSheet::MoveChart(int ADelta)
     SetChangeStatus(true);
 }
 
-bool TfrmSheet::FinishNewAxis(TChart &AChart, int AIndex, const std::vector<TFloatArea> &AAreas)
+bool TfrmSheet::FinishNewAxis(TChart &AChart, int AIndex)
 {
     auto *axis = static_cast<TAxisItem *>(AChart.GetChartItem(AIndex));
     if (AChart.GetAxisCount(axis->AxType, apAll) > 1)
         axis->Properties.AxStyles.exclude(asBorder);
-    FSheet->AdjustChartAreas();
+    // The axis takes its room inside its own chart: no chart moves for it, neither this one nor
+    // the others, which the user may have placed by hand.
+    AChart.SetInnerArea();
     if (FView)
         FView->UpdateView();
     const bool ok = RunAxisDialog(*axis);
-    if (ok) {
+    if (ok)
         UpdateSheet(FSelChart, AChart.ItemCount() - 1);
-    } else {
+    else
         AChart.DeleteItem(AIndex);
-        RestoreChartAreas(AAreas);
-    }
-    for (int i = 0; i < FSheet->ChartCount(); ++i)
-        FSheet->GetChart(i)->SetInnerArea();
+    AChart.SetInnerArea();
     if (FView)
         FView->UpdateView();
     if (ok)
@@ -1259,13 +1259,10 @@ bool TfrmSheet::EditNewAxis(TAxisType AType)
     TChart *ch = FSheet->GetChart(FSelChart);
     if (!ch)
         return false;
-    // Making room for the axis re-stacks every chart; a cancelled dialog must leave a custom
-    // layout as it was.
-    const std::vector<TFloatArea> areas = ChartAreas();
     const TOffset offset = ch->GetAxisOffset(AType);
     TAxisItem *axis = ch->AddAxis(AType);
     axis->AxOffset = axis->AxPos == apBottomLeft ? offset.BottomLeft : offset.TopRight;
-    return FinishNewAxis(*ch, ch->ItemCount() - 1, areas);
+    return FinishNewAxis(*ch, ch->ItemCount() - 1);
 }
 
 bool TfrmSheet::CopyAxisCommand()
@@ -1291,14 +1288,13 @@ bool TfrmSheet::CopyAxis(const TAxisItem &ASource)
     TChart *ch = FSheet->GetChart(FSelChart);
     if (!ch)
         return false;
-    const std::vector<TFloatArea> areas = ChartAreas();
     const TOffset offset = ch->GetAxisOffset(ASource.AxType);
     TAxisItem *axis = ch->AddAxis(ASource.AxType);
     axis->Assign(ASource);
     axis->SetDescription(QString());
     axis->SetDeleted(false);
     axis->AxOffset = axis->AxPos == apBottomLeft ? offset.BottomLeft : offset.TopRight;
-    return FinishNewAxis(*ch, ch->ItemCount() - 1, areas);
+    return FinishNewAxis(*ch, ch->ItemCount() - 1);
 }
 
 bool TfrmSheet::RunItemDialog(int AIndex)

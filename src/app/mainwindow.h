@@ -226,9 +226,9 @@ private:
     bool EnsureAxes(TChart &AChart, bool AskX, int &AXAxID, int &AYAxID);
     // The last step of the add commands: the dialog of the new object at AIndex, kept on OK.
     bool FinishNewObject(TChart &AChart, int AIndex);
-    // Steps shared by new and copied axes: the axis dialog, and on Cancel the axis and the chart
-    // areas of before.
-    bool FinishNewAxis(TChart &AChart, int AIndex, const std::vector<TFloatArea> &AAreas);
+    // Steps shared by new and copied axes: the axis dialog, and on Cancel the axis removed again.
+    // No chart area changes either way.
+    bool FinishNewAxis(TChart &AChart, int AIndex);
     std::vector<TFloatArea> ChartAreas() const;
     void RestoreChartAreas(const std::vector<TFloatArea> &AAreas);
     int SelItem() const;

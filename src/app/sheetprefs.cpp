@@ -85,8 +85,12 @@ QString PreferenceSection(bool inch)
     return inch ? QStringLiteral("InchPreferences") : QStringLiteral("MetricPreferences");
 }
 
-void ReadSheetPreferences(const TIniFile &ini, bool inch, TSheetProperties &p)
+bool ReadSheetPreferences(const TIniFile &ini, bool inch, TSheetProperties &p)
 {
+    // A file of the other unit only, or a settings file written before any inch sheet: the rule
+    // for missing keys would still turn the format into "User defined" and drop Bold and Italic.
+    if (!ini.SectionExists(PreferenceSection(inch)))
+        return false;
     const TReader r(ini, PreferenceSection(inch));
     r.color("Background", p.FBakColor);
     p.FPageFormat = pfUser;
@@ -127,11 +131,12 @@ void ReadSheetPreferences(const TIniFile &ini, bool inch, TSheetProperties &p)
     int sep;
     if (r.integer("DecSeparator", sep) && sep > 0 && sep <= 0xFFFF)
         p.FDecSep = char16_t(sep);
+    return true;
 }
 
-void ReadSheetPreferences(const QString &fileName, bool inch, TSheetProperties &props)
+bool ReadSheetPreferences(const QString &fileName, bool inch, TSheetProperties &props)
 {
-    ReadSheetPreferences(TIniFile(fileName), inch, props);
+    return ReadSheetPreferences(TIniFile(fileName), inch, props);
 }
 
 void WriteSheetPreferences(TIniFile &ini, bool inch, const TSheetProperties &p)

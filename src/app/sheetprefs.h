@@ -27,9 +27,10 @@ void ApplyDefaultSheet(const TDefaultSheet &sheet);
 QString PreferenceSection(bool inch);
 
 // Reads the section of the unit into props; keys that are missing (or hold no valid value) keep
-// what props holds, except PageFormat (user-defined) and Bold/Italic (off).
-void ReadSheetPreferences(const TIniFile &ini, bool inch, TSheetProperties &props);
-void ReadSheetPreferences(const QString &fileName, bool inch, TSheetProperties &props);
+// what props holds, except PageFormat (user-defined) and Bold/Italic (off). Without the section
+// nothing changes and the result is false.
+bool ReadSheetPreferences(const TIniFile &ini, bool inch, TSheetProperties &props);
+bool ReadSheetPreferences(const QString &fileName, bool inch, TSheetProperties &props);
 
 // Writes the section of the unit; other sections and keys stay. Lengths are stored as whole
 // hundredths of the unit, rounded half to even.

@@ -1,6 +1,7 @@
 #include "model/sheet.h"
 
 #include <algorithm>
+#include <cmath>
 
 TSheet::TSheet(TPlotUnit AUnit)
 {
@@ -130,11 +131,13 @@ void TSheet::DeleteChart(int i)
 {
     if (i < 0 || i >= ChartCount())
         return;
+    const bool stacked = ChartsStacked();
     FCharts.erase(FCharts.begin() + i);
     // Keep Index equal to the list position, as DeleteItem does for items.
     for (int k = i; k < ChartCount(); ++k)
         --FCharts[size_t(k)]->FIndex;
-    AdjustChartAreas();
+    if (stacked && ChartCount() > 0)
+        StackCharts(ChartCount(), StackOrder());
 }
 
 TFloatSize TSheet::PrintableSize() const
@@ -144,16 +147,48 @@ TFloatSize TSheet::PrintableSize() const
             P.FSize.Height - P.FMargin.Top - P.FMargin.Bottom};
 }
 
-// Gives the charts equal slices of the printable height, chart 0 at the bottom, out of ASlots.
-void TSheet::StackCharts(int ASlots)
+// Gives the charts equal slices of the printable height out of ASlots, bottom up in AOrder (chart
+// indexes; list order when empty).
+void TSheet::StackCharts(int ASlots, const std::vector<int> &AOrder)
 {
     const double h = PrintableSize().Height / ASlots;
-    for (int i = 0; i < ChartCount(); ++i) {
-        TChart *ch = FCharts[size_t(i)].get();
-        ch->FArea.Bottom = i * h;
+    for (int r = 0; r < ChartCount(); ++r) {
+        TChart *ch = FCharts[size_t(AOrder.empty() ? r : AOrder[size_t(r)])].get();
+        ch->FArea.Bottom = r * h;
         ch->FArea.Height = h;
         ch->SetInnerArea();
     }
+}
+
+// The charts from the lowest to the highest; charts sent backward or brought forward are stacked
+// out of list order, and stay in their slots.
+std::vector<int> TSheet::StackOrder() const
+{
+    std::vector<int> order(static_cast<size_t>(ChartCount()));
+    for (int i = 0; i < ChartCount(); ++i)
+        order[size_t(i)] = i;
+    std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
+        return FCharts[size_t(a)]->FArea.Bottom < FCharts[size_t(b)]->FArea.Bottom;
+    });
+    return order;
+}
+
+bool TSheet::ChartsStacked() const
+{
+    const int n = ChartCount();
+    if (n == 0)
+        return true;
+    const TFloatSize ps = PrintableSize();
+    const double h = ps.Height / n;
+    // Sheet files keep lengths in hundredths: a stacked sheet read back is still stacked.
+    const auto near = [](double a, double b) { return std::abs(a - b) <= 0.0051; };
+    const std::vector<int> order = StackOrder();
+    for (int r = 0; r < n; ++r) {
+        const TFloatArea &a = FCharts[size_t(order[size_t(r)])]->FArea;
+        if (!near(a.Left, 0) || !near(a.Width, ps.Width) || !near(a.Bottom, r * h) || !near(a.Height, h))
+            return false;
+    }
+    return true;
 }
 
 TFloatArea TSheet::GetDefaultChartArea()
@@ -162,7 +197,10 @@ TFloatArea TSheet::GetDefaultChartArea()
     const int n = ChartCount();
     if (n == 0)
         return FloatArea(0, 0, ps.Width, ps.Height);
-    StackCharts(n + 1);
+    // Charts the user placed (in the chart dialog, or by a right click there from the view) keep
+    // their place; the new chart's dialog shows where it goes.
+    if (ChartsStacked())
+        StackCharts(n + 1, StackOrder());
     const double h = ps.Height / (n + 1);
     return FloatArea(0, n * h, ps.Width, h);
 }
@@ -170,7 +208,7 @@ TFloatArea TSheet::GetDefaultChartArea()
 void TSheet::AdjustChartAreas()
 {
     if (ChartCount() > 0)
-        StackCharts(ChartCount());
+        StackCharts(ChartCount(), {});
 }
 
 void TSheet::AdjustSize()

@@ -186,11 +186,18 @@ public:
     // Appends an existing chart and sets its Index.
     TChart *AppendChart(std::unique_ptr<TChart> ACh);
     void ExchangeCharts(int i, int j);
+    // Frees the chart at i; stacked charts close the gap, charts the user placed stay.
     void DeleteChart(int i);
 
-    // Re-stacks the existing charts to make room for one more and returns the area for it.
+    // The area for one more chart: the top slot when the charts are stacked anew in equal slices.
+    // Charts that still lie as stacking put them (ChartsStacked) are re-stacked to make room;
+    // a layout of the user's own stays as it is.
     TFloatArea GetDefaultChartArea();
     void AdjustChartAreas();
+    // Whether the charts, from the lowest up, have the areas of equal stacked slices (to the
+    // hundredth of a unit that sheet files keep): no chart was placed by the user. True without
+    // charts.
+    bool ChartsStacked() const;
     void AdjustSize();
     // Width and height of the paper inside the margins.
     TFloatSize PrintableSize() const;
@@ -269,7 +276,8 @@ public:
     TDefaultObjectProperties DefObjProps;
 
 private:
-    void StackCharts(int ASlots);
+    void StackCharts(int ASlots, const std::vector<int> &AOrder);
+    std::vector<int> StackOrder() const;
     bool loadFile(const QString &AName, bool streamed);
 
     std::vector<std::unique_ptr<TChart>> FCharts;

@@ -1,6 +1,9 @@
 // The chart and object commands of the main window, driven through its actions and buttons with
 // the dialogs answered by the test: new, duplicated, edited, removed, restored and reordered charts
 // and objects, copied axes, and the change mark each of them sets exactly once (never on Cancel).
+#include <functional>
+#include <string>
+
 #include "commandstest.h"
 
 namespace {
@@ -111,6 +114,110 @@ TEST_F(ChartCommands, DuplicateEditAndOrderOfCharts)
     SelectChart(2);
     Button("Bring chart forward")->click();
     EXPECT_EQ(Win->Marks, 2);
+}
+
+// The chart areas of the sheet as text, for readable comparisons.
+std::string AreasOf(const TSheet &ASheet)
+{
+    QStringList areas;
+    for (int i = 0; i < ASheet.ChartCount(); ++i) {
+        const TFloatArea &a = ASheet.GetChart(i)->Area();
+        areas << QStringLiteral("(%1, %2, %3, %4)").arg(a.Left).arg(a.Bottom).arg(a.Width).arg(a.Height);
+    }
+    return areas.join(QLatin1Char(' ')).toStdString();
+}
+
+TEST_F(ChartCommands, AddCommandsLeaveChartsTheUserPlaced)
+{
+    LoadSample();
+    TSheet *s = Win->Sheet();
+    const std::string placed = AreasOf(*s);
+    ASSERT_EQ(placed, "(1, 2, 10, 7) (2, 11, 8, 5)");
+    Answer = [](QDialog &d) {
+        if (auto *sel = dynamic_cast<TSelectAxisDialog *>(&d)) {
+            sel->AxisList()->setCurrentRow(1);
+            sel->OkButton()->click();
+        } else {
+            d.accept();
+        }
+    };
+    struct TCase
+    {
+        const char *command;
+        int chart;
+        std::function<void()> run;
+    };
+    // The second chart has no axes: the function makes its X axis through the axis dialog and its
+    // Y axis silently; the curve lands on the first chart's axes.
+    const TCase cases[] = {
+        {"function with a new X axis", 1, [this] { Trigger("F&unction .."); }},
+        {"curve", 0, [this] { Trigger("&Curve .."); }},
+        {"X axis", 0, [this] { Trigger("&X"); }},
+        {"Y axis", 1, [this] { Trigger("&Y"); }},
+        {"copy axis", 1, [this] { Win->CopyAxisCommand(); }},
+        {"duplicate axis", 0,
+         [this] {
+             SelectItem(0);
+             Button("Duplicate object")->click();
+         }},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.command);
+        SelectChart(c.chart);
+        const int items = s->GetChart(c.chart)->ItemCount();
+        c.run();
+        EXPECT_GT(s->GetChart(c.chart)->ItemCount(), items);
+        EXPECT_EQ(AreasOf(*s), placed);
+    }
+
+    // A new chart goes where its dialog says, a duplicate where its dialog proposes (the slot it
+    // would have in a stack); the others stay.
+    Answer = [](QDialog &d) {
+        auto &dlg = static_cast<TChartDialog &>(d);
+        dlg.LeftEdit()->setText(QStringLiteral("12"));
+        dlg.BottomEdit()->setText(QStringLiteral("3"));
+        dlg.WidthEdit()->setText(QStringLiteral("6"));
+        dlg.HeightEdit()->setText(QStringLiteral("4"));
+        dlg.OkButton()->click();
+    };
+    Trigger("Chart:&New ..");
+    const std::string three = AreasOf(*s);
+    EXPECT_EQ(three, placed + " (12, 3, 6, 4)");
+    Answer = nullptr;
+    SelectChart(0);
+    Button("Duplicate selected chart")->click();
+    ASSERT_EQ(s->ChartCount(), 4);
+    const TFloatSize ps = s->PrintableSize();
+    const double h = ps.Height / 4;
+    EXPECT_EQ(s->GetChart(3)->Area(), FloatArea(0, 3 * h, ps.Width, h));
+    EXPECT_EQ(AreasOf(*s).rfind(three, 0), 0u) << AreasOf(*s);
+}
+
+TEST_F(ChartCommands, NewChartsStackWhileNoneWasPlaced)
+{
+    // Charts made one after the other share the height; an axis moves none of them.
+    Trigger("Chart:&New ..");
+    Trigger("Chart:&New ..");
+    TSheet *s = Win->Sheet();
+    const TFloatSize ps = s->PrintableSize();
+    ASSERT_EQ(s->ChartCount(), 2);
+    EXPECT_EQ(s->GetChart(0)->Area(), FloatArea(0, 0, ps.Width, ps.Height / 2));
+    EXPECT_EQ(s->GetChart(1)->Area(), FloatArea(0, ps.Height / 2, ps.Width, ps.Height / 2));
+    SelectChart(0);
+    const std::string stacked = AreasOf(*s);
+    Trigger("&Y");
+    EXPECT_EQ(AreasOf(*s), stacked);
+    // A third one still stacks after a save and a load (areas in hundredths).
+    const QString file = FTmp.path() + QStringLiteral("/stacked.xtv");
+    ASSERT_TRUE(s->SaveToFile(file));
+    Win->SetChangeStatus(false);
+    ASSERT_TRUE(Win->LoadSheetFile(file));
+    s = Win->Sheet();
+    SelectChart(0);
+    Trigger("Chart:&New ..");
+    ASSERT_EQ(s->ChartCount(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(s->GetChart(i)->Area().Bottom, i * ps.Height / 3, 1e-9) << i;
 }
 
 TEST_F(ChartCommands, RemovalAndItsUndoAreCountedOnce)

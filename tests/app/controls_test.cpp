@@ -30,10 +30,12 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "shelltest.h"
 
@@ -162,6 +164,56 @@ TEST_F(DialogTest, NumericFieldKeepsUntouchedValuesAndChecksEdits)
     e.setText(QStringLiteral("0,5"));
     EXPECT_TRUE(e.Check());
     EXPECT_EQ(e.Value(), 0.5);
+}
+
+// The arrows step by a share of the field's range: one click never crosses a line width's range.
+TEST_F(DialogTest, ArrowsStepByAShareOfTheRange)
+{
+    struct Case
+    {
+        TPlotUnit unit;
+        int tag;
+        double step;
+    } cases[] = {
+        {puMetric, 0, 0.02}, {puMetric, 1, 0.05}, {puMetric, 2, 1},  {puMetric, 3, 0.1},
+        {puMetric, 4, 1},    {puMetric, 5, 1},    {puInch, 0, 0.01}, {puInch, 1, 0.02},
+        {puInch, 2, 1},      {puInch, 3, 0.05},   {puInch, 4, 1},    {puInch, 5, 1},
+    };
+    for (const Case &c : cases) {
+        TNumEdit e;
+        e.SetUnitTag(c.tag);
+        e.ApplyUnit(c.unit);
+        EXPECT_DOUBLE_EQ(e.Step(), c.step) << c.unit << " tag " << c.tag;
+        // Never finer than the last shown decimal.
+        EXPECT_GE(e.Step() * std::pow(10.0, e.Decimals()), 1 - 1e-9) << c.unit << " tag " << c.tag;
+    }
+    EXPECT_EQ(FieldStep(-359, 359, 0), 1.0);
+    EXPECT_EQ(FieldStep(0, 0, 2), 1.0); // no range
+    EXPECT_EQ(FieldStep(0, 1e-6, 2), 0.01);
+
+    // A line width of 0.050 goes to 0.070 and back, not to the maximum; a symbol size of 0.30 to
+    // 0.20; the buttons step as the keys do, and the value is what the field shows.
+    TNumEdit width;
+    width.SetUnitTag(0);
+    width.ApplyUnit(puMetric);
+    width.SetValue(0.05);
+    Key(&width, Qt::Key_Up);
+    EXPECT_EQ(width.text(), QStringLiteral("0.070"));
+    EXPECT_EQ(width.Value(), 0.07);
+    Key(&width, Qt::Key_Down);
+    EXPECT_EQ(width.Value(), 0.05);
+    auto *symbol = new TNumEdit;
+    symbol->SetUnitTag(3);
+    symbol->ApplyUnit(puMetric);
+    symbol->SetValue(0.3);
+    const std::unique_ptr<QWidget> box(WithUpDown(symbol)); // owns the field now
+    auto buttons = box->findChildren<QToolButton *>();
+    ASSERT_EQ(buttons.size(), 2);
+    buttons[1]->click();
+    EXPECT_EQ(symbol->Value(), 0.2);
+    buttons[0]->click();
+    buttons[0]->click();
+    EXPECT_EQ(symbol->Value(), 0.4);
 }
 
 // A dialog with two fields, OK and Cancel.

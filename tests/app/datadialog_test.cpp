@@ -342,8 +342,20 @@ TEST_F(DataDialog, ImportReplacesTheTextAndCancelKeepsIt)
         d.ImportButton()->click();
         EXPECT_EQ(d.Editor()->text(), ok ? QStringLiteral("1.5\t2.25\n3\t4") : QStringLiteral("9\t9")) << ok;
     }
+    // The next editor (each use of a data editor makes one) offers the first line chosen last.
+    {
+        TDataDialog next;
+        next.ShowTable(QStringLiteral("Curve 2"), false, false, Table(TDataCols{dcValX, dcValY}, {}));
+        int first = 0;
+        SetModalHook([&first](QDialog &dlg) {
+            first = static_cast<TImportDialog &>(dlg).FirstLineEdit()->value();
+            dlg.reject();
+        });
+        next.ImportButton()->click();
+        EXPECT_EQ(first, 2);
+    }
     SetFileDialogHandler(prev);
-    ASSERT_EQ(reqs.size(), 2u);
+    ASSERT_EQ(reqs.size(), 3u);
     EXPECT_EQ(reqs[0].Title, QStringLiteral("Import data for: Curve 1"));
     EXPECT_EQ(reqs[1].Folder, tmp.path() + QLatin1Char('/'));
 }

@@ -10,6 +10,7 @@
 #include "app/controls/numedit.h"
 #include "app/dialogs/datadialog.h"
 #include "app/dialogs/graphdialog.h"
+#include "app/inifile.h"
 #include "app/langutils.h"
 #include "app/msgbox.h"
 #include "model/items.h"
@@ -19,6 +20,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -243,6 +246,49 @@ TEST_F(GraphDialog, BarGraphAlignsBothAxesWithFivePercent)
     EXPECT_DOUBLE_EQ(YAxis->MaxVal, 44);
     EXPECT_LE(XAxis->MinVal, -0.5);
     EXPECT_GE(XAxis->MaxVal, 10.5);
+}
+
+TEST_F(GraphDialog, TheDataEditorKeepsItsImportSettings)
+{
+    const QString ini = FTmp.path() + QStringLiteral("/tavex.ini");
+    const QString csv = FTmp.path() + QStringLiteral("/data/counts.txt");
+    QDir().mkpath(FTmp.path() + QStringLiteral("/data"));
+    {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Import]\nDirectory=/somewhere/\nExtension=dat\nColSeparator=9\n");
+        QFile c(csv);
+        ASSERT_TRUE(c.open(QIODevice::WriteOnly));
+        c.write("1\t2\n");
+    }
+    TGraphItem *histo = Graph(gtHisto);
+    TGraphDialog d;
+    d.LoadFromIni(ini);
+    TCsvFormatSettings shown;
+    FileAnswers << csv;
+    SetModalHook([&](QDialog &dlg) {
+        if (auto *data = dynamic_cast<TDataDialog *>(&dlg)) {
+            shown = data->ImportFormat();
+            data->ImportButton()->click(); // the file is chosen, its import dialog cancelled
+            data->CancelButton()->click();
+        } else if (&dlg == &d) {
+            d.EditData();
+            d.CancelButton()->click();
+        } else {
+            dlg.reject();
+        }
+    });
+    EXPECT_FALSE(d.Execute(*histo));
+    EXPECT_EQ(shown.Path, QStringLiteral("/somewhere/"));
+    EXPECT_EQ(shown.Ext, QStringLiteral("dat"));
+    EXPECT_EQ(shown.ColSeparator, QLatin1Char('\t'));
+    ASSERT_EQ(Requests.size(), 1u);
+    EXPECT_EQ(Requests[0].Folder, QStringLiteral("/somewhere/"));
+    const TIniFile back(ini);
+    EXPECT_EQ(back.ReadString(QStringLiteral("Import"), QStringLiteral("Directory"), {}),
+              FTmp.path() + QStringLiteral("/data/"));
+    EXPECT_EQ(back.ReadString(QStringLiteral("Import"), QStringLiteral("Extension"), {}),
+              QStringLiteral("txt"));
 }
 
 TEST_F(GraphDialog, TemplatesKeepTheKindAndTheData)

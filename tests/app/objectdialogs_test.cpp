@@ -253,9 +253,20 @@ TEST_F(ObjectDialogs, AspectRatioCouplesWidthAndHeight)
     }));
     EXPECT_EQ(Image->Area().Width, 4);
     EXPECT_EQ(Image->Area().Height, 2);
-    // The box keeps its state from one use to the next.
+    // The box keeps its state from one use to the next, and the unticked box leaves the sizes
+    // alone then.
     ASSERT_FALSE(RunImage([](TImageDialog &d) {
         d.RatioBox()->setChecked(false);
+        d.CancelButton()->click();
+    }));
+    ASSERT_TRUE(RunImage([](TImageDialog &d) {
+        EXPECT_FALSE(d.RatioBox()->isChecked());
+        EXPECT_EQ(d.HeightEdit()->text(), QStringLiteral("2.00"));
+        d.RatioBox()->setChecked(true); // as the other tests expect it
+        d.OkButton()->click();
+    }));
+    EXPECT_FALSE(RunImage([](TImageDialog &d) {
+        EXPECT_TRUE(d.RatioBox()->isChecked());
         d.CancelButton()->click();
     }));
 }

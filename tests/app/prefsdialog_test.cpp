@@ -247,12 +247,28 @@ TEST_F(PrefsDialog, PreferenceFilesSaveAndLoadBack)
     EXPECT_TRUE(d.BoldBox()->isChecked());
     EXPECT_EQ(d.BackgroundButton()->Color(), 0x102030);
 
-    // A file without the inch section leaves the inch values, except format and style.
+    // A file without the inch section says so and changes nothing: not the format, not the style.
     d.InchButton()->click();
+    ChooseFormat(d, pfLetter, false);
+    d.BoldBox()->setChecked(true);
+    d.ItalicBox()->setChecked(true);
+    const TSheetProperties inch = d.StoreProperties();
+    ASSERT_TRUE(Boxes.isEmpty());
     FileAnswers << file;
     d.LoadPreferencesFile();
-    EXPECT_EQ(d.WidthEdit()->Value(), 4.0);
-    EXPECT_FALSE(d.BoldBox()->isChecked());
+    EXPECT_EQ(Boxes, QStringList{QStringLiteral("mine.tsh holds no inch preferences.")});
+    EXPECT_EQ(d.StoreProperties(), inch);
+    EXPECT_EQ(d.FormatList()->currentIndex(), int(pfLetter));
+
+    // Nor does a file of inch preferences alone for a metric sheet.
+    const QString inchFile = FTmp.path() + QStringLiteral("/inch.tsh");
+    ASSERT_TRUE(WriteSheetPreferences(inchFile, true, inch));
+    d.CmButton()->click();
+    const TSheetProperties metric = d.StoreProperties();
+    FileAnswers << inchFile;
+    d.LoadPreferencesFile();
+    EXPECT_EQ(Boxes.last(), QStringLiteral("inch.tsh holds no centimetre preferences."));
+    EXPECT_EQ(d.StoreProperties(), metric);
 }
 
 TEST_F(PrefsDialog, CancelEscapeAndUntouchedOkLeaveTheSheetByteIdentical)

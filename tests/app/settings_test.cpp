@@ -148,7 +148,7 @@ TEST(SheetPreferences, RoundTripKeepsEveryStoredFieldAndTheKeyOrder)
     EXPECT_EQ(keysOf(name, QStringLiteral("InchPreferences")), expected);
 }
 
-TEST(SheetPreferences, MissingSectionKeepsTheRecordButClearsFormatAndStyle)
+TEST(SheetPreferences, MissingSectionKeepsTheRecordMissingKeysClearFormatAndStyle)
 {
     QTemporaryDir dir;
     const QString name = dir.filePath(QStringLiteral("tavex.ini"));
@@ -157,11 +157,20 @@ TEST(SheetPreferences, MissingSectionKeepsTheRecordButClearsFormatAndStyle)
     TSheetProperties inch = ProgramDefaults().InchSheet;
     inch.FPageFormat = pfA4;
     inch.FPlotFont.FontStyle = {fsBold};
-    ReadSheetPreferences(name, true, inch);
-    TSheetProperties expected = ProgramDefaults().InchSheet;
+    const TSheetProperties before = inch;
+    EXPECT_FALSE(ReadSheetPreferences(name, true, inch));
+    EXPECT_EQ(inch, before);
+
+    // A section without those keys: the format becomes "User defined" and the style plain.
+    writeAll(name, QStringLiteral("[InchPreferences]\nWidth=850\n"));
+    EXPECT_TRUE(ReadSheetPreferences(name, true, inch));
+    TSheetProperties expected = before;
+    expected.FSize.Width = 8.5;
     expected.FPageFormat = pfUser;
     expected.FPlotFont.FontStyle = {};
     EXPECT_EQ(inch, expected);
+    writeAll(name,
+             QStringLiteral("[MetricPreferences]\nWidth=2100\nLineStyle=9\nSymbolStyle=-1\nFontType=x\n"));
 
     // Ordinals outside their enumeration and values that are no numbers are ignored.
     TSheetProperties metric = ProgramDefaults().MetricSheet;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 constexpr double Eps = 1e-9;
@@ -78,18 +80,54 @@ TEST(Sheet, DerivesItemDefaultsFromItsUnitAndProperties)
     EXPECT_EQ(s.DecimalSeparator(), QChar(u'.'));
 }
 
-TEST(Sheet, DefaultChartAreaRestacksExistingCharts)
+TEST(Sheet, DefaultChartAreaRestacksOnlyStackedCharts)
 {
     auto s = PlainSheet(21, 29.7);
     ExpectArea(s->GetDefaultChartArea(), 0, 0, 21, 29.7);
-    TChart *a = s->AddChart(FloatArea(1, 0, 18, 5));
-    TChart *b = s->AddChart(FloatArea(0, 0, 21, 5));
-    const TFloatArea next = s->GetDefaultChartArea();
-    ExpectArea(next, 0, 19.8, 21, 9.9);
-    ExpectArea(a->Area(), 1, 0, 18, 9.9); // left and width are kept
+    TChart *a = s->AddChart();
+    TChart *b = s->AddChart();
+    ExpectArea(a->Area(), 0, 0, 21, 14.85);
+    EXPECT_TRUE(s->ChartsStacked());
+    ExpectArea(s->GetDefaultChartArea(), 0, 19.8, 21, 9.9);
+    ExpectArea(a->Area(), 0, 0, 21, 9.9);
     ExpectArea(b->Area(), 0, 9.9, 21, 9.9);
     // The plotting field follows the new area.
     EXPECT_NEAR(b->InnerArea().Bottom, 9.9 + 0.25, Eps);
+
+    // Charts reordered (drawing order) stay in their slots when the stack grows.
+    s->AddChart();
+    s->ExchangeCharts(0, 1);
+    EXPECT_TRUE(s->ChartsStacked());
+    s->AddChart();
+    ExpectArea(a->Area(), 0, 0, 21, 29.7 / 4);
+    ExpectArea(b->Area(), 0, 29.7 / 4, 21, 29.7 / 4);
+    // As a sheet file keeps them, in hundredths, they are still stacked.
+    for (int i = 0; i < s->ChartCount(); ++i) {
+        TFloatArea r = s->GetChart(i)->Area();
+        r.Bottom = std::round(r.Bottom * 100) / 100;
+        r.Height = std::round(r.Height * 100) / 100;
+        s->GetChart(i)->SetArea(r);
+    }
+    EXPECT_TRUE(s->ChartsStacked());
+
+    // Charts the user placed stay where they are, when a chart is added and when one is deleted.
+    s->Clear();
+    const TFloatArea placed[] = {FloatArea(1, 0, 18, 5), FloatArea(0, 0, 21, 5), FloatArea(0, 5, 21, 24.7)};
+    for (const TFloatArea &r : placed)
+        s->AddChart(r);
+    EXPECT_FALSE(s->ChartsStacked());
+    ExpectArea(s->GetDefaultChartArea(), 0, 3 * 29.7 / 4, 21, 29.7 / 4);
+    s->DeleteChart(0);
+    ASSERT_EQ(s->ChartCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const TFloatArea &r = placed[i + 1];
+        ExpectArea(s->GetChart(i)->Area(), r.Left, r.Bottom, r.Width, r.Height);
+    }
+    // Placed by hand as a stack would place them, they stack again.
+    EXPECT_FALSE(s->ChartsStacked());
+    s->GetChart(1)->SetArea(FloatArea(0, 14.85, 21, 14.85));
+    s->GetChart(0)->SetArea(FloatArea(0, 0, 21, 14.85));
+    EXPECT_TRUE(s->ChartsStacked());
 
     // Margins shrink the printable area.
     TSheetProperties p = s->Properties();

@@ -82,6 +82,24 @@ QString RangeCheckMessage(double AMin, double AMax, int ADecimals, QChar ASepara
            QStringLiteral(" .. ") + FormatFieldValue(AMax, ADecimals, ASeparator) + QLatin1Char(')');
 }
 
+double FieldStep(double AMin, double AMax, int ADecimals)
+{
+    const double span = AMax - AMin;
+    if (!(span > 0) || !std::isfinite(span))
+        return 1;
+    // A step of one sheet unit crossed a line width's whole range in one click; a twentieth of
+    // the range on a 1-2-5 scale reads well in the field. Wide ranges (positions, page sizes)
+    // keep steps of 1, which were never too coarse there.
+    const double wanted = span / 20;
+    const double decade = std::pow(10.0, std::floor(std::log10(wanted)));
+    double step = decade * 10;
+    for (double m : {1.0, 2.0, 5.0, 10.0})
+        if (std::abs(std::log(decade * m / wanted)) < std::abs(std::log(step / wanted)))
+            step = decade * m;
+    const double unit = std::pow(10.0, -std::clamp(ADecimals, 0, 15));
+    return std::clamp(step, unit, std::max(1.0, unit));
+}
+
 TNumEdit::TNumEdit(QWidget *AParent) : QLineEdit(AParent)
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -155,12 +173,22 @@ bool TNumEdit::Check(bool AReport)
     return false;
 }
 
+double TNumEdit::Step() const
+{
+    return FStep > 0 ? FStep : FieldStep(FMin, FMax, FDecimals);
+}
+
 void TNumEdit::StepBy(int ASteps)
 {
     double v = FValue;
     if (Edited() && !ParseFieldText(text(), Separator(), v))
         v = FValue;
-    v += ASteps * FStep;
+    // On the field's decimals, so that the value is what the field shows (0.05 + 0.02 would keep
+    // a binary tail).
+    const double scale = std::pow(10.0, std::clamp(FDecimals, 0, 15));
+    v += ASteps * Step();
+    if (const double r = std::round(v * scale) / scale; std::isfinite(r))
+        v = r;
     if (FMin < FMax)
         v = std::clamp(v, FMin, FMax);
     FValue = v;

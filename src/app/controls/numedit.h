@@ -26,6 +26,9 @@ bool ParseFieldText(const QString &AText, QChar ASeparator, double &AValue);
 bool IsNumericFieldChar(QChar AChar, QChar ASeparator);
 // "Range check error (min .. max)" with both limits in the field's format.
 QString RangeCheckMessage(double AMin, double AMax, int ADecimals, QChar ASeparator);
+// The step of the up-down arrows for a field of that range: about a twentieth of the range on a
+// 1-2-5 scale, at least one unit of the last shown decimal and at most 1; 1 without a range.
+double FieldStep(double AMin, double AMax, int ADecimals);
 
 class TNumEdit : public QLineEdit
 {
@@ -44,7 +47,8 @@ public:
     double Minimum() const { return FMin; }
     double Maximum() const { return FMax; }
     int Decimals() const { return FDecimals; }
-    double Step() const { return FStep; }
+    // The field's own step when one was set, else FieldStep of its range.
+    double Step() const;
     void SetStep(double AStep) { FStep = AStep; }
 
     // The value set by the program, or the last edit that was read successfully.
@@ -72,7 +76,7 @@ private:
     double FValue = 0;
     double FMin = 0, FMax = 0;
     int FDecimals = 2;
-    double FStep = 1;
+    double FStep = 0; // 0: follows the range
     int FUnitTag = -1;
     QString FShown;
     bool FChecking = false; // the message box of a failed check takes the focus: no second check

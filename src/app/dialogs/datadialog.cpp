@@ -29,6 +29,14 @@
 namespace {
 // From this many points on the text is written in pieces under a progress window.
 constexpr size_t LargeTable = 200000;
+
+// The first line of the last import: an editor lives for one use, the choice for the program's
+// run (files of one kind share their header lines).
+int &LastFirstLine()
+{
+    static int line = 1;
+    return line;
+}
 } // namespace
 
 TDataDialog::TDataDialog(QWidget *AParent) : TDialog(AParent)
@@ -418,8 +426,10 @@ void TDataDialog::ImportData()
     FoImp.Path = info.absolutePath() + QLatin1Char('/');
     FoImp.Ext = info.suffix();
     TImportDialog dlg(this);
+    FImpSet.FirstLine = LastFirstLine();
     if (!dlg.Execute(file, FText.TimeSeries, FoImp, FText.DataCols(), FImpSet))
         return;
+    LastFirstLine() = FImpSet.FirstLine;
     // Reading and writing the text go to a worker, which owns all it works on: a cancelled import
     // finishes (or stops at its next question) on its own and leaves the editor as it was.
     struct TImportJob

@@ -274,13 +274,20 @@ void TGraphDialog::UpdatePreview()
 void TGraphDialog::EditData()
 {
     if (!FDataDialog) {
-        if (!FOwnDataDialog)
+        if (!FOwnDataDialog) {
             FOwnDataDialog = std::make_unique<TDataDialog>(this);
+            // The editor's place and its import choices (folder, separators) are the settings
+            // the curve's data editor uses too; without a settings file the folder is UserPath.
+            FOwnDataDialog->LoadFromIni(IniName());
+        }
         FDataDialog = FOwnDataDialog.get();
     }
     bool autoAlign = false;
     QString title = FGraph ? FGraph->Description() : QString();
-    if (!FDataDialog->Execute(title, false, false, autoAlign, FDataTable))
+    const bool ok = FDataDialog->Execute(title, false, false, autoAlign, FDataTable);
+    if (FDataDialog == FOwnDataDialog.get())
+        FOwnDataDialog->SaveToIni();
+    if (!ok)
         return;
     FDataEdited = true;
     if (FType != gtPie) {

@@ -44,6 +44,14 @@ namespace {
 // Range tags of the length fields (rows of UnitRanges).
 enum { tagLineWidth = 0, tagPosition = 4 };
 
+// "Retain aspect ratio" as the user left it: the dialog is made for each use, the choice holds for
+// the program's run.
+bool &RetainRatio()
+{
+    static bool retain = true;
+    return retain;
+}
+
 // The designed preview box; the panel grows with the window.
 constexpr int PreviewBox = 342;
 
@@ -318,11 +326,12 @@ void TImageDialog::BuildControls()
     fp->addRow(_("&Width:"), WithUnit(edWidth, gbPos));
     fp->addRow(_("&Height:"), WithUnit(edHeight, gbPos));
     cbRatio = new QCheckBox(_("&Retain aspect ratio"), gbPos);
-    cbRatio->setChecked(true);
+    cbRatio->setChecked(RetainRatio());
     fp->addRow(cbRatio);
     connect(edWidth, &QLineEdit::textEdited, this, &TImageDialog::WidthEdited);
     connect(edHeight, &QLineEdit::textEdited, this, &TImageDialog::HeightEdited);
     connect(cbRatio, &QCheckBox::toggled, this, [this](bool on) {
+        RetainRatio() = on;
         if (!on)
             return;
         edWidth->Check(false);

@@ -565,7 +565,12 @@ void TPreferencesDialog::LoadPreferencesFile()
     if (name.isEmpty() || !CheckNumEdits(this))
         return;
     TSheetProperties work = StoreProperties();
-    ReadSheetPreferences(name, PUnit == puInch, work);
+    if (!ReadSheetPreferences(name, PUnit == puInch, work)) {
+        const QString text =
+            PUnit == puInch ? _("%1 holds no inch preferences.") : _("%1 holds no centimetre preferences.");
+        InfoBox(SafeFormat(text, {QFileInfo(name).fileName()}), BottomLeftOf(btLoad));
+        return;
+    }
     ShowProperties(work);
 }
 

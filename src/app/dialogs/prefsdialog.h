@@ -81,6 +81,7 @@ public:
     QComboBox *DecimalSeparatorList() const { return cbDecSep; }
     QComboBox *FontList() const { return cbFont; }
     QCheckBox *BoldBox() const { return cbBold; }
+    QCheckBox *ItalicBox() const { return cbItalic; }
     QToolButton *FontButton() const { return btFont; }
     QToolButton *FormattedTextButton() const { return btFormat; }
 
