@@ -1149,8 +1149,9 @@ TImportPreview PreviewImportLine(const QString &line, const TCsvFormatSettings &
         if (f.Text.isEmpty())
             continue;
         double v = 0;
-        f.Readable = (g == 0 && timeSeries) ? TryReadDateField(f.Text, format.DecSeparator, v)
-                                            : TryReadNumberField(f.Text, format.DecSeparator, v);
+        f.Readable = (g == 0 && timeSeries)
+                         ? TryReadDateField(f.Text, format.DecSeparator, v, settings.DateOrder)
+                         : TryReadNumberField(f.Text, format.DecSeparator, v);
     }
     const bool pointShown = (!timeSeries && preview.Fields[0].Text.contains(QLatin1Char('.'))) ||
                             preview.Fields[3].Text.contains(QLatin1Char('.'));
@@ -1172,6 +1173,50 @@ bool ReadPreviewLines(const QString &fileName, QStringList &lines)
     while (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return true;
+}
+
+TImportFileContent ImportFileContent(const QStringList &lines, const TCsvFormatSettings &format)
+{
+    const QString *only = nullptr;
+    for (const QString &line : lines) {
+        if (line.trimmed().isEmpty())
+            continue;
+        if (only)
+            return icData;
+        only = &line;
+    }
+    if (!only)
+        return icNoDataLines;
+    QStringView rest(*only);
+    QString scratch;
+    while (!rest.isEmpty()) {
+        const QStringView field =
+            (format.QuoteChar.isNull() ? CutField(rest, format.ColSeparator)
+                                       : CutQuotedField(rest, format.ColSeparator, format.QuoteChar, scratch))
+                .trimmed();
+        double v = 0;
+        if (!field.isEmpty() &&
+            (TryReadNumberField(field, QLatin1Char('.'), v) ||
+             TryReadNumberField(field, QLatin1Char(','), v) || TryReadDateField(field, QLatin1Char('.'), v)))
+            return icData;
+    }
+    // A number line cut with the wrong separator reads no better, but it holds no words.
+    const bool words = std::any_of(only->begin(), only->end(), [](QChar c) {
+        return c.isLetter() && c != QLatin1Char('e') && c != QLatin1Char('E');
+    });
+    return words ? icHeaderOnly : icData;
+}
+
+QString ImportFileContentText(TImportFileContent content)
+{
+    switch (content) {
+    case icNoDataLines:
+        return _("The file holds no data lines.");
+    case icHeaderOnly:
+        return _("The file holds only a header line.");
+    default:
+        return {};
+    }
 }
 
 QString PreviewLineText(const QStringList &lines, int lineNr)

@@ -187,6 +187,14 @@ struct TImportPreview
 // All lines of the file for the dialog's preview, numbered as the import numbers them; empty lines
 // at the end are dropped. False (reported through Messages().Error) when the file cannot be opened.
 bool ReadPreviewLines(const QString &fileName, QStringList &lines);
+// What a file offers to import, judged from its lines as ReadPreviewLines gives them: no line with
+// anything but blanks, or a single line that holds words and none of whose fields (cut with the
+// format's separator and quote) reads as a number with either decimal separator or as a date.
+enum TImportFileContent { icData, icNoDataLines, icHeaderOnly };
+TImportFileContent ImportFileContent(const QStringList &lines, const TCsvFormatSettings &format);
+// "The file holds no data lines.", "The file holds only a header line."; empty for icData.
+QString ImportFileContentText(TImportFileContent content);
+
 // The line the preview shows for a first line number: that line, or the last one when the number
 // is larger; empty for no lines.
 QString PreviewLineText(const QStringList &lines, int lineNr);

@@ -466,6 +466,36 @@ TEST(CsvImport, PreviewLines)
     EXPECT_EQ(rec.Errors.size(), 1);
 }
 
+TEST(CsvImport, FilesWithoutDataLines)
+{
+    const struct
+    {
+        QStringList lines;
+        QChar sep;
+        TImportFileContent content;
+    } cases[] = {
+        {{}, ';', icNoDataLines},
+        {{"", "   ", "\t"}, ';', icNoDataLines},
+        {{"Zeit;Wert"}, ';', icHeaderOnly},
+        {{"\"Date\";\"Speed (m/s)\""}, ';', icHeaderOnly},
+        {{"", "x1,y1", ""}, ',', icHeaderOnly},
+        // One line that holds a number or a date is data, whatever the separator chosen.
+        {{"1,5;2"}, ';', icData},
+        {{"1,2"}, ';', icData},
+        {{"Station 12;Wert"}, ';', icHeaderOnly},
+        {{"0.5 1.25"}, ';', icData},
+        {{"2024-01-01;Temperatur"}, ';', icData},
+        {{"Zeit;Wert", "1;2"}, ';', icData},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(ImportFileContent(c.lines, Format(c.sep, '.', '"')), c.content)
+            << c.lines.join('|').toStdString();
+    }
+    EXPECT_EQ(ImportFileContentText(icNoDataLines), "The file holds no data lines.");
+    EXPECT_EQ(ImportFileContentText(icHeaderOnly), "The file holds only a header line.");
+    EXPECT_EQ(ImportFileContentText(icData), "");
+}
+
 TEST(CsvImport, StatisticsCountShortAndDroppedLines)
 {
     TColumnImport imp;
@@ -519,11 +549,13 @@ TEST(CsvImport, DateOrderOfTheColumn)
         TDataArray data;
         ASSERT_EQ(imp.Import(Fixture(c.file), data), irOk) << c.file;
         ASSERT_GE(data.size(), 1u) << c.file;
-        if (data.size() > 1)
+        if (data.size() > 1) {
             EXPECT_NEAR(data[1].Val.X - data[0].Val.X, c.step, 1e-9) << c.file;
-        if (c.chosen == doAuto && c.found != doAuto)
+        }
+        if (c.chosen == doAuto && c.found != doAuto) {
             for (size_t i = 1; i < data.size(); ++i)
                 EXPECT_NEAR(data[i].Val.X - data[i - 1].Val.X, 1, 1e-9) << c.file << " record " << i;
+        }
     }
 }
 
