@@ -18,6 +18,7 @@
 #include "app/viewwindow.h"
 #include "dataio/csvimport.h"
 #include "model/items.h"
+#include "model/messages.h"
 #include "model/sheet.h"
 #include "model/translate.h"
 
@@ -157,6 +158,10 @@ bool TfrmSheet::AddCurveFromImport(const TImportedFile &AFile)
                           [job, path] { job->Result = job->Import.Import(path, job->Data); });
     if (!finished || job->Result != irOk)
         return false;
+    if (job->Data.empty()) {
+        Messages().Error(ImportFileContentText(icNoDataLines));
+        return false;
+    }
     TChart *ch = FSheet->GetChart(FSelChart);
     int x = -1, y = -1;
     if (!ch || !EnsureAxes(*ch, false, x, y))

@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <fast_float/fast_float.h>
 
@@ -299,8 +300,192 @@ bool TryReadNumberField(QStringView text, QChar decSep, double &value)
     return TryReadNumberFieldT(U16(text), decSep.unicode(), value);
 }
 
-bool TryReadDateField(QStringView text, QChar decSep, double &value)
+namespace {
+
+// Days from the origin of date-times to 1970-01-01.
+constexpr double UnixEpochDay = 25569;
+
+struct TMonthNames
 {
+    QString Key; // the translation of "January" the table was made with
+    std::array<QString, 12> Long, Short, LongEn, ShortEn;
+};
+
+// Month names of the interface language and of English; remade when the language changes.
+const TMonthNames &MonthNames()
+{
+    static const char *const longNames[12] = {"January",   "February", "March",    "April",
+                                              "May",       "June",     "July",     "August",
+                                              "September", "October",  "November", "December"};
+    static const char *const shortNames[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    thread_local TMonthNames names;
+    const QString key = _("January");
+    if (names.Key != key || names.LongEn[0].isEmpty()) {
+        names.Key = key;
+        for (size_t m = 0; m < 12; ++m) {
+            names.LongEn[m] = QString::fromLatin1(longNames[m]).toLower();
+            names.ShortEn[m] = QString::fromLatin1(shortNames[m]).toLower();
+            names.Long[m] = _(longNames[m]).toLower();
+            names.Short[m] = _(shortNames[m]).toLower();
+        }
+    }
+    return names;
+}
+
+// 1…12 for a month name, its short form or a beginning of at least three letters of the long name
+// ("Sept"), in either language and any case; 0 otherwise.
+int MonthOfName(QStringView word)
+{
+    if (word.size() < 3)
+        return 0;
+    const QString w = word.toString().toLower();
+    const TMonthNames &n = MonthNames();
+    for (int m = 0; m < 12; ++m)
+        for (const auto *list : {&n.Long, &n.LongEn})
+            if ((*list)[size_t(m)].startsWith(w))
+                return m + 1;
+    for (int m = 0; m < 12; ++m)
+        if (w == n.Short[size_t(m)] || w == n.ShortEn[size_t(m)])
+            return m + 1;
+    return 0;
+}
+
+int ToInt(const QRegularExpressionMatch &m, int group)
+{
+    return m.capturedView(group).toInt();
+}
+
+// Two-digit years: 70…99 are 1970…1999, 00…69 are 2000…2069.
+int FullYear(QStringView digits, int year)
+{
+    return digits.size() <= 2 ? (year < 70 ? 2000 + year : 1900 + year) : year;
+}
+
+// The clock time after a date, with an optional AM or PM and an optional zone, as minutes east of
+// UTC. An empty text is midnight.
+bool ReadClock(QStringView text, int &minutes, double &seconds, int &offset)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^(\\d{1,2}):(\\d{2})(?::(\\d{2})(?:[.,](\\d+))?)?\\s*([aApP]\\.?[mM]\\.?)?\\s*"
+                       "(Z|z|UTC|GMT|[+-]\\d{2}(?::?\\d{2})?)?$"));
+    minutes = 0;
+    seconds = 0;
+    offset = 0;
+    if (text.isEmpty())
+        return true;
+    const QRegularExpressionMatch m = re.match(text);
+    if (!m.hasMatch())
+        return false;
+    int h = ToInt(m, 1);
+    const int min = ToInt(m, 2);
+    if (m.capturedLength(5) > 0) {
+        if (h < 1 || h > 12)
+            return false;
+        const bool pm = m.capturedView(5).front().toLower() == u'p';
+        h = h % 12 + (pm ? 12 : 0);
+    }
+    if (h > 23 || min > 59)
+        return false;
+    if (m.capturedLength(3) > 0) {
+        QString s = m.captured(3);
+        if (m.capturedLength(4) > 0)
+            s += QLatin1Char('.') + m.captured(4);
+        seconds = s.toDouble();
+        if (!(seconds < 60))
+            return false;
+    }
+    minutes = h * 60 + min;
+    const QStringView zone = m.capturedView(6);
+    if (zone.size() >= 3 && (zone[0] == u'+' || zone[0] == u'-')) {
+        const int zh = zone.mid(1, 2).toInt();
+        const QStringView rest = zone.mid(3);
+        const int zm = rest.isEmpty() ? 0 : rest.right(2).toInt();
+        if (zh > 23 || zm > 59)
+            return false;
+        offset = (zone[0] == u'-' ? -1 : 1) * (zh * 60 + zm);
+    }
+    return true;
+}
+
+// The forms the day.month.year and year-month-day reading leaves: a date, then blanks, a "T" or a
+// comma, then a clock time.
+bool ReadCommonDate(QStringView text, TDateOrder order, double &value)
+{
+    static const QRegularExpression iso(QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})(?=$|[\\sT])"));
+    static const QRegularExpression slash(QStringLiteral("^(\\d{1,4})/(\\d{1,2})/(\\d{1,4})(?=$|[\\sT,])"));
+    static const QRegularExpression dots(QStringLiteral("^(\\d{1,2})\\.(\\d{1,2})\\.(\\d{4})(?=$|[\\sT,])"));
+    static const QRegularExpression monthFirst(QStringLiteral(
+        "^(\\p{L}{3,})\\.?[\\s-]+(\\d{1,2})(?:st|nd|rd|th)?,?[\\s-]+(\\d{4}|\\d{2})(?=$|[\\sT,])"));
+    static const QRegularExpression dayFirst(
+        QStringLiteral("^(\\d{1,2})\\.?[\\s-]*(\\p{L}{3,})\\.?,?[\\s-]+(\\d{4}|\\d{2})(?=$|[\\sT,])"));
+
+    int year = 0, month = 0, day = 0;
+    QRegularExpressionMatch m;
+    if ((m = iso.match(text)).hasMatch()) {
+        year = ToInt(m, 1);
+        month = ToInt(m, 2);
+        day = ToInt(m, 3);
+    } else if ((m = slash.match(text)).hasMatch()) {
+        const int a = ToInt(m, 1), b = ToInt(m, 2), c = ToInt(m, 3);
+        if (m.capturedLength(1) == 4) {
+            year = a;
+            month = b;
+            day = c;
+        } else {
+            year = FullYear(m.capturedView(3), c);
+            const bool monthFirstOrder = order == doMonthDay || (order == doAuto && b > 12 && a <= 12);
+            month = monthFirstOrder ? a : b;
+            day = monthFirstOrder ? b : a;
+        }
+    } else if ((m = dots.match(text)).hasMatch()) {
+        day = ToInt(m, 1);
+        month = ToInt(m, 2);
+        year = ToInt(m, 3);
+    } else if ((m = monthFirst.match(text)).hasMatch()) {
+        month = MonthOfName(m.capturedView(1));
+        day = ToInt(m, 2);
+        year = FullYear(m.capturedView(3), ToInt(m, 3));
+    } else if ((m = dayFirst.match(text)).hasMatch()) {
+        day = ToInt(m, 1);
+        month = MonthOfName(m.capturedView(2));
+        year = FullYear(m.capturedView(3), ToInt(m, 3));
+    } else {
+        return false;
+    }
+    const QDate date(year, month, day);
+    if (!date.isValid())
+        return false;
+    QStringView rest = text.mid(m.capturedLength(0));
+    while (!rest.isEmpty() && (rest[0].isSpace() || rest[0] == u'T' || rest[0] == u','))
+        rest = rest.mid(1);
+    int minutes = 0, offset = 0;
+    double seconds = 0;
+    if (!ReadClock(rest.trimmed(), minutes, seconds, offset))
+        return false;
+    // The offset is applied on whole minutes, so the clock time keeps the exact value the reader
+    // of stored texts gives it.
+    minutes -= offset;
+    const int dayShift = minutes < 0 ? -((-minutes + 1439) / 1440) : minutes / 1440;
+    minutes -= dayShift * 1440;
+    value = DateTimeFromParts(date.addDays(dayShift)) +
+            (minutes / 60 * 3600.0 + minutes % 60 * 60.0 + seconds) / 86400.0;
+    return std::isfinite(value);
+}
+
+} // namespace
+
+bool TryReadDateField(QStringView text, QChar decSep, double &value, TDateOrder order)
+{
+    if (order == doUnixSeconds) {
+        double s = 0;
+        if (!text.trimmed().isEmpty() && TryReadNumberField(text, decSep, s) && std::abs(s) < 1e12) {
+            value = UnixEpochDay + s / 86400.0;
+            return true;
+        }
+        value = 0;
+        return false;
+    }
     QString t = text.toString();
     // ISO 8601 joins the date and the time with a "T" ("2024-12-13T10:30"): it stands for the blank
     // the date-time reader expects there.
@@ -309,11 +494,63 @@ bool TryReadDateField(QStringView text, QChar decSep, double &value)
             t[i] = u' ';
             break;
         }
-    if (ParseDateTime(t, value, QString(), decSep))
+    // A "/" never reaches the day.month.year reader, so an explicit order is not overruled there.
+    if (!t.contains(QLatin1Char('/')) && ParseDateTime(t, value, QString(), decSep))
+        return true;
+    if (ReadCommonDate(QStringView(t).trimmed(), order, value))
         return true;
     // The line is not taken; a fixed value keeps everything that looks at it repeatable.
     value = 0;
     return false;
+}
+
+bool TDateOrderFinder::Add(QStringView field)
+{
+    if (Found != doAuto)
+        return false;
+    static const QRegularExpression slash(QStringLiteral("^\\s*(\\d{1,2})/(\\d{1,2})/\\d{2,4}(?=$|[\\sT,])"));
+    const QRegularExpressionMatch m = slash.match(field);
+    if (!m.hasMatch())
+        return true;
+    const int a = ToInt(m, 1), b = ToInt(m, 2);
+    if (a > 12 && b <= 12)
+        Found = doDayMonth;
+    else if (b > 12 && a <= 12)
+        Found = doMonthDay;
+    Ambiguous = Found == doAuto;
+    return Found == doAuto;
+}
+
+TDateOrderFinder FindDateOrder(const QString &fileName, const TCsvFormatSettings &format,
+                               const TImportSettings &settings)
+{
+    TDateOrderFinder finder;
+    const int col = settings.XCols.icV;
+    if (col < 1)
+        return finder;
+    try {
+        TReadTextFile file(fileName, 65536);
+        qint64 lineNr = 0, withoutDates = 0;
+        // A column without dates of that form is given up after a while; one with them is read
+        // until a date settles the order or to its end.
+        QString scratch;
+        while (!file.Eof() && (finder.Ambiguous || withoutDates < 1000)) {
+            const QString line = file.ReadString();
+            if (++lineNr < settings.FirstLine || line.isEmpty())
+                continue;
+            QStringView rest(line), field;
+            for (int n = 1; n <= col && !rest.isEmpty(); ++n)
+                field = format.QuoteChar.isNull()
+                            ? CutField(rest, format.ColSeparator)
+                            : CutQuotedField(rest, format.ColSeparator, format.QuoteChar, scratch);
+            if (!finder.Add(field))
+                break;
+            ++withoutDates;
+        }
+    } catch (const EFileError &) {
+        return {};
+    }
+    return finder;
 }
 
 QString ShortenFileName(const QString &name, int limit)
@@ -386,8 +623,9 @@ bool TColumnImport::ReadRecordT(std::basic_string_view<Ch> line, TData &record, 
         if (field.empty())
             continue;
         if (xc.icV == n) {
-            const bool ok = TimeSeries ? TryReadDateField(ToQString(field), QChar(dec), record.Val.X)
-                                       : TryReadNumberFieldT(field, dec, record.Val.X);
+            const bool ok =
+                TimeSeries ? TryReadDateField(ToQString(field), QChar(dec), record.Val.X, Settings.DateOrder)
+                           : TryReadNumberFieldT(field, dec, record.Val.X);
             if (!ok)
                 return false;
         }
@@ -498,6 +736,15 @@ void ReserveRecords(TDataArray &records, qint64 count, qint64 fileSize)
 
 TImportResult TColumnImport::Import(const QString &fileName, TDataArray &data, TImportStats *stats) const
 {
+    // Dates such as 03/04/2024 are read in one order for the whole column, the one its fields settle.
+    if (TimeSeries && Settings.DateOrder == doAuto) {
+        const TDateOrderFinder order = FindDateOrder(fileName, Format, Settings);
+        if (order.Found != doAuto || order.Ambiguous) {
+            TColumnImport settled = *this;
+            settled.Settings.DateOrder = order.Found != doAuto ? order.Found : doDayMonth;
+            return settled.Import(fileName, data, stats);
+        }
+    }
     if (QFileInfo(fileName).size() >= std::max<qint64>(ChunkedFrom, 1)) {
         const TImportResult r = ImportChunks(fileName, data, stats);
         if (r != irFileError)
@@ -902,8 +1149,9 @@ TImportPreview PreviewImportLine(const QString &line, const TCsvFormatSettings &
         if (f.Text.isEmpty())
             continue;
         double v = 0;
-        f.Readable = (g == 0 && timeSeries) ? TryReadDateField(f.Text, format.DecSeparator, v)
-                                            : TryReadNumberField(f.Text, format.DecSeparator, v);
+        f.Readable = (g == 0 && timeSeries)
+                         ? TryReadDateField(f.Text, format.DecSeparator, v, settings.DateOrder)
+                         : TryReadNumberField(f.Text, format.DecSeparator, v);
     }
     const bool pointShown = (!timeSeries && preview.Fields[0].Text.contains(QLatin1Char('.'))) ||
                             preview.Fields[3].Text.contains(QLatin1Char('.'));
@@ -925,6 +1173,50 @@ bool ReadPreviewLines(const QString &fileName, QStringList &lines)
     while (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return true;
+}
+
+TImportFileContent ImportFileContent(const QStringList &lines, const TCsvFormatSettings &format)
+{
+    const QString *only = nullptr;
+    for (const QString &line : lines) {
+        if (line.trimmed().isEmpty())
+            continue;
+        if (only)
+            return icData;
+        only = &line;
+    }
+    if (!only)
+        return icNoDataLines;
+    QStringView rest(*only);
+    QString scratch;
+    while (!rest.isEmpty()) {
+        const QStringView field =
+            (format.QuoteChar.isNull() ? CutField(rest, format.ColSeparator)
+                                       : CutQuotedField(rest, format.ColSeparator, format.QuoteChar, scratch))
+                .trimmed();
+        double v = 0;
+        if (!field.isEmpty() &&
+            (TryReadNumberField(field, QLatin1Char('.'), v) ||
+             TryReadNumberField(field, QLatin1Char(','), v) || TryReadDateField(field, QLatin1Char('.'), v)))
+            return icData;
+    }
+    // A number line cut with the wrong separator reads no better, but it holds no words.
+    const bool words = std::any_of(only->begin(), only->end(), [](QChar c) {
+        return c.isLetter() && c != QLatin1Char('e') && c != QLatin1Char('E');
+    });
+    return words ? icHeaderOnly : icData;
+}
+
+QString ImportFileContentText(TImportFileContent content)
+{
+    switch (content) {
+    case icNoDataLines:
+        return _("The file holds no data lines.");
+    case icHeaderOnly:
+        return _("The file holds only a header line.");
+    default:
+        return {};
+    }
 }
 
 QString PreviewLineText(const QStringList &lines, int lineNr)

@@ -35,11 +35,18 @@ struct TImportCols
     bool operator==(const TImportCols &) const = default;
 };
 
+// How the dates of a time series are read where their form alone does not tell: numbers with "/"
+// day first or month first, or the whole field as seconds since 1970-01-01 00:00 (UTC).
+// doAuto decides day or month first from the column: a first number above 12 is a day, a second one
+// above 12 a month; a column that settles nothing reads day first.
+enum TDateOrder { doAuto, doDayMonth, doMonthDay, doUnixSeconds };
+
 struct TImportSettings
 {
     int FirstLine = 1; // 1-based number of the first line read
     int Reduce = 1;    // n > 1: average groups of n records
     TImportCols XCols, YCols;
+    TDateOrder DateOrder = doAuto;
     bool operator==(const TImportSettings &) const = default;
 };
 
@@ -74,7 +81,27 @@ QStringView CutQuotedField(QStringView &rest, QChar separator, QChar quote, QStr
 bool TryReadNumberField(QStringView text, QChar decSep, double &value);
 // A date and time of a time series (day.month.year or year-month-day, a time of day, or a number
 // of seconds of today). On failure value is 0 and the result false.
-bool TryReadDateField(QStringView text, QChar decSep, double &value);
+// What that reading does not take is then tried in the other common forms: year/month/day;
+// day/month/year or month/day/year as Order says; ISO 8601 with "T", "Z" or an offset from UTC
+// (applied, so the value is the UTC clock time) and fractions of a second; month names in English
+// or in the interface language ("Jan 1 2000", "1 Jan 2000", "01-Jan-2000", "1. Januar 2000");
+// clock times with AM or PM. With doUnixSeconds the field is a number of seconds since 1970.
+bool TryReadDateField(QStringView text, QChar decSep, double &value, TDateOrder order = doAuto);
+
+// What the dates of a column say about their order: doDayMonth or doMonthDay once a field settles
+// it (the first field that does wins), else doAuto. Ambiguous is true when the column holds dates
+// of numbers with "/" that could be read either way.
+struct TDateOrderFinder
+{
+    TDateOrder Found = doAuto;
+    bool Ambiguous = false;
+    // Takes one field; false once the order is settled, as further fields change nothing.
+    bool Add(QStringView field);
+};
+// Reads the X column of the file from the first line on, up to the line that settles the order or
+// up to 1000 lines that hold no date with "/". doAuto when the file cannot be read.
+TDateOrderFinder FindDateOrder(const QString &fileName, const TCsvFormatSettings &format,
+                               const TImportSettings &settings);
 
 // A file name shown within limit characters: whole folders are replaced by "..." from the last
 // one leftwards until it fits, else "..." and the end of the name.
@@ -160,6 +187,14 @@ struct TImportPreview
 // All lines of the file for the dialog's preview, numbered as the import numbers them; empty lines
 // at the end are dropped. False (reported through Messages().Error) when the file cannot be opened.
 bool ReadPreviewLines(const QString &fileName, QStringList &lines);
+// What a file offers to import, judged from its lines as ReadPreviewLines gives them: no line with
+// anything but blanks, or a single line that holds words and none of whose fields (cut with the
+// format's separator and quote) reads as a number with either decimal separator or as a date.
+enum TImportFileContent { icData, icNoDataLines, icHeaderOnly };
+TImportFileContent ImportFileContent(const QStringList &lines, const TCsvFormatSettings &format);
+// "The file holds no data lines.", "The file holds only a header line."; empty for icData.
+QString ImportFileContentText(TImportFileContent content);
+
 // The line the preview shows for a first line number: that line, or the last one when the number
 // is larger; empty for no lines.
 QString PreviewLineText(const QStringList &lines, int lineNr);

@@ -360,6 +360,52 @@ TEST_F(DataDialog, ImportReplacesTheTextAndCancelKeepsIt)
     EXPECT_EQ(reqs[1].Folder, tmp.path() + QLatin1Char('/'));
 }
 
+// A file that offers no data says so once, and the editor keeps what it held: an empty file and one
+// with only a header never reach the import dialog; lines that all lie before the first line read
+// are found by the import.
+TEST_F(DataDialog, FilesWithoutDataLinesSaySoAndKeepTheTable)
+{
+    QTemporaryDir tmp;
+    TMessageRecorder rec;
+    const TScopedMessages scoped(&rec);
+    const struct
+    {
+        const char *text;
+        int firstLine; // 0: the import dialog is not expected
+        const char *message;
+    } cases[] = {
+        {"", 0, "The file holds no data lines."},
+        {"\r\n\r\n", 0, "The file holds no data lines."},
+        {"Zeit;Wert\r\n", 0, "The file holds only a header line."},
+        {"x;y\n1;2\n", 5, "The file holds no data lines."},
+    };
+    for (const auto &c : cases) {
+        const QString path = tmp.filePath(QStringLiteral("nodata.csv"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.text);
+        f.close();
+        const TFileDialogHandler prev =
+            SetFileDialogHandler([&](const TFileDialogRequest &) { return path; });
+        bool opened = false;
+        SetModalHook([&](QDialog &dlg) {
+            opened = true;
+            auto &imp = static_cast<TImportDialog &>(dlg);
+            imp.FirstLineEdit()->setValue(c.firstLine);
+            imp.OkButton()->click();
+        });
+        rec.Errors.clear();
+        TDataDialog d;
+        d.ShowTable(QStringLiteral("Curve 1"), false, false, Table(TDataCols{dcValX, dcValY}, {Pt(9, 9)}));
+        d.ImportButton()->click();
+        SetFileDialogHandler(prev);
+        EXPECT_EQ(opened, c.firstLine > 0) << c.text;
+        EXPECT_EQ(rec.Errors, QStringList{QString::fromLatin1(c.message)}) << c.text;
+        EXPECT_TRUE(rec.Questions.isEmpty()) << c.text;
+        EXPECT_EQ(d.Editor()->text(), QStringLiteral("9\t9")) << c.text;
+    }
+}
+
 TEST_F(DataDialog, ImportChoicesAreKeptInTheImportSection)
 {
     QTemporaryDir tmp;

@@ -2,7 +2,9 @@
 // preview with its unreadable-field marks, and a decimal choice that stays the user's.
 #include "app/controls/modal.h"
 #include "app/dialogs/importdialog.h"
+#include "app/msgbox.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -115,4 +117,64 @@ TEST_F(ImportDialog, QuotedFieldsColumnsAndCancel)
     EXPECT_FALSE(d2.Execute(path, false, f, cols, imp));
     EXPECT_EQ(f.ColSeparator, Fmt.ColSeparator);
     EXPECT_EQ(imp, TImportSettings());
+}
+
+// Dates with "/" that the whole column leaves open are asked about on OK: Yes reads day first, No
+// month first, Cancel goes back to the dialog. A column that settles the order, or an order chosen
+// in the dialog, asks nothing.
+TEST_F(ImportDialog, AmbiguousDatesAreAskedAboutOnOk)
+{
+    const QString monthly =
+        File("monthly.csv", "Month;mm\n01/01/2000;61.2\n01/02/2000;48.0\n01/03/2000;55.3\n");
+    const QString daily = File("daily.csv", "Day;T\n12/01/2023;3.5\n13/01/2023;4.4\n");
+    const TDataCols timeCols{dcTime, dcValY};
+    const struct
+    {
+        QString file;
+        int chosen;
+        std::vector<TMsgAnswer> answers;
+        bool accepted;
+        TDateOrder order;
+    } cases[] = {
+        {monthly, doAuto, {maYes}, true, doDayMonth},
+        {monthly, doAuto, {maCancel, maNo}, true, doMonthDay},
+        {monthly, doMonthDay, {}, true, doMonthDay},
+        {monthly, doUnixSeconds, {}, true, doUnixSeconds},
+        {daily, doAuto, {}, true, doAuto},
+    };
+    for (const auto &c : cases) {
+        std::vector<TMsgAnswer> answers = c.answers;
+        int asked = 0;
+        const TMsgBoxHandler prev =
+            SetMessageBoxHandler([&](TMsgKind kind, const QString &, const QString &, QPoint) {
+                EXPECT_EQ(kind, mkConfirmCancel);
+                ++asked;
+                if (answers.empty())
+                    return maCancel;
+                const TMsgAnswer a = answers.front();
+                answers.erase(answers.begin());
+                return a;
+            });
+        SetModalHook([&](QDialog &dlg) {
+            auto &d = static_cast<TImportDialog &>(dlg);
+            EXPECT_TRUE(d.DateOrderBox()->isVisibleTo(&d));
+            EXPECT_EQ(d.DateOrderBox()->currentIndex(), doAuto);
+            d.FirstLineEdit()->setValue(2);
+            d.DateOrderBox()->setCurrentIndex(c.chosen);
+            // Repeated presses stand for a user who cancels the question and presses OK again.
+            for (size_t i = 0; i <= c.answers.size() && d.isVisible(); ++i)
+                d.OkButton()->click();
+        });
+        TCsvFormatSettings f = Fmt;
+        TImportSettings imp;
+        TImportDialog d;
+        EXPECT_EQ(d.Execute(c.file, true, f, timeCols, imp), c.accepted);
+        SetMessageBoxHandler(prev);
+        EXPECT_EQ(asked, int(c.answers.size())) << c.file.toStdString() << " " << c.chosen;
+        EXPECT_EQ(imp.DateOrder, c.order) << c.file.toStdString() << " " << c.chosen;
+    }
+    // Without a time series there is no date order to choose.
+    TImportDialog d;
+    ASSERT_TRUE(d.ShowFile(monthly, false, Fmt, xyCols, TImportSettings()));
+    EXPECT_FALSE(d.DateOrderBox()->isVisibleTo(&d));
 }

@@ -2,6 +2,7 @@
 
 #include "model/fileformat.h"
 #include "model/messages.h"
+#include "model/translate.h"
 
 #include "common/timezone.h"
 
@@ -135,6 +136,75 @@ TEST(CsvFields, DateFields)
     double bad = 0;
     EXPECT_FALSE(TryReadDateField(u"yesterday", '.', bad));
     EXPECT_EQ(bad, 0) << "a fixed value, not today";
+}
+
+// The forms besides day.month.year and year-month-day, each read to the calendar value it names.
+TEST(CsvFields, CommonDateForms)
+{
+    auto at = [](int y, int mo, int d, int h = 0, int mi = 0, double s = 0) {
+        return DateTimeFromParts(QDate(y, mo, d), QTime(h, mi)) + s / 86400;
+    };
+    // Month names of the interface language come from the catalogue.
+    SetTranslator([](const QString &t) {
+        static const QHash<QString, QString> de = {
+            {"January", "Januar"},  {"March", "März"}, {"Mar", "Mär"},           {"May", "Mai"},
+            {"October", "Oktober"}, {"Oct", "Okt"},    {"December", "Dezember"}, {"Dec", "Dez"}};
+        return de.value(t, t);
+    });
+    const struct
+    {
+        const char16_t *text;
+        TDateOrder order;
+        bool ok;
+        double value;
+    } cases[] = {
+        {u"2015/01/01 01:00:00", doAuto, true, at(2015, 1, 1, 1)},
+        {u"2015/1/2", doMonthDay, true, at(2015, 1, 2)},
+        // ISO 8601: the zone is applied, the result is the UTC clock time.
+        {u"2024-12-13T10:30:00Z", doAuto, true, at(2024, 12, 13, 10, 30)},
+        {u"2024-12-13T10:30:00+01:00", doAuto, true, at(2024, 12, 13, 9, 30)},
+        {u"2024-12-13T23:30:00-05:00", doAuto, true, at(2024, 12, 14, 4, 30)},
+        {u"2024-01-01T00:15+0130", doAuto, true, at(2023, 12, 31, 22, 45)},
+        {u"2024-12-13T10:30:00.125Z", doAuto, true, at(2024, 12, 13, 10, 30, 0.125)},
+        {u"2024-12-13 10:30:00,5+00:00", doAuto, true, at(2024, 12, 13, 10, 30, 0.5)},
+        // Month names, English and German, long, short and cut.
+        {u"Jan 1 2000", doAuto, true, at(2000, 1, 1)},
+        {u"January 15, 2000 1:30 PM", doAuto, true, at(2000, 1, 15, 13, 30)},
+        {u"1 Jan 2000", doAuto, true, at(2000, 1, 1)},
+        {u"01-Jan-2000 12:05 am", doAuto, true, at(2000, 1, 1, 0, 5)},
+        {u"15-Sept-99", doAuto, true, at(1999, 9, 15)},
+        {u"1. März 2000", doAuto, true, at(2000, 3, 1)},
+        {u"24. Dez. 2020 18:00", doAuto, true, at(2020, 12, 24, 18)},
+        {u"okt 3 2021", doAuto, true, at(2021, 10, 3)},
+        {u"13.12.2024 10:30 PM", doAuto, true, at(2024, 12, 13, 22, 30)},
+        // Numbers with "/": a part above 12 settles the order unless an order is given.
+        {u"13/12/2024", doAuto, true, at(2024, 12, 13)},
+        {u"12/13/2024 08:00", doAuto, true, at(2024, 12, 13, 8)},
+        {u"03/04/2024", doAuto, true, at(2024, 4, 3)},
+        {u"03/04/2024", doDayMonth, true, at(2024, 4, 3)},
+        {u"03/04/2024", doMonthDay, true, at(2024, 3, 4)},
+        {u"13/12/2024", doMonthDay, false, 0},
+        // Seconds since 1970, only when chosen.
+        {u"0", doUnixSeconds, true, at(1970, 1, 1)},
+        {u"1700000000.5", doUnixSeconds, true, at(2023, 11, 14, 22, 13, 20.5)},
+        {u"2024-12-13", doUnixSeconds, false, 0},
+        // Not dates.
+        {u"Foo 1 2000", doAuto, false, 0},
+        {u"2024/02/30", doAuto, false, 0},
+        {u"2024-12-13T25:00Z", doAuto, false, 0},
+        {u"2024-12-13T10:30+25:00", doAuto, false, 0},
+        {u"13:30 PM", doAuto, false, 0},
+        {u"Jan 1 2000 noon", doAuto, false, 0},
+    };
+    for (const auto &c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        double v = -1;
+        EXPECT_EQ(TryReadDateField(text, '.', v, c.order), c.ok) << text.toStdString();
+        EXPECT_NEAR(v, c.value, 1e-9) << text.toStdString();
+    }
+    SetTranslator({});
+    double v = 0;
+    EXPECT_FALSE(TryReadDateField(u"1. März 2000", '.', v)) << "German names follow the interface language";
 }
 
 TEST(CsvFields, ShortenedFileNames)
@@ -396,6 +466,36 @@ TEST(CsvImport, PreviewLines)
     EXPECT_EQ(rec.Errors.size(), 1);
 }
 
+TEST(CsvImport, FilesWithoutDataLines)
+{
+    const struct
+    {
+        QStringList lines;
+        QChar sep;
+        TImportFileContent content;
+    } cases[] = {
+        {{}, ';', icNoDataLines},
+        {{"", "   ", "\t"}, ';', icNoDataLines},
+        {{"Zeit;Wert"}, ';', icHeaderOnly},
+        {{"\"Date\";\"Speed (m/s)\""}, ';', icHeaderOnly},
+        {{"", "x1,y1", ""}, ',', icHeaderOnly},
+        // One line that holds a number or a date is data, whatever the separator chosen.
+        {{"1,5;2"}, ';', icData},
+        {{"1,2"}, ';', icData},
+        {{"Station 12;Wert"}, ';', icHeaderOnly},
+        {{"0.5 1.25"}, ';', icData},
+        {{"2024-01-01;Temperatur"}, ';', icData},
+        {{"Zeit;Wert", "1;2"}, ';', icData},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(ImportFileContent(c.lines, Format(c.sep, '.', '"')), c.content)
+            << c.lines.join('|').toStdString();
+    }
+    EXPECT_EQ(ImportFileContentText(icNoDataLines), "The file holds no data lines.");
+    EXPECT_EQ(ImportFileContentText(icHeaderOnly), "The file holds only a header line.");
+    EXPECT_EQ(ImportFileContentText(icData), "");
+}
+
 TEST(CsvImport, StatisticsCountShortAndDroppedLines)
 {
     TColumnImport imp;
@@ -415,6 +515,50 @@ TEST(CsvImport, StatisticsCountShortAndDroppedLines)
     EXPECT_EQ(st.ShortLines, 0);
 }
 
+// A column of numbers with "/" is read in one order, the one its first field above 12 settles; a
+// column that settles nothing is ambiguous and reads day first unless an order is chosen.
+TEST(CsvImport, DateOrderOfTheColumn)
+{
+    const struct
+    {
+        const char *file;
+        TDateOrder chosen;
+        TDateOrder found;
+        bool ambiguous;
+        double step; // days between the records
+    } cases[] = {
+        {"dates_day_first.csv", doAuto, doDayMonth, false, 1},
+        {"dates_month_first.csv", doAuto, doMonthDay, false, 1},
+        {"dates_ambiguous_monthly.csv", doAuto, doAuto, true, 31}, // first step: January
+        {"dates_ambiguous_monthly.csv", doMonthDay, doAuto, true, 1},
+        {"time_series.csv", doAuto, doAuto, false, 1}, // no header line: FirstLine 2 leaves one record
+    };
+    for (const auto &c : cases) {
+        TColumnImport imp;
+        imp.Format = Format(';', '.');
+        imp.Settings = Columns(1, 2, 2);
+        imp.Settings.DateOrder = c.chosen;
+        imp.TimeSeries = true;
+        imp.OnLineError = [&](int nr) {
+            ADD_FAILURE() << c.file << " line " << nr;
+            return false;
+        };
+        const TDateOrderFinder order = FindDateOrder(Fixture(c.file), imp.Format, imp.Settings);
+        EXPECT_EQ(order.Found, c.found) << c.file;
+        EXPECT_EQ(order.Ambiguous, c.ambiguous) << c.file;
+        TDataArray data;
+        ASSERT_EQ(imp.Import(Fixture(c.file), data), irOk) << c.file;
+        ASSERT_GE(data.size(), 1u) << c.file;
+        if (data.size() > 1) {
+            EXPECT_NEAR(data[1].Val.X - data[0].Val.X, c.step, 1e-9) << c.file;
+        }
+        if (c.chosen == doAuto && c.found != doAuto) {
+            for (size_t i = 1; i < data.size(); ++i)
+                EXPECT_NEAR(data[i].Val.X - data[i - 1].Val.X, 1, 1e-9) << c.file << " record " << i;
+        }
+    }
+}
+
 // Imported date-times are calendar values: clock times in a daylight-saving gap read the same under
 // every time zone.
 TEST(CsvImport, DateFieldsDoNotDependOnTheTimeZone)
@@ -426,5 +570,7 @@ TEST(CsvImport, DateFieldsDoNotDependOnTheTimeZone)
         EXPECT_EQ(v, DateTimeFromParts(QDate(2024, 3, 31), QTime(2, 30))) << zone;
         ASSERT_TRUE(TryReadDateField(u"2024-03-10 02:15:00", '.', v)) << zone;
         EXPECT_EQ(v, DateTimeFromParts(QDate(2024, 3, 10), QTime(2, 15))) << zone;
+        ASSERT_TRUE(TryReadDateField(u"2024-03-31T03:30:00+01:00", '.', v)) << zone;
+        EXPECT_EQ(v, DateTimeFromParts(QDate(2024, 3, 31), QTime(2, 30))) << zone;
     }
 }

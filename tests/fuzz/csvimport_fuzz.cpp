@@ -1,7 +1,9 @@
-// Line splitting with and without quotes, number and date fields, the record reader and the
-// preview on arbitrary text. The first bytes choose separator, quote, decimal separator and
-// columns; the rest is the line. The same bytes as a file check that the bulk line reader of the
-// import gives exactly the lines of the plain line reader, with buffers that cut lines anywhere.
+// Line splitting with and without quotes, number and date fields in every date order, the record
+// reader, the preview and the detection of the format on arbitrary text. The first bytes choose separator,
+// quote, decimal separator and columns; the rest is the line. The same bytes as a file check that the bulk
+// line reader of the import gives exactly the lines of the plain line reader, with buffers that cut lines
+// anywhere.
+#include "dataio/csvdetect.h"
 #include "dataio/csvimport.h"
 #include "dataio/datatext.h"
 #include "dataio/extstreams.h"
@@ -52,6 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     imp.Format.QuoteChar = (data[1] & 1) ? QChar() : QChar(data[1] & 2 ? '"' : '\'');
     imp.Format.DecSeparator = QLatin1Char(data[1] & 4 ? ',' : '.');
     imp.TimeSeries = data[1] & 8;
+    imp.Settings.DateOrder = TDateOrder((data[0] >> 3) % 4);
     imp.Settings.XCols = {data[2] % 5, (data[2] >> 3) % 5, 0};
     imp.Settings.YCols = {data[3] % 7, (data[3] >> 3) % 4, (data[3] >> 5) % 4};
     const QString line = QString::fromUtf8(reinterpret_cast<const char *>(data + 4), qsizetype(size - 4));
@@ -61,6 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     PreviewImportLine(line, imp.Format, imp.Settings, imp.TimeSeries);
     double v = 0;
     TryReadNumberField(line, imp.Format.DecSeparator, v);
+    TryReadDateField(line, imp.Format.DecSeparator, v, imp.Settings.DateOrder);
+    const QStringList lines = line.split(QLatin1Char('\n'));
+    DetectImportFormat(lines);
+    ImportFileContent(lines, imp.Format);
 
     TDataText text;
     text.SetColumns({dcValX, dcValY, dcErrAY}, imp.TimeSeries);

@@ -9,6 +9,7 @@
 #include "app/dialogs/importdialog.h"
 #include "app/inifile.h"
 #include "app/msgbox.h"
+#include "model/messages.h"
 #include "model/translate.h"
 #include "numerics/numformat.h"
 
@@ -438,6 +439,7 @@ void TDataDialog::ImportData()
         TDataText Text;
         TImportResult Result = irCancelled;
         QString Output;
+        size_t Read = 0;
     };
     auto job = std::make_shared<TImportJob>();
     job->Import.Format = FoImp;
@@ -448,11 +450,17 @@ void TDataDialog::ImportData()
         TProgressJob::Run(sbStatus, SafeFormat(_("Importing %1"), {info.fileName()}), true, [job, file] {
             TDataArray data;
             job->Result = job->Import.Import(file, data);
+            job->Read = data.size();
             if (job->Result == irOk)
                 job->Output = job->Text.WriteText(data);
         });
     if (!finished || job->Result != irOk)
         return;
+    // Lines that all fell before the first line or were left out: the editor keeps its data.
+    if (job->Read == 0) {
+        Messages().Error(ImportFileContentText(icNoDataLines));
+        return;
+    }
     FText = job->Text;
     SetText(job->Output);
 }

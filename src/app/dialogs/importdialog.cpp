@@ -1,9 +1,12 @@
 #include "app/dialogs/importdialog.h"
 
+#include "app/msgbox.h"
+#include "model/messages.h"
 #include "model/translate.h"
 
 #include <QBoxLayout>
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -113,6 +116,15 @@ TImportDialog::TImportDialog(QWidget *AParent) : TDialog(AParent)
     lLines->addWidget(edReduce, 1, 1);
     connect(edFirst, &QSpinBox::valueChanged, this, preview);
     connect(edReduce, &QSpinBox::valueChanged, this, preview);
+    // In the order of TDateOrder.
+    cbDates = new QComboBox(gbLines);
+    cbDates->addItems({_("Automatic"), _("Day first (dd/mm/yyyy)"), _("Month first (mm/dd/yyyy)"),
+                       _("Seconds since 1970")});
+    lbDates = new QLabel(_("Dat&es:"), gbLines);
+    lbDates->setBuddy(cbDates);
+    lLines->addWidget(lbDates, 2, 0);
+    lLines->addWidget(cbDates, 2, 1);
+    connect(cbDates, &QComboBox::currentIndexChanged, this, preview);
 
     auto *gbCols = new QGroupBox(_("Columns"), this);
     auto *lCols = new QGridLayout(gbCols);
@@ -155,6 +167,13 @@ bool TImportDialog::ShowFile(const QString &AFilename, bool TimeSeries, const TC
 {
     if (!ReadPreviewLines(AFilename, FLines))
         return false;
+    // Nothing to choose in a file without data: one message, and the caller's data stay.
+    const QString nothing = ImportFileContentText(ImportFileContent(FLines, AFormat));
+    if (!nothing.isEmpty()) {
+        Messages().Error(nothing);
+        return false;
+    }
+    FFileName = AFilename;
     FShowing = true;
     FTimeSeries = TimeSeries;
     lbFile->setText(ShortenFileName(AFilename, 85));
@@ -181,6 +200,10 @@ bool TImportDialog::ShowFile(const QString &AFilename, bool TimeSeries, const TC
         edPreview[g]->setEnabled(enabled[g]);
     }
     edReduce->setValue(1);
+    // Every file is read in the order its own dates settle, unless the user picks one for it.
+    cbDates->setCurrentIndex(doAuto);
+    lbDates->setVisible(TimeSeries);
+    cbDates->setVisible(TimeSeries);
     edFirst->setValue(std::clamp(ImpSet.FirstLine, 1, 99999));
     FShowing = false;
     // The decimal separator is guessed from the file once; after that it is the user's choice.
@@ -213,7 +236,27 @@ TImportSettings TImportDialog::Settings() const
     auto col = [this](int g) { return edCol[g]->isEnabled() ? edCol[g]->value() : 0; };
     s.XCols = {col(0), col(1), col(2)};
     s.YCols = {col(3), col(4), col(5)};
+    s.DateOrder = TDateOrder(cbDates->currentIndex());
     return s;
+}
+
+bool TImportDialog::CanClose()
+{
+    if (!FTimeSeries || cbDates->currentIndex() != doAuto)
+        return true;
+    if (!FindDateOrder(FFileName, Format(), Settings()).Ambiguous)
+        return true;
+    switch (ConfirmCancelBox(_("The dates of the X column can be read day first or month first.") +
+                             QLatin1Char('\n') + _("Read them day first (dd/mm/yyyy)?"))) {
+    case maYes:
+        cbDates->setCurrentIndex(doDayMonth);
+        return true;
+    case maNo:
+        cbDates->setCurrentIndex(doMonthDay);
+        return true;
+    default:
+        return false;
+    }
 }
 
 void TImportDialog::Store(TCsvFormatSettings &AFormat, TImportSettings &ImpSet) const

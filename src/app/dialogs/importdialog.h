@@ -6,6 +6,7 @@
 #include "app/controls/dialogbase.h"
 #include "dataio/csvimport.h"
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -44,14 +45,21 @@ public:
     QRadioButton *CommaButton() const { return rbComma; }
     QSpinBox *FirstLineEdit() const { return edFirst; }
     QSpinBox *ReduceEdit() const { return edReduce; }
+    // Automatic, day first, month first, Unix seconds (TDateOrder); shown for a time series.
+    QComboBox *DateOrderBox() const { return cbDates; }
     QSpinBox *ColumnEdit(int AGroup) const { return edCol[AGroup]; }
     QLineEdit *PreviewField(int AGroup) const { return edPreview[AGroup]; }
     // Whether the indicator of a group shows a readable field.
     bool PreviewReadable(int AGroup) const { return FReadable[AGroup]; }
 
+protected:
+    // Dates such as 03/04/2024 that the whole column leaves open are asked about before OK.
+    bool CanClose() override;
+
 private:
     void UpdatePreview(bool ADetectDecimal);
 
+    QString FFileName;
     QStringList FLines;
     bool FTimeSeries = false;
     bool FShowing = false;
@@ -65,6 +73,8 @@ private:
     QLineEdit *edQuoteOther = nullptr;
     QRadioButton *rbPoint = nullptr, *rbComma = nullptr;
     QSpinBox *edFirst = nullptr, *edReduce = nullptr;
+    QLabel *lbDates = nullptr;
+    QComboBox *cbDates = nullptr;
     QSpinBox *edCol[ImportGroupCount] = {};
     QLineEdit *edPreview[ImportGroupCount] = {};
     QLabel *lbState[ImportGroupCount] = {};
