@@ -303,6 +303,7 @@ TEST_F(FunctionDialog, GermanEntriesAndTheSmallScreen)
         EXPECT_LE(s.height(), 768 - 40);
         d.FormulaEdit()->setText(QStringLiteral("x^"));
         d.OkButton()->click();
+        Shoot(d, QStringLiteral("function-error-de"));
         ASSERT_EQ(Boxes.size(), 1);
         EXPECT_EQ(Boxes[0], QStringLiteral("Syntaxfehler in der Formel bei Zeichen 2!"));
         EXPECT_TRUE(d.isVisible());
