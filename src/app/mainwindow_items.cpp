@@ -186,7 +186,9 @@ bool TfrmSheet::AddFit()
         ErrorBox(_("No curve defined yet!"), MousePos());
         return false;
     }
-    ch->AddFit()->CurveID = ch->GetFirstItemID(itCurve);
+    TFitItem *fit = ch->AddFit();
+    fit->CurveID = ch->GetFirstItemID(itCurve);
+    fit->TakeCurveScales();
     return FinishNewObject(*ch, ch->ItemCount() - 1);
 }
 

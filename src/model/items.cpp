@@ -311,6 +311,25 @@ TItemAction TFitItem::HitsItem(TFPoint APos, double Delta) const
     return nearPolyline(HitData.Data, APos, Delta) ? iaFixed : iaNone;
 }
 
+TScaleType FitScaleOf(const TAxisItem *AAxis)
+{
+    return AAxis && (AAxis->ScaleType == stLog || AAxis->ScaleType == stInv) ? AAxis->ScaleType : stLin;
+}
+
+void TFitItem::TakeCurveScales()
+{
+    const auto *curve = FChart ? dynamic_cast<const TCurveItem *>(FChart->GetItemFromID(CurveID)) : nullptr;
+    if (!curve)
+        return;
+    const auto *xAxis = dynamic_cast<const TAxisItem *>(FChart->GetItemFromID(curve->XAxID));
+    const auto *yAxis = dynamic_cast<const TAxisItem *>(FChart->GetItemFromID(curve->YAxID));
+    if (!xAxis || !yAxis)
+        return;
+    Properties.XScale = FitScaleOf(xAxis);
+    Properties.YScale = FitScaleOf(yAxis);
+    Reset();
+}
+
 // ---------------------------------------------------------------------------------------------
 // TGraphItem
 

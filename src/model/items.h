@@ -172,6 +172,10 @@ public:
     TCurveProperties Properties;
 };
 
+// The fit scaling that matches an axis: logarithmic and inverse axes give their own, every other axis
+// (linear, date and time, none) gives linear.
+TScaleType FitScaleOf(const TAxisItem *AAxis);
+
 class TFitItem final : public TChartItem
 {
 public:
@@ -188,6 +192,9 @@ public:
 
     void ComputeFit();
     QString GetFitString(TTextOptions Options) const;
+    // Sets both scalings to those of the axes of the fit's curve, so that a new fit is computed in the
+    // coordinates its curve is seen in. Nothing changes without a curve with its axes.
+    void TakeCurveScales();
 
     int32_t CurveID = -1;
     // Taken from the axes each time the fit is computed; not stored.

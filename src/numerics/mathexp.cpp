@@ -289,6 +289,14 @@ void SlotName(const QString &name, char out[6])
 
 } // namespace
 
+int TFormulaEvaluator::LastErrorPos() const
+{
+    if (FErrorPos < 0)
+        return -1;
+    // A fault at the end of the prepared text (an open parenthesis) lies at the end of the formula.
+    return FErrorPos < int(FSource.size()) ? FSource[size_t(FErrorPos)] : FSourceSize;
+}
+
 bool TFormulaEvaluator::Fail(TFormulaError code, int pos)
 {
     FError = code;
@@ -298,10 +306,17 @@ bool TFormulaEvaluator::Fail(TFormulaError code, int pos)
 
 bool TFormulaEvaluator::Prepare(const QByteArray &formula)
 {
-    if (formula.size() > MaxFormulaLength)
-        return Fail(feTooLong);
+    if (formula.size() > MaxFormulaLength) {
+        // The first character beyond the limit is the fault.
+        FSource.clear();
+        FSourceSize = MaxFormulaLength;
+        return Fail(feTooLong, 0);
+    }
     FText.clear();
-    for (char c : formula) {
+    FSource.clear();
+    FSourceSize = int(formula.size());
+    for (int at = 0; at < int(formula.size()); ++at) {
+        char c = formula[at];
         switch (c) {
         case '[':
         case '{':
@@ -318,6 +333,7 @@ bool TFormulaEvaluator::Prepare(const QByteArray &formula)
             c = UpperCase(c);
         }
         FText.push_back(c);
+        FSource.push_back(at);
     }
     if (FText.empty())
         return Fail(feEmpty);
@@ -336,8 +352,20 @@ bool TFormulaEvaluator::CheckParentheses()
         opens += c == '(';
         closes += c == ')';
     }
-    if (opens != closes)
-        return Fail(feParenCount);
+    if (opens != closes) {
+        // Point at the ")" that closes nothing, or else at the first "(" left open.
+        std::vector<int> open;
+        for (int i = 0; i < n; ++i) {
+            if (s[i] == '(') {
+                open.push_back(i);
+            } else if (s[i] == ')') {
+                if (open.empty())
+                    return Fail(feParenCount, i);
+                open.pop_back();
+            }
+        }
+        return Fail(feParenCount, open.empty() ? n : open.front());
+    }
 
     int depth = 0;
     bool equalsUsed = false;
@@ -381,12 +409,22 @@ bool TFormulaEvaluator::CheckOperators()
         return Fail(feOperator, n - 1);
     for (int i = 0; i + 1 < n; ++i) {
         if (IsOperator(s[i]) && IsOperator(s[i + 1])) {
-            // "**" is a power, unless a third operator follows.
-            if (s[i] == '*' && s[i + 1] == '*' && !(i + 2 < n && IsOperator(s[i + 2]))) {
+            // "**" is a power; a power may be followed by one sign (x^-2, x**-2).
+            const bool starStar = s[i] == '*' && s[i + 1] == '*';
+            const int sign = s[i] == '^' ? i + 1 : (starStar ? i + 2 : -1);
+            if (starStar && !(sign < n && IsOperator(s[sign]))) {
                 ++i;
                 continue;
             }
-            return Fail(feOperator, i);
+            if (sign < 0 || sign >= n || (s[sign] != '+' && s[sign] != '-'))
+                return Fail(feOperator, starStar ? i + 2 : i + 1);
+            // The formula does not end with an operator, so an operand or "(" may follow.
+            if (IsOperator(s[sign + 1]))
+                return Fail(feOperator, sign + 1);
+            if (s[sign + 1] == ')')
+                return Fail(feOperatorParen, sign);
+            i = sign;
+            continue;
         }
         if (s[i] == '(' && IsOperator(s[i + 1]) && s[i + 1] != '+' && s[i + 1] != '-')
             return Fail(feOperator, i + 1);
@@ -414,9 +452,21 @@ bool TFormulaEvaluator::Tokenize()
     const std::vector<char> &s = FText;
     const int n = int(s.size());
     FTokens.clear();
+    bool negate = false; // a sign after a power, for the operand that follows
+    auto push = [&](TToken t) {
+        t.Negate = negate;
+        negate = false;
+        FTokens.push_back(t);
+    };
     int i = 0;
     while (i < n) {
         const char c = s[i];
+        if ((c == '+' || c == '-') && !FTokens.empty() && FTokens.back().Kind == tkOperator &&
+            FTokens.back().Operator == '^') {
+            negate = c == '-';
+            ++i;
+            continue;
+        }
         if (IsOperator(c)) {
             if (c == '*' && i + 1 < n && s[i + 1] == '*') {
                 FTokens.push_back({tkOperator, '^', 0, i, 0});
@@ -428,7 +478,7 @@ bool TFormulaEvaluator::Tokenize()
             continue;
         }
         if (c == '(' || c == ')') {
-            FTokens.push_back({c == '(' ? tkOpen : tkClose, 0, 0, i, 0});
+            push({c == '(' ? tkOpen : tkClose, 0, 0, i, 0});
             ++i;
             continue;
         }
@@ -446,17 +496,17 @@ bool TFormulaEvaluator::Tokenize()
             const TFunction f = ExactFunction(s.data() + start, length);
             if (f == fnNone)
                 return Fail(feUnknownOperand, start);
-            FTokens.push_back({tkFunction, 0, f, start, 0});
+            push({tkFunction, 0, f, start, 0});
         } else if (IsLetter(c)) {
             const TSlot *slot = FindName(s.data() + start, length);
             if (!slot)
                 return Fail(feUnknownOperand, start);
-            FTokens.push_back({tkValue, 0, 0, start, slot->Value});
+            push({tkValue, 0, 0, start, slot->Value});
         } else {
             double v = 0;
             if (!ReadNumber(s.data() + start, length, v))
                 return Fail(feUnknownOperand, start);
-            FTokens.push_back({tkValue, 0, 0, start, v});
+            push({tkValue, 0, 0, start, v});
         }
     }
     return true;
@@ -677,20 +727,24 @@ bool TFormulaEvaluator::Run(double &result)
     FValues.clear();
     FOperators.clear();
     FFrames.clear();
-    FFrames.push_back({fnNone, 0, 0, false, 0});
+    FFrames.push_back({fnNone, 0, 0, false, 0, false});
     int alive = 0; // values of closed groups still in the text
     int pendingFunction = fnNone;
+    bool pendingNegate = false;
     for (const TToken &t : FTokens) {
         switch (t.Kind) {
         case tkFunction:
             pendingFunction = t.Function;
+            pendingNegate = t.Negate;
             break;
         case tkOpen:
-            FFrames.push_back({pendingFunction, FValues.size(), FOperators.size(), false, 0});
+            FFrames.push_back(
+                {pendingFunction, FValues.size(), FOperators.size(), false, 0, pendingNegate || t.Negate});
             pendingFunction = fnNone;
+            pendingNegate = false;
             break;
         case tkValue:
-            FValues.push_back(t.Value);
+            FValues.push_back(t.Negate ? -t.Value : t.Value);
             break;
         case tkOperator: {
             TFrame &frame = FFrames.back();
@@ -717,6 +771,8 @@ bool TFormulaEvaluator::Run(double &result)
                 if (e != feNone)
                     return Fail(e, t.Pos);
             }
+            if (frame.NegateResult)
+                v = -v;
             FValues.resize(frame.FirstValue);
             FOperators.resize(frame.FirstOperator);
             FFrames.pop_back();

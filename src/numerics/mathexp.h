@@ -4,7 +4,8 @@
 // COTH ASINH ACOSH ATANH ACOTH SWON SWOFF.
 //
 // Stored formulas depend on the evaluator's rules, which differ from school arithmetic in places:
-// a sign stands only at the start or right after "(" (2*-3 is an error, 2*(-3) is not); operators
+// a sign stands only at the start, right after "(" or right after a power (2*-3 is an error, 2*(-3)
+// and x^-2 are not; the sign after a power belongs to the one operand that follows it); operators
 // are reduced by the priority table "^/*-+" left to right within one priority, so 2^3^2 = 64,
 // 8*2/4 = 8*(2/4) and -2^2 = -4; names are matched by their first six characters; and an exponent
 // within 1E-7 of an integer is used as that integer.
@@ -60,8 +61,8 @@ public:
                   double &y);
 
     TFormulaError LastError() const { return FError; }
-    // Position (0-based, in the prepared text without blanks) of the offending text, -1 if none.
-    int LastErrorPos() const { return FErrorPos; }
+    // Position (0-based, in the formula as given, blanks counted) of the offending text, -1 if none.
+    int LastErrorPos() const;
 
 private:
     enum TTokenKind : uint8_t { tkValue, tkOperator, tkOpen, tkClose, tkFunction };
@@ -72,6 +73,7 @@ private:
         int Function;
         int Pos;
         double Value;
+        bool Negate = false; // a sign after a power: x^-2
     };
     // One open parenthesis (or the whole text) while the tokens are reduced.
     struct TFrame
@@ -79,7 +81,8 @@ private:
         int Function;
         size_t FirstValue, FirstOperator;
         bool Negative;
-        int Placeholders; // values of closed groups inside this one
+        int Placeholders;  // values of closed groups inside this one
+        bool NegateResult; // the group follows a sign after a power: x^-(1+1)
     };
     struct TSlot
     {
@@ -98,6 +101,8 @@ private:
     const TSlot *FindName(const char *text, int length) const;
 
     std::vector<char> FText;
+    std::vector<int> FSource; // position in the given formula of each character of FText
+    int FSourceSize = 0;
     std::vector<TToken> FTokens;
     std::vector<double> FValues;
     std::vector<char> FOperators;

@@ -108,28 +108,6 @@ void SetHitPoints(THitData &AHit, const std::vector<TFPoint> &APoints, TFPoint A
 
 // ---------------------------------------------------------------------------------------------
 
-// A line through the points with the item's width and style. A solid line is one polyline, so that
-// thinning collects many short steps into one drawn segment and dense data goes through the column
-// reduction; dashed and dotted lines keep one dash pattern per segment (computed curves are sampled so
-// that one segment holds one period). Non-finite points leave gaps.
-static void PlotStyledPolyline(TSheetPlot &APlot, const std::vector<TFPoint> &APoints, double ALnWidth,
-                               TLineStyle AStyle)
-{
-    switch (AStyle) {
-    case lsNone:
-        return;
-    case lsSolid:
-        APlot.SetLineWidth(ALnWidth);
-        APlot.PlotPolyline(APoints);
-        return;
-    case lsDashed:
-    case lsDotted:
-        for (size_t i = 1; i < APoints.size(); ++i)
-            APlot.PlotLine(APoints[i - 1], APoints[i], ALnWidth, AStyle);
-        return;
-    }
-}
-
 void TSheetPlot::PlotItem(TChartItem *AItem)
 {
     if (!AItem)
@@ -265,7 +243,7 @@ void TSheetPlot::PlotCurve(TCurveItem *AItem)
             }
         } else if (P.JoinMode == jmLine) {
             FRecord = cache ? &cache->Join : nullptr;
-            PlotStyledPolyline(*this, points, P.LWidth, P.LStyle);
+            PlotStyledPolyline(points, P.LWidth, P.LStyle);
             FRecord = nullptr;
             if (cache) {
                 cache->JoinStyle = FPlotCanvas->Pen.Style;
@@ -273,7 +251,7 @@ void TSheetPlot::PlotCurve(TCurveItem *AItem)
             }
         } else {
             ScaleSamples(AItem->SplineData.Data, axes, spline);
-            PlotStyledPolyline(*this, spline, P.LWidth, P.LStyle);
+            PlotStyledPolyline(spline, P.LWidth, P.LStyle);
         }
     }
 
@@ -385,7 +363,7 @@ void TSheetPlot::PlotFit(TFitItem *AItem)
     std::vector<TFPoint> points;
     ScaleSamples(AItem->FitData.Data, axes, points);
     SetLineColor(P.LColor);
-    PlotStyledPolyline(*this, points, P.LWidth, P.LStyle);
+    PlotStyledPolyline(points, P.LWidth, P.LStyle);
     TBounds bounds;
     for (const TFPoint &p : points)
         bounds.Add(p);
@@ -414,7 +392,7 @@ void TSheetPlot::PlotFunction(TFunctionItem *AItem)
     constexpr double gap = std::numeric_limits<double>::quiet_NaN();
     for (const TFuncSet &s : AItem->FuncData.Data)
         points.push_back(s.Valid ? axes.Scale(s.x, s.y) : TFPoint{gap, gap});
-    PlotStyledPolyline(*this, points, P.LWidth, P.LStyle);
+    PlotStyledPolyline(points, P.LWidth, P.LStyle);
     TBounds bounds;
     for (const TFPoint &p : points)
         bounds.Add(p);

@@ -200,12 +200,17 @@ TItemAction TSheetToWindow::GetItemFromPos(TFPoint APos, TChartItemIndex &AItemI
     if (!FSheet)
         return iaNone;
     const TFPoint p{APos.X - PlotField.Left, APos.Y - PlotField.Bottom};
-    for (int c = 0; c < FSheet->ChartCount(); ++c) {
+    // Charts are drawn in list order, each with its items, and items are not clipped to their chart:
+    // the topmost object is looked for first, from the last chart down. A chart with a background
+    // hides what lies below it; the empty space of a transparent chart is taken only when nothing
+    // below shows an item there.
+    TChartItemIndex space{-1, -1};
+    for (int c = FSheet->ChartCount() - 1; c >= 0; --c) {
         const TChart *chart = FSheet->GetChart(c);
-        if (!chart->Visible() || chart->Deleted() || !chart->IsInChart(p))
+        if (!chart->Visible() || chart->Deleted())
             continue;
-        AItemIndex.ChartNr = c;
         TItemAction result = iaNone;
+        int found = -1;
         // Topmost first: an item drawn later must offer a stronger action to lose its place.
         for (int i = chart->ItemCount() - 1; i >= 0; --i) {
             const TChartItem *item = chart->GetChartItem(i);
@@ -213,12 +218,24 @@ TItemAction TSheetToWindow::GetItemFromPos(TFPoint APos, TChartItemIndex &AItemI
                 continue;
             const TItemAction a = item->HitsItem(p, HitDelta);
             if (a > result) {
-                AItemIndex.ItemNr = i;
+                found = i;
                 result = a;
             }
         }
-        return result;
+        if (found >= 0) {
+            AItemIndex = {c, found};
+            return result;
+        }
+        if (!chart->IsInChart(p))
+            continue;
+        if (chart->ChartColor() >= 0) {
+            AItemIndex = {c, -1};
+            return iaNone;
+        }
+        if (space.ChartNr < 0)
+            space = {c, -1};
     }
+    AItemIndex = space;
     return iaNone;
 }
 

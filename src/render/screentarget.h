@@ -43,9 +43,10 @@ public:
     // Marks an item (or, with ItemNdx not an item, the chart's field) with an inverting dashed frame;
     // drawing it again takes it away.
     void PlotOutline(int ChartNdx, int ItemNdx);
-    // The item under an absolute sheet position: the first visible chart that holds it, and there the
-    // item offering the strongest action, the topmost among equals. ItemNr -1 is the chart itself,
-    // ChartNr -1 no chart.
+    // The object under an absolute sheet position, topmost first: the last visible chart with an
+    // item there (of its items the one offering the strongest action, the topmost among equals), or
+    // else the topmost chart that holds the position (one with a background hides items below it).
+    // ItemNr -1 is the chart itself, ChartNr -1 no chart.
     TItemAction GetItemFromPos(TFPoint APos, TChartItemIndex &AItemIndex) const;
     // Applies a mouse move from Pos1 to Pos2 (sheet units) as ItemAction says.
     void MoveItem(TFPoint Pos1, TFPoint Pos2, TChartItemIndex AItemIndex, TItemAction ItemAction);

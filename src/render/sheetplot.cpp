@@ -447,7 +447,7 @@ void TSheetPlot::PlotLineTo(double x, double y, TPenStat APenStat)
         FLastY = y;
         return;
     }
-    if (FClip && std::fabs(x - FLastX) < FMinDist && std::fabs(y - FLastY) < FMinDist)
+    if (FClip && !FKeepPoint && std::fabs(x - FLastX) < FMinDist && std::fabs(y - FLastY) < FMinDist)
         return; // thinned: the last point stays where it was
     const TFRect safe = FRect(-SafeLimit, -SafeLimit, SafeLimit, SafeLimit);
     const TFRect &w = FClip ? FClipWin : safe;
@@ -474,9 +474,12 @@ void TSheetPlot::PlotPolyline(std::span<const TFPoint> points)
     FRun.Active = true;
     bool first = true;
     for (const TFPoint &p : points) {
+        // The line ends where its last point is, however close the point before it lies.
+        FKeepPoint = &p == &points.back();
         PlotLineTo(p.X, p.Y, first ? psMove : psDraw);
         first = false;
     }
+    FKeepPoint = false;
     FlushColumnRun();
     FRun.Active = false;
 }
@@ -531,6 +534,98 @@ void TSheetPlot::PlotLine(double x1, double y1, double x2, double y2, double LnW
     for (double i = iFirst; i <= iLast; ++i) {
         const double a = i / periods, b = (i + f) / periods;
         PlotLine(x1 + a * (x2 - x1), y1 + a * (y2 - y1), x1 + b * (x2 - x1), y1 + b * (y2 - y1));
+    }
+}
+
+void TSheetPlot::PlotStyledPolyline(std::span<const TFPoint> points, double LnWidth, TLineStyle Style)
+{
+    switch (Style) {
+    case lsNone:
+        return;
+    case lsSolid:
+        SetLineWidth(LnWidth);
+        PlotPolyline(points);
+        return;
+    case lsDashed:
+    case lsDotted:
+        break;
+    }
+    if (!(LnWidth > 0) || !std::isfinite(LnWidth))
+        return;
+    SetPenWidth(std::max(1, DevLength(LnWidth)));
+    const double period = (Style == lsDashed ? 10 : 3) * LnWidth;
+    const double fraction = Style == lsDashed ? 0.5 : 0.3;
+    const size_t n = points.size();
+    size_t i = 0;
+    while (i < n) {
+        while (i < n && !Finite(points[i].X, points[i].Y))
+            ++i;
+        size_t j = i;
+        while (j < n && Finite(points[j].X, points[j].Y))
+            ++j;
+        if (j - i >= 2)
+            PlotDashedRun(points.subspan(i, j - i), period, fraction);
+        i = j;
+    }
+}
+
+void TSheetPlot::PlotDashedRun(std::span<const TFPoint> points, double Period, double Fraction)
+{
+    double length = 0;
+    for (size_t i = 1; i < points.size(); ++i)
+        length += std::hypot(points[i].X - points[i - 1].X, points[i].Y - points[i - 1].Y);
+    if (!(length > 0))
+        return;
+    if (!std::isfinite(length)) {
+        PlotPolyline(points); // far beyond any paper: only its visible part is drawn
+        return;
+    }
+    // Whole periods and one more dash fill the path exactly; a path shorter than a dash is one dash.
+    const double periods = std::max(0.0, std::nearbyint((length - Fraction * Period) / Period));
+    const double period = length / (periods + Fraction);
+    const double dash = Fraction * period;
+    const TFRect &w = FClip ? FClipWin : FVisibleWin;
+    // Dash k covers [k period, k period + dash] of the path's length. A dash that reaches the end of
+    // a segment goes on through the corner as one pen path.
+    double s = 0, open = -1;
+    for (size_t m = 1; m < points.size(); ++m) {
+        const TFPoint a = points[m - 1], b = points[m];
+        const double l = std::hypot(b.X - a.X, b.Y - a.Y);
+        if (!(l > 0))
+            continue;
+        double t0, t1;
+        TCut c0, c1;
+        double next = -1;
+        // Only the dashes of the visible part are walked, so a path reaching far beyond the paper
+        // costs no more than what can be seen.
+        if (ClipSegment(a.X, a.Y, b.X, b.Y, w, t0, t1, c0, c1)) {
+            const double kFirst = std::floor((s + t0 * l) / period);
+            const double kLast = std::floor((s + t1 * l) / period);
+            if (kLast - kFirst > MaxDashes) {
+                PlotLine(a.X, a.Y, b.X, b.Y);
+            } else {
+                auto at = [&](double u) {
+                    const double t = (u - s) / l;
+                    return TFPoint{a.X + t * (b.X - a.X), a.Y + t * (b.Y - a.Y)};
+                };
+                for (double k = kFirst; k <= kLast; ++k) {
+                    const double d0 = std::max(k * period, s), d1 = std::min(k * period + dash, s + l);
+                    if (d1 < d0)
+                        continue;
+                    if (!(k == open && d0 == s))
+                        PlotLineTo(at(d0), psMove);
+                    // The end of a dash is never thinned away: every dash keeps its whole length.
+                    const bool corner = d1 == s + l;
+                    FKeepPoint = !corner || m + 1 == points.size();
+                    PlotLineTo(corner ? b : at(d1), psDraw);
+                    FKeepPoint = false;
+                    if (corner)
+                        next = k;
+                }
+            }
+        }
+        open = next;
+        s += l;
     }
 }
 

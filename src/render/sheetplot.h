@@ -120,6 +120,11 @@ public:
     // the first, lowest, highest and last of each run, which leaves the picture as it is and keeps a
     // million-point curve cheap. Non-finite points leave a gap.
     void PlotPolyline(std::span<const TFPoint> points);
+    // A polyline in a line style. Dashed and dotted lines walk one pattern along the whole path, its
+    // period stretched a little so that the path starts and ends with ink: the dashes cover the path
+    // a solid line covers, however short its segments are. Non-finite points leave a gap, after
+    // which the pattern starts anew.
+    void PlotStyledPolyline(std::span<const TFPoint> points, double LnWidth, TLineStyle Style);
     void PlotLine(double x1, double y1, double x2, double y2);
     void PlotLine(TFPoint Pt1, TFPoint Pt2) { PlotLine(Pt1.X, Pt1.Y, Pt2.X, Pt2.Y); }
     void PlotLine(double x1, double y1, double x2, double y2, double LnWidth);
@@ -283,6 +288,8 @@ protected:
     TPenMode FLineMode = pmCopy;
     // A non-finite point broke the line: the next point starts a new one.
     bool FLineBroken = false;
+    // The next point of PlotLineTo is drawn even when it lies within the thinning distance.
+    bool FKeepPoint = false;
 
 private:
     // The device sizes of a mark, shared by all marks of one kind and size.
@@ -294,6 +301,9 @@ private:
     };
     TMarkSize MarkSize(double MarkSz, double LnWidth) const;
     void DrawMark(TPoint P, TSymbolType Mark, const TMarkSize &S, TColor AColor, TColor Ground);
+    // One unbroken run of finite points of PlotStyledPolyline, with the pattern's period and its drawn
+    // fraction.
+    void PlotDashedRun(std::span<const TFPoint> points, double Period, double Fraction);
 
     // Column reduction state (see PlotPolyline).
     struct TColumnRun

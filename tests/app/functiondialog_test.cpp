@@ -59,14 +59,18 @@ protected:
         SetModalHook([&](QDialog &) { AUser(d); });
         return d.Execute(AFunction);
     }
-    // Types AFormula and presses OK; true when the dialog closed.
-    bool TryFormula(const QString &AFormula)
+    // Types AFormula and presses OK; true when the dialog closed. ASelected receives the text the
+    // formula field selected after a refusal.
+    bool TryFormula(const QString &AFormula, QString *ASelected = nullptr)
     {
         bool closed = false;
         Run(*F, [&](TFunctionDialog &d) {
             d.FormulaEdit()->setText(AFormula);
+            d.FormulaEdit()->setCursorPosition(0);
             d.OkButton()->click();
             closed = !d.isVisible();
+            if (ASelected)
+                *ASelected = d.FormulaEdit()->selectedText();
             if (!closed)
                 d.CancelButton()->click();
         });
@@ -107,20 +111,40 @@ TEST_F(FunctionDialog, CancelAndUntouchedOkChangeNothing)
 
 TEST_F(FunctionDialog, FormulaCheckRefusesOnlyFaultsOfTheText)
 {
+    // A refusal names the character of the fault (1-based) and selects it in the field.
     struct Case
     {
         const char *formula;
         bool accepted;
+        int at = 0;
+        const char *selected = "";
     } cases[] = {
-        {"LN(X-1)", true}, {"1/(X-1)", true}, {"SQRT(X-5)", true}, {"ACOSH(X-2)", true},
-        {"", true},        {"a*x+b", true},   {"x^", false},       {"2(X+1)", false},
-        {"q*x", false},    {"sin x", false},  {"x+\u00e9", false}, {"   ", false},
+        {"LN(X-1)", true},
+        {"1/(X-1)", true},
+        {"SQRT(X-5)", true},
+        {"ACOSH(X-2)", true},
+        {"", true},
+        {"a*x+b", true},
+        {"50 * x^-2", true},
+        {"x^", false, 2, "^"},
+        {"2(X+1)", false, 2, "("},
+        {"q*x", false, 1, "q"},
+        {"sin x", false, 1, "s"},
+        {"x + \u00e9", false, 5, "\u00e9"},
+        {"a*x^-2 + y", false, 10, "y"},
+        {"(x+1", false, 1, "("},
+        {"   ", false}, // nothing to point at
     };
     for (const Case &c : cases) {
         Boxes.clear();
-        EXPECT_EQ(TryFormula(QString::fromUtf8(c.formula)), c.accepted) << c.formula;
-        EXPECT_EQ(Boxes, c.accepted ? QStringList() : QStringList{QStringLiteral("Syntax error in formula!")})
-            << c.formula;
+        QString selected;
+        EXPECT_EQ(TryFormula(QString::fromUtf8(c.formula), &selected), c.accepted) << c.formula;
+        const QString message = c.at > 0
+                                    ? QStringLiteral("Syntax error in formula at character %1!").arg(c.at)
+                                    : QStringLiteral("Syntax error in formula!");
+        EXPECT_EQ(Boxes, c.accepted ? QStringList() : QStringList{message}) << c.formula;
+        if (!c.accepted)
+            EXPECT_EQ(selected, QString::fromUtf8(c.selected)) << c.formula;
     }
     // The formula is stored as typed; one undefined at some X is drawn where it is defined.
     ASSERT_TRUE(TryFormula(QStringLiteral("LN(X-1)")));
@@ -279,8 +303,9 @@ TEST_F(FunctionDialog, GermanEntriesAndTheSmallScreen)
         EXPECT_LE(s.height(), 768 - 40);
         d.FormulaEdit()->setText(QStringLiteral("x^"));
         d.OkButton()->click();
+        Shoot(d, QStringLiteral("function-error-de"));
         ASSERT_EQ(Boxes.size(), 1);
-        EXPECT_NE(Boxes[0], QStringLiteral("Syntax error in formula!")) << "translated";
+        EXPECT_EQ(Boxes[0], QStringLiteral("Syntaxfehler in der Formel bei Zeichen 2!"));
         EXPECT_TRUE(d.isVisible());
         d.FormulaEdit()->setText(QStringLiteral("2,5*x"));
         d.ConstantEdit(1)->setText(QStringLiteral("1,25"));

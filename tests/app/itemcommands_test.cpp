@@ -5,6 +5,7 @@
 #include "app/controls/dialogbase.h"
 #include "app/controls/filedialog.h"
 #include "app/dialogs/curvedialog.h"
+#include "app/dialogs/fitdialog.h"
 #include "app/dialogs/imagedialog.h"
 
 #include <QClipboard>
@@ -12,6 +13,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QRadioButton>
 #include <QToolBar>
 
 #include <set>
@@ -200,6 +202,53 @@ TEST_F(ItemCommands, BestFitNeedsAChartWithADataCurve)
     EXPECT_TRUE(Dialogs.isEmpty());
     EXPECT_EQ(QString::fromUtf8(Saved()), QString::fromUtf8(before));
     EXPECT_EQ(Win->Marks, 0);
+}
+
+TEST_F(ItemCommands, ANewFitStartsWithTheScalingOfItsCurvesAxes)
+{
+    LoadSample();
+    TChart *ch = Chart(0);
+    auto *curve = dynamic_cast<TCurveItem *>(ch->GetItemFromID(ch->GetFirstItemID(itCurve)));
+    ASSERT_TRUE(curve);
+    auto *x = dynamic_cast<TAxisItem *>(ch->GetItemFromID(curve->XAxID));
+    auto *y = dynamic_cast<TAxisItem *>(ch->GetItemFromID(curve->YAxID));
+    ASSERT_TRUE(x && y);
+    const struct
+    {
+        TScaleType x, y, fitX, fitY;
+    } cases[] = {
+        {stInv, stLog, stInv, stLog}, // an Arrhenius plot
+        {stLog, stLog, stLog, stLog},
+        {stTime, stInv, stLin, stInv}, // a date axis counts as linear
+        {stLin, stLin, stLin, stLin},
+    };
+    for (const auto &c : cases) {
+        x->ScaleType = c.x;
+        y->ScaleType = c.y;
+        x->MinVal = y->MinVal = 1;
+        x->MaxVal = y->MaxVal = 100;
+        int shownX = -1, shownY = -1;
+        Answer = [&](QDialog &d) {
+            auto &f = static_cast<TFitDialog &>(d);
+            for (int i = 0; i < 3; ++i) {
+                if (f.XScaleButton(i)->isChecked())
+                    shownX = i;
+                if (f.YScaleButton(i)->isChecked())
+                    shownY = i;
+            }
+            PressOk(d);
+        };
+        const int count = ch->ItemCount();
+        Trigger("Best-&fit curve ..");
+        ASSERT_EQ(ch->ItemCount(), count + 1);
+        auto *fit = dynamic_cast<TFitItem *>(ch->GetChartItem(count));
+        ASSERT_TRUE(fit);
+        EXPECT_EQ(shownX, c.fitX);
+        EXPECT_EQ(shownY, c.fitY);
+        EXPECT_EQ(fit->Properties.XScale, c.fitX);
+        EXPECT_EQ(fit->Properties.YScale, c.fitY);
+        ch->DeleteItem(count);
+    }
 }
 
 TEST_F(ItemCommands, AFunctionAsksForItsXAxisFirst)

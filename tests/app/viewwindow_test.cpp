@@ -344,6 +344,27 @@ TEST_F(ViewWindow, RightButtonEditsWithoutMoving)
     EXPECT_EQ(Host.Updates.size(), 1u);
 }
 
+TEST_F(ViewWindow, RightButtonOnATextOverAnotherChartEditsTheText)
+{
+    // A small chart on top whose caption was moved out over the big chart's empty space.
+    TChart *inset = S.AddChart(FloatArea(10, 10, 5, 5));
+    inset->FInnerArea = FloatArea(10, 10, 5, 5);
+    TTextItem *caption = inset->AddText(ttText);
+    caption->Text = QStringLiteral("Inset caption");
+    caption->FPosition = {-8, 2}; // relative to the inset's plotting field
+    Paint();
+    ASSERT_FALSE(inset->IsInChart(Center(caption->OutLine())));
+    ASSERT_TRUE(Chart->IsInChart(Center(caption->OutLine())));
+    const QPoint p = At(Center(caption->OutLine()));
+    Hover(p);
+    Press(p, Qt::RightButton);
+    Release(p, Qt::RightButton);
+    EXPECT_EQ(Host.ChartEdits, 0);
+    EXPECT_EQ(Host.Edited, std::vector<int>{0});
+    ASSERT_FALSE(Host.Selected.empty());
+    EXPECT_EQ(Host.Selected.back(), (TChartItemIndex{1, 0}));
+}
+
 TEST_F(ViewWindow, DoubleClickEditsAsTheRightButtonDoes)
 {
     const QPoint p = At(Center(Text->OutLine()));

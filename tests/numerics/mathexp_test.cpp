@@ -56,6 +56,17 @@ TEST(Formula, Values)
         {"2**3", 0, 8},
         {"2*(-3)", 0, -6},
         {"2^(-1)", 0, 0.5},
+        // A sign after a power belongs to the one operand that follows it
+        {"50*x^-2", 10, 0.5},
+        {"2**-1", 0, 0.5},
+        {"2^+3", 0, 8},
+        {"-2^-2", 0, -0.25},
+        {"x^-2^2", 2, 1.0 / 16}, // as x^(-2)^2
+        {"2^-x*3", 1, 1.5},
+        {"2^-(1+1)", 0, 0.25},
+        {"4^-SQRT(4)", 0, 1.0 / 16},
+        {"10^-1.5E-1", 0, std::pow(10, -0.15)},
+        {"x^-E", 1, 1},
         {"8*2/4", 0, 4},
         {"2-3-4", 0, -5},
         {"-2+3", 0, 1},
@@ -161,8 +172,13 @@ TEST(Formula, Failures)
         {" \t ", feEmpty},
         {"2***3", feOperator},
         {"2*-3", feOperator},
-        {"2^-1", feOperator},
-        {"2**-1", feOperator},
+        {"2/-1", feOperator},
+        {"2^--1", feOperator},
+        {"2^-*1", feOperator},
+        {"2^*1", feOperator},
+        {"2**+-1", feOperator},
+        {"(2^-)", feOperatorParen},
+        {"2^-", feOperator},
         {"*2", feOperator},
         {"^2", feOperator},
         {"2+", feOperator},
@@ -311,4 +327,28 @@ TEST(Formula, EvaluatorObjectsAreIndependent)
     EXPECT_EQ(a.LastErrorPos(), 2);
     ASSERT_TRUE(a.Evaluate("C*X", 3, auRadiant, {{"c", 3}}, ya));
     EXPECT_EQ(ya, 9);
+}
+
+TEST(Formula, ErrorPositions)
+{
+    // Positions in the formula as typed, blanks counted, so that the field can show them.
+    const struct
+    {
+        const char *formula;
+        int pos;
+    } cases[] = {
+        {"2 + Y", 4}, {"x^2 +* 3", 5}, {"2*-3", 2}, {"a*x^-2", 0},   {"(x+1", 0},
+        {"((x)", 0},  {"x+1)", 3},     {" 2#3", 2}, {"1 + 2(x)", 5}, {"2 ^ - - 1", 6},
+        {"(x+ )", 2}, {"x+1.2.3", 2},  {"  ", -1},  {"", -1},        {"x^-2", -1},
+    };
+    for (const auto &c : cases) {
+        TFormulaEvaluator e;
+        double y = 0;
+        e.Evaluate(FormulaToSingleByte(c.formula, QChar('.')), 1, auRadiant, {}, y);
+        EXPECT_EQ(e.LastErrorPos(), c.pos) << c.formula;
+    }
+    TFormulaEvaluator e;
+    double y = 0;
+    ASSERT_FALSE(e.Evaluate(QByteArray(1024, '1'), 1, auRadiant, {}, y));
+    EXPECT_EQ(e.LastErrorPos(), 1023); // the first character beyond the limit
 }

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 
 namespace {
 
@@ -310,11 +311,13 @@ TEST_F(Items, BestFitsAndFunctionsFollowTheirData)
     EXPECT_NEAR(fit->OutLine().Left, 2, 1e-6);
     EXPECT_NEAR(fit->OutLine().Top, 4, 1e-6);
 
-    // Dashed: one dash pattern per segment between two valid samples.
+    // Dashed: the pattern (a period of 1 cm, half of it ink) is stretched to begin and end with
+    // ink: 2 cm hold two periods and a dash of 0.8 cm each.
     fit->FitData.Data = {{true, 0, 0}, {false, 1, 1}, {true, 2, 0}};
     fit->Properties.LStyle = lsDashed;
     fit->Properties.LWidth = 0.1;
-    EXPECT_EQ(PlotOne(fit), L({"M 300 300", "L 350 300", "M 400 300", "L 450 300"}));
+    EXPECT_EQ(PlotOne(fit),
+              L({"M 300 300", "L 340 300", "M 380 300", "L 420 300", "M 460 300", "L 500 300"}));
 
     // A fit of an item that is not a curve draws nothing; so does one not yet computed.
     fit->CurveID = Y->ItemID();
@@ -335,6 +338,89 @@ TEST_F(Items, BestFitsAndFunctionsFollowTheirData)
     EXPECT_NEAR(f->OutLine().Right, 9, 1e-9);
     EXPECT_NEAR(f->OutLine().Top, 5, 1e-9);
     EXPECT_TRUE(f->HitData.Available);
+}
+
+// The pattern runs on along the path, through corners and over segments much shorter than a dash,
+// and restarts after a gap; the dashes reach both ends of every piece.
+TEST_F(Items, DashesCoverThePathOfASolidLine)
+{
+    TFunctionItem *f = C->AddFunction();
+    f->XAxID = X->ItemID();
+    f->YAxID = Y->ItemID();
+    f->Properties.LWidth = 0.02; // dashes of 0.1 cm every 0.2 cm
+    f->FuncData.Computed = true;
+    // 401 samples 0.02 cm apart from 0 to 8 along y = 1, a gap at x = 4, and a corner at x = 6 where
+    // the line turns up to y = 3.
+    for (int i = 0; i <= 400; ++i) {
+        const double x = i * 0.02;
+        f->FuncData.Data.push_back({i != 200, x, x <= 6 ? 1 : 1 + (x - 6)});
+    }
+    struct TPiece
+    {
+        int x0, y0, x1, y1;
+    };
+    std::map<TLineStyle, int> moves;
+    auto pieces = [&](TLineStyle AStyle) {
+        f->Properties.LStyle = AStyle;
+        std::vector<TPiece> r;
+        const QStringList log = PlotOne(f);
+        moves[AStyle] = int(log.filter(QRegularExpression("^M ")).size());
+        for (int i = 0; i + 1 < log.size(); ++i) {
+            const QStringList a = log[i].split(' '), b = log[i + 1].split(' ');
+            if (b[0] == "L")
+                r.push_back({a[1].toInt(), a[2].toInt(), b[1].toInt(), b[2].toInt()});
+        }
+        return r;
+    };
+    const std::vector<TPiece> solid = pieces(lsSolid), dashed = pieces(lsDashed), dotted = pieces(lsDotted);
+    ASSERT_FALSE(solid.empty());
+    // 3.98 cm of path before the gap and 1.98 + 2√2 = 4.81 cm after it hold 19 and 24 periods of
+    // about 0.2 cm and one more dash each.
+    EXPECT_EQ(moves[lsDashed], 20 + 25);
+    EXPECT_GT(moves[lsDotted], moves[lsDashed]);
+    // Both pieces of the path start and end where the solid line does.
+    for (const std::vector<TPiece> *p : {&dashed, &dotted}) {
+        EXPECT_EQ(p->front().x0, 300);
+        EXPECT_EQ(p->back().x1, solid.back().x1);
+        EXPECT_EQ(p->back().y1, solid.back().y1);
+        EXPECT_EQ(p->back().y1, 300 + 300);
+        bool left = false, right = false;
+        for (const TPiece &q : *p) {
+            EXPECT_FALSE(q.x0 < 698 && q.x1 > 702) << "no dash crosses the gap";
+            left |= q.x1 == 698;  // the last sample before the gap
+            right |= q.x0 == 702; // the first one after it
+        }
+        EXPECT_TRUE(left && right);
+    }
+    // Half of each period is ink: L (n + 1) / 2 / (n + 1/2) for n periods on a length L.
+    double ink = 0;
+    for (const TPiece &q : dashed)
+        ink += std::hypot(q.x1 - q.x0, q.y1 - q.y0);
+    const double second = 198 + 200 * std::sqrt(2.0);
+    EXPECT_NEAR(ink, 398 * 20 / 2 / 19.5 + second * 25 / 2 / 24.5, 5);
+
+    // A power law on log-log axes: its samples, even in x, crowd together at the right end, where
+    // each segment is far shorter than a dash. The dashed line still reaches the axis end.
+    X->ScaleType = Y->ScaleType = stLog;
+    X->MinVal = 0.1;
+    X->MaxVal = 100;
+    Y->MinVal = 0.001;
+    Y->MaxVal = 10000;
+    f->Properties.Formula = QStringLiteral("50*x^-2");
+    f->Properties.LWidth = 0.03;
+    f->FuncData = TFuncData();
+    for (TLineStyle style : {lsSolid, lsDashed}) {
+        f->Properties.LStyle = style;
+        f->Reset();
+        Plot();
+        ASSERT_TRUE(f->FuncData.Computed) << style;
+        const QStringList log = PlotOne(f);
+        ASSERT_FALSE(log.isEmpty()) << style;
+        // x = 100 lies at the field's right edge, 1100; y = 0.005 at 300 + 1000 (log 0.005 + 3) / 7.
+        EXPECT_EQ(log.back(),
+                  QStringLiteral("L 1100 %1").arg(std::lround(300 + 1000 * (std::log10(0.005) + 3) / 7)))
+            << style;
+    }
 }
 
 TEST_F(Items, FailingComputationIsReportedAndTriedAgainAtTheNextPlot)

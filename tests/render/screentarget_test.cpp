@@ -166,12 +166,12 @@ TEST_F(Window, FindsTheItemWithTheStrongestActionTopmostFirst)
     EXPECT_EQ(at(8, 8, ix), iaMoveBox);
     EXPECT_EQ(ix.ItemNr, 2);
     t1->SetDeleted(true);
-    EXPECT_EQ(at(8, 8, ix), iaNone);
+    EXPECT_EQ(at(3, 8, ix), iaNone);
     EXPECT_EQ(ix, (TChartItemIndex{0, -1}));
 
-    // Overlapping charts: the earlier one in the list, although the later is drawn on top.
+    // Overlapping charts: the later one is drawn on top, so its empty space wins.
     EXPECT_EQ(at(7, 7, ix), iaNone);
-    EXPECT_EQ(ix.ChartNr, 0);
+    EXPECT_EQ(ix, (TChartItemIndex{1, -1}));
     EXPECT_EQ(at(12, 12, ix), iaNone);
     EXPECT_EQ(ix, (TChartItemIndex{1, -1}));
     c->SetVisible(false);
@@ -179,7 +179,27 @@ TEST_F(Window, FindsTheItemWithTheStrongestActionTopmostFirst)
     EXPECT_EQ(ix.ChartNr, 1);
     at(1, 1, ix);
     EXPECT_EQ(ix, (TChartItemIndex{-1, -1}));
+    c->SetVisible(true);
     (void)origin;
+
+    // A text lies over the other chart: the text is found, whichever chart holds it, unless a chart
+    // with a background is drawn over it.
+    TTextItem *above = over->AddText(ttText);
+    above->SetOutLine(FRect(2, 7, 4, 8)); // over chart 0's empty space, outside its own chart
+    TTextItem *below = c->AddText(ttText);
+    below->SetOutLine(FRect(6, 6.5, 7.5, 7.5)); // inside the overlap of the two charts
+    EXPECT_EQ(at(3, 7.5, ix), iaMoveBox);
+    EXPECT_EQ(ix, (TChartItemIndex{1, 0}));
+    EXPECT_EQ(at(7, 7, ix), iaMoveBox);
+    EXPECT_EQ(ix, (TChartItemIndex{0, 4}));
+    over->SetChartColor(clWhite);
+    EXPECT_EQ(at(7, 7, ix), iaNone);
+    EXPECT_EQ(ix, (TChartItemIndex{1, -1}));
+    EXPECT_EQ(at(3, 7.5, ix), iaMoveBox);
+    EXPECT_EQ(ix, (TChartItemIndex{1, 0}));
+    above->SetDeleted(true);
+    below->SetDeleted(true);
+    over->SetChartColor(clNone);
 
     // The tolerance is five pixels: it follows the zoom.
     c->SetVisible(true);

@@ -43,12 +43,6 @@ TCurveItem *CurveOf(TChart *AChart, int AID)
 }
 
 // A time scale counts as linear for a fit.
-int FitScaleOf(const TAxisItem *AAxis)
-{
-    return AAxis && (AAxis->ScaleType == stLog || AAxis->ScaleType == stInv) ? int(AAxis->ScaleType)
-                                                                             : int(stLin);
-}
-
 QGroupBox *ScaleGroup(const QString &ATitle, QWidget *AParent, QButtonGroup *AGroup,
                       QRadioButton *AButtons[3])
 {

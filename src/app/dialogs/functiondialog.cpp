@@ -29,6 +29,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -46,15 +47,21 @@ constexpr double checkX = 1;
 } // namespace
 
 bool FormulaTextIsValid(const QString &AFormula, QChar ADecimalSeparator, TAngularUnit AUnit,
-                        const TConstArr &AConstants)
+                        const TConstArr &AConstants, int *AErrorPos)
 {
+    if (AErrorPos)
+        *AErrorPos = -1;
     if (AFormula.isEmpty())
         return true;
     TFormulaEvaluator evaluator;
     double y = 0;
-    return evaluator.Evaluate(FormulaToSingleByte(AFormula, ADecimalSeparator), checkX, AUnit, AConstants,
-                              y) ||
-           !IsFormulaSyntaxError(evaluator.LastError());
+    // The single-byte text has one character per character of AFormula, so positions carry over.
+    if (evaluator.Evaluate(FormulaToSingleByte(AFormula, ADecimalSeparator), checkX, AUnit, AConstants, y) ||
+        !IsFormulaSyntaxError(evaluator.LastError()))
+        return true;
+    if (AErrorPos)
+        *AErrorPos = evaluator.LastErrorPos();
+    return false;
 }
 
 TFunctionDialog::TFunctionDialog(QWidget *AParent) : TDialog(AParent)
@@ -340,9 +347,20 @@ bool TFunctionDialog::CanClose()
     if (!ReadValueFields(true))
         return false;
     const TAngularUnit unit = TAngularUnit(cbAngle->currentIndex());
-    if (!FormulaTextIsValid(edFormula->text(), UserDecimalSeparator(), unit, EnteredConstants())) {
-        ErrorBox(_("Syntax error in formula!"), BottomLeftOf(edFormula));
+    int at = -1;
+    if (!FormulaTextIsValid(edFormula->text(), UserDecimalSeparator(), unit, EnteredConstants(), &at)) {
+        const int length = int(edFormula->text().size());
+        at = std::min(at, length);
+        ErrorBox(at < 0
+                     ? _("Syntax error in formula!")
+                     : SafeFormat(_("Syntax error in formula at character %1!"), {QString::number(at + 1)}),
+                 BottomLeftOf(edFormula));
         edFormula->setFocus();
+        // The field shows where: the faulty character selected, or the cursor at the end.
+        if (at >= 0 && at < length)
+            edFormula->setSelection(at, 1);
+        else if (at >= 0)
+            edFormula->setCursorPosition(length);
         return false;
     }
     return CheckAxisLists(cbXAxis, cbYAxis);

@@ -23,8 +23,10 @@ class TNumEdit;
 
 // Whether the formula as typed (with the user's decimal separator) can be read: true also when it
 // is undefined at some X. An empty text counts as readable, since an empty formula may be stored.
+// For an unreadable text AErrorPos receives the position of the fault in AFormula (0-based, -1 when
+// the fault has no place, as for a text of blanks).
 bool FormulaTextIsValid(const QString &AFormula, QChar ADecimalSeparator, TAngularUnit AUnit,
-                        const TConstArr &AConstants);
+                        const TConstArr &AConstants, int *AErrorPos = nullptr);
 
 class TFunctionDialog : public TDialog
 {
