@@ -608,6 +608,7 @@ private:
     size_t NextSlot = 0;
     TTimePlan Time;
     bool DateRow = false; // dates drawn in a second row beside the times
+    double LabelEdge = 0; // the outer edge of the drawn labels, from the axis line
     // The unit among the labels of logarithmic and inverse axes
     enum { lbNone, lbOne, lbUnit } LabelState = lbNone;
     bool HavePrev = false;
@@ -682,8 +683,12 @@ void TAxisPainter::Draw()
     P.SetTextFont(Pr.CapFont);
     const double w = P.PlainWidth(A.Caption, true);
     const QString caption = AxisCaption(A.Caption, A.AUnit, st.contains(asLabelUnit));
-    const double capDist =
-        Pr.CapDist + (DateRow && !Mirror && (!Vert || Rotated) ? 1.2 * Pr.LabFont.FontSize : 0);
+    double capDist = Pr.CapDist + (DateRow && !Mirror && (!Vert || Rotated) ? 1.2 * Pr.LabFont.FontSize : 0);
+    // The caption stays clear of the labels on its side: wide labels of a vertical axis ("10⁻³",
+    // "0.0025") reach past the usual distance. It keeps the gap that separates labels from each
+    // other; a caption set further out stays where it was set.
+    if (!Mirror && LabelEdge > 0)
+        capDist = std::max(capDist, LabelEdge + 0.25 * Pr.LabFont.FontSize);
     if (Vert) {
         P.SetTextOrientation(90);
         const double s = cf.Bottom + w / 2 + Pr.CapPos * 0.01 * ((cf.Top - cf.Bottom) - w);
@@ -832,6 +837,10 @@ void TAxisPainter::Label(TFPoint at, const QString &text)
         return;
     P.SetTextColor(Pr.LabFont.FontColor);
     P.PlotText(at, text, LabAlign);
+    // How far the label reaches out from the axis line: its width beside a vertical axis, the
+    // height PlotText aligns by otherwise.
+    const double off = std::fabs(Vert ? at.X - E : at.Y - E);
+    LabelEdge = std::max(LabelEdge, off + (Vert && !Rotated ? P.MarkupWidth(text) : 0.9 * P.TextHeight()));
 }
 
 // ---- Linear

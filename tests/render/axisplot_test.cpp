@@ -206,6 +206,59 @@ TEST_F(Axis, CaptionAtBothEnds)
     EXPECT_TRUE(Lines(CoarseW).empty());
 }
 
+// A vertical axis's caption keeps clear of its labels however wide they are, on both sides; set
+// further out, it stays at its distance from the axis line.
+TEST_F(Axis, CaptionClearOfWideLabels)
+{
+    TAxisItem *ax = Chart->AddAxis(atVert);
+    ax->Properties = Ax->Properties;
+    ax->Properties.Precision = 1;
+    ax->MinVal = 0;
+    ax->MaxVal = 100000;
+    ax->GridWidth = 20000;
+    ax->GridTicks = 2;
+    ax->Caption = "k / s^-1^";
+    // x of the caption and the reach of the labels from the axis line (device units).
+    const auto draw = [&](TAxPos pos, double capDist, double &reach) {
+        ax->AxPos = pos;
+        ax->Properties.CapDist = capDist;
+        P.NoClipWin();
+        ax->InitScale(P.ChartField);
+        P.Clear();
+        P.PlotAxis(ax);
+        P.SetTextFont(ax->Properties.LabFont);
+        double capX = 0;
+        reach = 0;
+        for (const QString &l : P.Log) {
+            if (!l.startsWith("T "))
+                continue;
+            const double x = l.section(u' ', 1, 1).toInt();
+            const QString text = l.section(u'\'', 1, -2);
+            if (text == "k / s")
+                capX = x;
+            else if (text != "-1")
+                reach = std::max(reach, pos == apBottomLeft ? 300 - x : x + P.MarkupWidth(text) * 100 - 1300);
+        }
+        return capX;
+    };
+    for (TAxPos pos : {apBottomLeft, apTopRight}) {
+        double reach = 0;
+        // Far out, the caption keeps its distance: a reference for where a distance puts it.
+        const double far = draw(pos, 3.0, reach);
+        const double near = draw(pos, 0.5, reach);
+        ASSERT_GT(reach, 80); // "100000" reaches past the usual distance
+        const double dist = 300 - std::fabs(far - near);
+        EXPECT_NEAR(dist, reach + 0.25 * 25, 1.5) << pos;
+        EXPECT_NEAR(std::fabs(draw(pos, 2.0, reach) - far), 100, 1) << pos;
+    }
+    // Horizontal labels of the usual size leave the caption where it always was.
+    Draw();
+    const QString withLabels = TextLine("Caption");
+    Ax->Properties.AxStyles.set(asNoText, true);
+    Draw();
+    EXPECT_EQ(withLabels, TextLine("Caption"));
+}
+
 TEST_F(Axis, LogarithmicDecadesOnTenCentimetres)
 {
     Ax->ScaleType = stLog;
