@@ -39,6 +39,28 @@ QString AxisCaption(const QString &Caption, const QString &AUnit, bool unitAmong
     return Caption + QStringLiteral(" / ") + AUnit;
 }
 
+QString ScaleLabelText(double Value, int Precision, TNotation Notation)
+{
+    const QString text = FormatAxisValue(Value, Precision, Notation);
+    const double a = std::fabs(Value);
+    if (Notation != noFixed || Precision == 1 || !text.contains(u'E') || !(a >= 1e-4 * (1 - 1e-12)) ||
+        !(a <= 1e6 * (1 + 1e-12)))
+        return text;
+    // The value as the label rounds it, so that the plain text shows the same digits.
+    const int digits = Precision == 0 ? 2 : std::clamp(Precision % 100, 2, 17);
+    const int decimals = Precision / 100;
+    const double r = FormatFloatSep(Value, ffExponent, digits, 1, u'.').toDouble();
+    if (std::fabs(r) >= 1) {
+        if (r != std::nearbyint(r))
+            return text;
+        return decimals > 0 ? FormatAxisValue(r, decimals * 100 + 17, noFixed)
+                            : FormatAxisValue(r, 1, noFixed);
+    }
+    // A fraction keeps its significant digits: 1.0E-4 with two digits is 0.00010.
+    const int lead = -int(std::floor(std::log10(std::fabs(r)) + 1e-9)); // zeros after the separator + 1
+    return FormatAxisValue(r, std::max(decimals, lead + digits - 1) * 100 + 17, noFixed);
+}
+
 QString WeekdayText(int dayOfWeek)
 {
     static const char *const names[7] = {"Mo", "Tu", "We", "Th", "Fr", "Sa", "Su"};
@@ -900,7 +922,7 @@ void TAxisPainter::SpacedLabel(double v, bool edge, double strength)
 {
     if (edge && Pr.AxStyles.contains(asNoEdgeText))
         return;
-    const QString text = FormatAxisValue(v, Pr.Precision, Pr.Notation);
+    const QString text = ScaleLabelText(v, Pr.Precision, Pr.Notation);
     const TFPoint at = LabelPoint(A.Scale(v));
     if (!Offer(at, text, Valued(strength)))
         return;

@@ -331,6 +331,38 @@ TEST_F(Axis, InverseRuns)
                                     "1.1", "1.0", "Caption"}));
 }
 
+// Round labels of logarithmic and inverse axes are written out from 1E-4 to 1E6 in fixed notation;
+// the other notations, and values beyond, keep their form.
+TEST(ScaleLabels, PlainWhereTheDigitsFit)
+{
+    struct
+    {
+        double Value;
+        int Precision;
+        TNotation Notation;
+        QString Text;
+    } cases[] = {
+        {100, 0, noFixed, "100"},
+        {150, 0, noFixed, "150"},
+        {5000, 0, noFixed, "5000"},
+        {1e6, 0, noFixed, "1000000"},
+        {0.5, 0, noFixed, "0.5"},
+        {1e-4, 0, noFixed, "0.0001"},
+        {1000, 3, noFixed, "1000"},
+        {1e-4, 2, noFixed, "0.00010"},
+        {1000, 102, noFixed, "1000.0"},
+        {2e6, 0, noFixed, FormatAxisValue(2e6, 0, noFixed)},
+        {1e-5, 0, noFixed, FormatAxisValue(1e-5, 0, noFixed)},
+        {1234, 0, noFixed, "1200"}, // the digits the label shows, 1.2E3
+        {1.5e4, 2, noFixed, "15000"},
+        {100, 0, noSci, FormatAxisValue(100, 0, noSci)},
+        {1000, 0, noPrefix, FormatAxisValue(1000, 0, noPrefix)},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ScaleLabelText(c.Value, c.Precision, c.Notation), c.Text) << c.Value << " " << c.Precision;
+    EXPECT_EQ(ScaleLabelText(-1000, 0, noFixed), FormatAxisValue(-1000, 1, noFixed));
+}
+
 // Inverse axes are ticked and labelled over their whole range, decade after decade, in both signs.
 TEST_F(Axis, InverseAxesCoverTheirWholeRange)
 {
@@ -339,9 +371,8 @@ TEST_F(Axis, InverseAxesCoverTheirWholeRange)
         double Min, Max;
         QString Low, High;
     } cases[] = {
-        // (Automatic precision writes 100 as 1E2.)
-        {1, 100, "1", "1E2"},   {0.1, 10, "0.1", "10"},        {1, 1000, "1", "1E3"},
-        {-10, -1, "-10", "-1"}, {-1000, -0.1, "-1E3", "-0.1"},
+        {1, 100, "1", "100"},   {0.1, 10, "0.1", "10"},          {1, 1000, "1", "1000"},
+        {-10, -1, "-10", "-1"}, {-1000, -0.1, "-1000", "-0.1"},
     };
     Ax->ScaleType = stInv;
     Ax->Properties.Precision = 0;
@@ -371,7 +402,7 @@ TEST_F(Axis, InverseAxesCoverTheirWholeRange)
     std::sort(spans.begin(), spans.end());
     for (size_t i = 1; i < spans.size(); ++i)
         EXPECT_GE(spans[i].first, spans[i - 1].first + spans[i - 1].second) << i;
-    EXPECT_TRUE(Texts().contains("1E6")) << Texts().join(" | ").toStdString();
+    EXPECT_TRUE(Texts().contains("1000000")) << Texts().join(" | ").toStdString();
 }
 
 TEST_F(Axis, UnusableRangesDrawLineAndCaptionOnly)
@@ -835,7 +866,7 @@ TEST_F(Axis, InverseLabelsThinnedStretchByStretch)
     texts.removeAll("Caption");
     // 2.2, 2.4 and 2.6 would run together ("2.2 2.42.6"): none of them, not a ragged pick.
     EXPECT_EQ(texts,
-              QStringList({"1E2", "10", "5", "4", "3", "2", "1.8", "1.6", "1.4", "1.3", "1.2", "1.1", "1"}));
+              QStringList({"100", "10", "5", "4", "3", "2", "1.8", "1.6", "1.4", "1.3", "1.2", "1.1", "1"}));
 }
 
 // A linear interval far too fine for its axis keeps every 5th label: the multiples of five.
