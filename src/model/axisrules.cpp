@@ -83,10 +83,10 @@ double NextMultiple(double t, double step)
 
 } // namespace
 
-double InverseTickGap(double ALabelSize, bool ALessTicks)
+double InverseTickGap(double ALabelSize)
 {
     const double size = std::isfinite(ALabelSize) && ALabelSize > 0 ? ALabelSize : 0.25;
-    return 2.4 * size * (ALessTicks ? 2 : 1);
+    return 2.4 * size;
 }
 
 TInverseTicks InverseTicks(double AMin, double AMax, double ALength, double ACoarseGap, double AFineGap)

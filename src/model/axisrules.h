@@ -35,8 +35,8 @@ struct TInverseTicks
 TInverseTicks InverseTicks(double AMin, double AMax, double ALength, double ACoarseGap, double AFineGap);
 
 // The room between coarse ticks of an inverse axis whose labels are ALabelSize high: about two
-// and a half label heights, twice that with the reduced number of steps.
-double InverseTickGap(double ALabelSize, bool ALessTicks);
+// and a half label heights.
+double InverseTickGap(double ALabelSize);
 
 class TAxisItem;
 

@@ -1025,9 +1025,8 @@ void TAxisPainter::LogTicks()
 void TAxisPainter::InvTicks()
 {
     const double length = std::fabs(A.Scale(A.MaxVal) - A.Scale(A.MinVal));
-    const TInverseTicks ticks = InverseTicks(
-        A.MinVal, A.MaxVal, length, InverseTickGap(Pr.LabFont.FontSize, Pr.AxStyles.contains(asLessTicks)),
-        std::max(Pr.FTmSize, MinDist));
+    const TInverseTicks ticks = InverseTicks(A.MinVal, A.MaxVal, length, InverseTickGap(Pr.LabFont.FontSize),
+                                             std::max(Pr.FTmSize, MinDist));
     const std::vector<double> &coarse = ticks.Coarse;
     // User labels go to the coarse ticks from the smallest value up (left to right, bottom to top),
     // shifted towards the next tick by LabPos percent of the way.

@@ -343,7 +343,7 @@ TEST_F(Axis, InverseTicksAtRoundValues)
 
     // The same ticks, on any range: ascending, inside the range, a round step apart on paper
     // (at least half the gap), only powers of ten where no step has room any more.
-    const double gap = InverseTickGap(0.25, false);
+    const double gap = InverseTickGap(0.25);
     for (auto [lo, hi] : std::vector<std::pair<double, double>>{
              {1, 3}, {1, 100}, {0.1, 10}, {-1000, -0.1}, {1000, 1001}, {1, 1e6}, {0.5e-3, 2e-3}}) {
         const TInverseTicks t = InverseTicks(lo, hi, 10, gap, 0.1);
