@@ -709,9 +709,14 @@ void TAxisPainter::Draw()
     double capDist = Pr.CapDist + (DateRow && !Mirror && (!Vert || Rotated) ? 1.2 * Pr.LabFont.FontSize : 0);
     // The caption stays clear of the labels on its side: wide labels of a vertical axis ("10⁻³",
     // "0.0025") reach past the usual distance. It keeps the gap that separates labels from each
-    // other; a caption set further out stays where it was set.
-    if (!Mirror && LabelEdge > 0)
-        capDist = std::max(capDist, LabelEdge + 0.25 * Pr.LabFont.FontSize);
+    // other; a caption set further out stays where it was set. Pushed out, it stops at the edge of
+    // the printable area: a caption close to its labels reads better than one cut off the page.
+    if (!Mirror && LabelEdge > 0) {
+        const TFRect &pf = P.PlotField;
+        const double room = Vert ? (Far ? pf.Right - E : E - pf.Left) : (Far ? pf.Top - E : E - pf.Bottom);
+        const double clear = std::min(LabelEdge + 0.25 * Pr.LabFont.FontSize, room - 0.9 * P.TextHeight());
+        capDist = std::max(capDist, clear);
+    }
     if (Vert) {
         P.SetTextOrientation(90);
         const double s = cf.Bottom + w / 2 + Pr.CapPos * 0.01 * ((cf.Top - cf.Bottom) - w);

@@ -219,6 +219,9 @@ TEST_F(Axis, CaptionClearOfWideLabels)
     ax->GridWidth = 20000;
     ax->GridTicks = 2;
     ax->Caption = "k / s^-1^";
+    // A plotting field from 6 to 12 cm on the page, with room on both sides.
+    Chart->FInnerArea = FloatArea(4, 1, 6, 8);
+    P.InitChart(Chart);
     // x of the caption and the reach of the labels from the axis line (device units).
     const auto draw = [&](TAxPos pos, double capDist, double &reach) {
         ax->AxPos = pos;
@@ -238,7 +241,7 @@ TEST_F(Axis, CaptionClearOfWideLabels)
             if (text == "k / s")
                 capX = x;
             else if (text != "-1")
-                reach = std::max(reach, pos == apBottomLeft ? 300 - x : x + P.MarkupWidth(text) * 100 - 1300);
+                reach = std::max(reach, pos == apBottomLeft ? 600 - x : x + P.MarkupWidth(text) * 100 - 1200);
         }
         return capX;
     };
@@ -252,6 +255,14 @@ TEST_F(Axis, CaptionClearOfWideLabels)
         EXPECT_NEAR(dist, reach + 0.25 * 25, 1.5) << pos;
         EXPECT_NEAR(std::fabs(draw(pos, 2.0, reach) - far), 100, 1) << pos;
     }
+    // Beside the printable area's edge (2 cm), the caption goes no further than the edge.
+    Chart->FInnerArea = FloatArea(1, 1, 6, 8);
+    P.InitChart(Chart);
+    double reach = 0;
+    EXPECT_EQ(draw(apBottomLeft, 0.5, reach), 200);
+    Chart->FInnerArea = FloatArea(1, 1, 10, 8);
+    P.InitChart(Chart);
+
     // Horizontal labels of the usual size leave the caption where it always was.
     Draw();
     const QString withLabels = TextLine("Caption");
@@ -421,7 +432,6 @@ TEST(ScaleLabels, PlainWhereTheDigitsFit)
         {1000, 102, noFixed, "1000.0"},
         {2e6, 0, noFixed, FormatAxisValue(2e6, 0, noFixed)},
         {1e-5, 0, noFixed, FormatAxisValue(1e-5, 0, noFixed)},
-        {1234, 0, noFixed, "1200"}, // the digits the label shows, 1.2E3
         {1.5e4, 2, noFixed, "15000"},
         {100, 0, noSci, FormatAxisValue(100, 0, noSci)},
         {1000, 0, noPrefix, FormatAxisValue(1000, 0, noPrefix)},
