@@ -58,6 +58,124 @@ int UserLabelCount(double AMin, double AMax, double AInterval)
 }
 
 namespace {
+
+// The smallest step of 1, 2 or 5 times a power of ten that is at least x (x > 0).
+double RoundStepAtLeast(double x)
+{
+    const double p = std::pow(10.0, std::floor(std::log10(x)));
+    for (double m : {1.0, 2.0, 5.0, 10.0})
+        if (m * p >= x * (1 - 1e-9))
+            return m * p;
+    return 10 * p;
+}
+
+bool IsMultiple(double t, double step)
+{
+    const double q = t / step;
+    return std::fabs(q - std::nearbyint(q)) < 1e-6;
+}
+
+// The first multiple of step above t (t itself excluded).
+double NextMultiple(double t, double step)
+{
+    return (std::floor(t / step + 1e-6) + 1) * step;
+}
+
+} // namespace
+
+double InverseTickGap(double ALabelSize)
+{
+    const double size = std::isfinite(ALabelSize) && ALabelSize > 0 ? ALabelSize : 0.25;
+    return 2.4 * size;
+}
+
+TInverseTicks InverseTicks(double AMin, double AMax, double ALength, double ACoarseGap, double AFineGap)
+{
+    TInverseTicks out;
+    const bool negative = AMax < 0;
+    if (!std::isfinite(AMin) || !std::isfinite(AMax) || !(AMin < AMax) || (!(AMin > 0) && !negative) ||
+        !(ALength > 0) || !(ACoarseGap > 0) || !std::isfinite(ACoarseGap))
+        return out;
+    // Magnitudes from B to Top; the sign comes back at the end.
+    const double sign = negative ? -1 : 1;
+    const double B = negative ? -AMax : AMin, Top = negative ? -AMin : AMax;
+    const double F = ALength / (1 / B - 1 / Top); // paper per unit of 1/x
+    if (!std::isfinite(F) || !(F > 0))
+        return out;
+    const auto paper = [&](double a, double b) { return F * (1 / a - 1 / b); };
+    const double top = Top * (1 + 1e-9);
+    // The step that keeps the coarse gap after a tick at t; 0 where none does.
+    const auto wanted = [&](double t) {
+        const double room = F - ACoarseGap * t;
+        return room > 0 ? RoundStepAtLeast(ACoarseGap * t * t / room) : 0.0;
+    };
+    const auto power = [](double t) { return std::pow(10.0, std::floor(std::log10(t) + 1e-9) + 1); };
+    // Far too many ticks (a gap far below the axis length) would only blacken the axis.
+    constexpr size_t limit = 5000;
+
+    double c = wanted(B);
+    double t = c > 0 ? std::ceil(B / c - 1e-6) * c : NextMultiple(B * (1 - 1e-9), power(B) / 10);
+    while (t <= top && out.Coarse.size() < limit) {
+        out.Coarse.push_back(t);
+        double d = wanted(t), next;
+        if (d > 0) {
+            // The step only grows; a larger one starts at its first multiple, unless that would
+            // come closer than half the gap (1.8, 2.0, 2.5 keeps the 2; 1.4, 1.5 would crowd).
+            d = std::max(c, d);
+            next = NextMultiple(t, d);
+            if (paper(t, next) < ACoarseGap / 2)
+                next += d;
+            next = std::nearbyint(next / d) * d;
+        } else {
+            d = power(t);
+            next = NextMultiple(t, d);
+        }
+        c = d;
+        t = next;
+    }
+    if (out.Coarse.size() >= limit)
+        return {};
+
+    // Fine ticks: the finest round part of each interval that divides both its ends and keeps the
+    // fine gap at the interval's crowded end.
+    double firstStep = 0, lastStep = 0;
+    for (size_t i = 0; i + 1 < out.Coarse.size(); ++i) {
+        const double a = out.Coarse[i], b = out.Coarse[i + 1], g = b - a;
+        double step = 0;
+        for (double f = RoundStepAtLeast(g / 10); f < g * (1 - 1e-9); f = RoundStepAtLeast(f * 1.5)) {
+            if (!IsMultiple(a, f) || !IsMultiple(g, f))
+                continue;
+            if (!(paper(b - f, b) >= AFineGap))
+                continue;
+            const long long n = std::llround(g / f);
+            for (long long k = 1; k < n && out.Fine.size() < limit; ++k)
+                out.Fine.push_back(a + double(k) * f);
+            step = f;
+            break;
+        }
+        if (i == 0)
+            firstStep = step;
+        lastStep = step;
+    }
+    // The ends of the range beyond the first and last coarse tick go on in the same parts.
+    if (firstStep > 0) {
+        std::vector<double> before;
+        for (double v = out.Coarse.front() - firstStep; v >= B * (1 - 1e-9) && before.size() < 20;
+             v -= firstStep)
+            before.push_back(v);
+        out.Fine.insert(out.Fine.begin(), before.rbegin(), before.rend());
+    }
+    if (lastStep > 0 && paper(Top - lastStep, Top) >= AFineGap)
+        for (double v = out.Coarse.back() + lastStep; v <= top && out.Fine.size() < limit; v += lastStep)
+            out.Fine.push_back(v);
+    for (double &v : out.Coarse)
+        v *= sign;
+    for (double &v : out.Fine)
+        v *= sign;
+    return out;
+}
+
+namespace {
 bool OnAxis(int AX, int AY, int AId)
 {
     return AX == AId || AY == AId;

@@ -15,9 +15,28 @@ int AutoMinorSteps(double AMin, double AMax, double AInterval, double ALength, d
 // gives between 1 and 50 major steps. Otherwise the automatic grid is used.
 bool IntervalFits(double AMin, double AMax, double AInterval);
 
-// Number of intervals between tick marks, one user label each. -1 when AInterval is no positive
+// Number of intervals between tick marks, one user label each (linear axes; an inverse axis has one
+// per coarse tick of InverseTicks). -1 when AInterval is no positive
 // finite number or the range is not finite; 0 (or less, returned as 0) means no tick marks.
 int UserLabelCount(double AMin, double AMax, double AInterval);
+
+#include <vector>
+
+// The ticks of an inverse axis over AMin..AMax (both positive, or both negative) drawn ALength long:
+// round values, multiples of a step of 1, 2 or 5 times a power of ten. As 1/x squeezes the axis
+// towards its larger magnitudes the step grows, so that coarse ticks stay ACoarseGap apart on
+// paper; where no step keeps that gap any more, the powers of ten carry on. Fine ticks divide each
+// coarse interval into equal round parts at least AFineGap apart. Both lists ascend by magnitude;
+// they are empty for a range without a mapping.
+struct TInverseTicks
+{
+    std::vector<double> Coarse, Fine;
+};
+TInverseTicks InverseTicks(double AMin, double AMax, double ALength, double ACoarseGap, double AFineGap);
+
+// The room between coarse ticks of an inverse axis whose labels are ALabelSize high: about two
+// and a half label heights.
+double InverseTickGap(double ALabelSize);
 
 class TAxisItem;
 

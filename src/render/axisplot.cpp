@@ -1,5 +1,6 @@
 // Axis drawing: line, coarse and fine ticks, grid, labels of linear, logarithmic, inverse and time
 // scales, the unit label, the caption and the tick copies on the chart's edges.
+#include "model/axisrules.h"
 #include "model/fileformat.h"
 #include "model/items.h"
 #include "numerics/numformat.h"
@@ -37,6 +38,28 @@ QString AxisCaption(const QString &Caption, const QString &AUnit, bool unitAmong
     if (AUnit.startsWith(u' '))
         return Caption + AUnit;
     return Caption + QStringLiteral(" / ") + AUnit;
+}
+
+QString ScaleLabelText(double Value, int Precision, TNotation Notation)
+{
+    const QString text = FormatAxisValue(Value, Precision, Notation);
+    const double a = std::fabs(Value);
+    if (Notation != noFixed || Precision == 1 || !text.contains(u'E') || !(a >= 1e-4 * (1 - 1e-12)) ||
+        !(a <= 1e6 * (1 + 1e-12)))
+        return text;
+    // The value as the label rounds it, so that the plain text shows the same digits.
+    const int digits = Precision == 0 ? 2 : std::clamp(Precision % 100, 2, 17);
+    const int decimals = Precision / 100;
+    const double r = FormatFloatSep(Value, ffExponent, digits, 1, u'.').toDouble();
+    if (std::fabs(r) >= 1) {
+        if (r != std::nearbyint(r))
+            return text;
+        return decimals > 0 ? FormatAxisValue(r, decimals * 100 + 17, noFixed)
+                            : FormatAxisValue(r, 1, noFixed);
+    }
+    // A fraction keeps its significant digits: 1.0E-4 with two digits is 0.00010.
+    const int lead = -int(std::floor(std::log10(std::fabs(r)) + 1e-9)); // zeros after the separator + 1
+    return FormatAxisValue(r, std::max(decimals, lead + digits - 1) * 100 + 17, noFixed);
 }
 
 QString WeekdayText(int dayOfWeek)
@@ -608,6 +631,7 @@ private:
     size_t NextSlot = 0;
     TTimePlan Time;
     bool DateRow = false; // dates drawn in a second row beside the times
+    double LabelEdge = 0; // the outer edge of the drawn labels, from the axis line
     // The unit among the labels of logarithmic and inverse axes
     enum { lbNone, lbOne, lbUnit } LabelState = lbNone;
     bool HavePrev = false;
@@ -682,8 +706,17 @@ void TAxisPainter::Draw()
     P.SetTextFont(Pr.CapFont);
     const double w = P.PlainWidth(A.Caption, true);
     const QString caption = AxisCaption(A.Caption, A.AUnit, st.contains(asLabelUnit));
-    const double capDist =
-        Pr.CapDist + (DateRow && !Mirror && (!Vert || Rotated) ? 1.2 * Pr.LabFont.FontSize : 0);
+    double capDist = Pr.CapDist + (DateRow && !Mirror && (!Vert || Rotated) ? 1.2 * Pr.LabFont.FontSize : 0);
+    // The caption stays clear of the labels on its side: wide labels of a vertical axis ("10⁻³",
+    // "0.0025") reach past the usual distance. It keeps the gap that separates labels from each
+    // other; a caption set further out stays where it was set. Pushed out, it stops at the edge of
+    // the printable area: a caption close to its labels reads better than one cut off the page.
+    if (!Mirror && LabelEdge > 0) {
+        const TFRect &pf = P.PlotField;
+        const double room = Vert ? (Far ? pf.Right - E : E - pf.Left) : (Far ? pf.Top - E : E - pf.Bottom);
+        const double clear = std::min(LabelEdge + 0.25 * Pr.LabFont.FontSize, room - 0.9 * P.TextHeight());
+        capDist = std::max(capDist, clear);
+    }
     if (Vert) {
         P.SetTextOrientation(90);
         const double s = cf.Bottom + w / 2 + Pr.CapPos * 0.01 * ((cf.Top - cf.Bottom) - w);
@@ -832,6 +865,10 @@ void TAxisPainter::Label(TFPoint at, const QString &text)
         return;
     P.SetTextColor(Pr.LabFont.FontColor);
     P.PlotText(at, text, LabAlign);
+    // How far the label reaches out from the axis line: its width beside a vertical axis, the
+    // height PlotText aligns by otherwise.
+    const double off = std::fabs(Vert ? at.X - E : at.Y - E);
+    LabelEdge = std::max(LabelEdge, off + (Vert && !Rotated ? P.MarkupWidth(text) : 0.9 * P.TextHeight()));
 }
 
 // ---- Linear
@@ -891,7 +928,7 @@ void TAxisPainter::SpacedLabel(double v, bool edge, double strength)
 {
     if (edge && Pr.AxStyles.contains(asNoEdgeText))
         return;
-    const QString text = FormatAxisValue(v, Pr.Precision, Pr.Notation);
+    const QString text = ScaleLabelText(v, Pr.Precision, Pr.Notation);
     const TFPoint at = LabelPoint(A.Scale(v));
     if (!Offer(at, text, Valued(strength)))
         return;
@@ -992,79 +1029,56 @@ void TAxisPainter::LogTicks()
 
 void TAxisPainter::InvTicks()
 {
-    // An all-negative range is ticked as its mirror image with negative values; a range across zero
-    // has no mapping.
-    const bool negative = A.MaxVal < 0;
-    if (!(A.MinVal > 0) && !negative)
-        return;
-    const double sign = negative ? -1 : 1;
-    const double B = negative ? -A.MaxVal : A.MinVal; // the smallest magnitude
-    const double top = negative ? -A.MinVal : A.MaxVal;
-    // Decades above the first, as many as the range reaches (a double has about 630 of them).
-    const double reach = std::log10(top / B);
-    if (!std::isfinite(reach) || reach > 700)
-        return;
-    const int N = std::max(0, int(std::floor(reach + 1e-9)));
-
-    struct TTick
-    {
-        double U; // magnitude
-        bool Coarse, Label;
-    };
-    std::vector<TTick> ticks;
-    double u = B;
-    // A run of values: j = 0 is coarse (labelled when asked), the S values after it fine; every value
-    // moves on by the step.
-    const auto step = [&](int S, double s, bool label) {
-        for (int j = 0; j <= S; ++j) {
-            ticks.push_back({u, j == 0, j == 0 && label});
-            u += s;
+    const double length = std::fabs(A.Scale(A.MaxVal) - A.Scale(A.MinVal));
+    const TInverseTicks ticks = InverseTicks(A.MinVal, A.MaxVal, length, InverseTickGap(Pr.LabFont.FontSize),
+                                             std::max(Pr.FTmSize, MinDist));
+    const std::vector<double> &coarse = ticks.Coarse;
+    // User labels go to the coarse ticks from the smallest value up (left to right, bottom to top),
+    // shifted towards the next tick by LabPos percent of the way.
+    std::vector<int> userLabel(coarse.size(), -1);
+    if (Pr.ShowLabels) {
+        std::vector<size_t> order(coarse.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::sort(order.begin(), order.end(), [&](size_t x, size_t y) { return coarse[x] < coarse[y]; });
+        for (size_t k = 0; k < order.size() && k < size_t(A.Labels.size()); ++k)
+            userLabel[order[k]] = int(k);
+    }
+    const auto userLabelAt = [&](size_t i) {
+        // The neighbour on the side of larger values; beyond the last tick the step before it.
+        const double v = coarse[i];
+        double next = HUGE_VAL, prev = -HUGE_VAL;
+        for (double w : coarse) {
+            if (w > v && w < next)
+                next = w;
+            if (w < v && w > prev)
+                prev = w;
         }
+        const double s0 = A.Scale(v);
+        double s1 = s0;
+        if (std::isfinite(next))
+            s1 = A.Scale(next);
+        else if (std::isfinite(prev))
+            s1 = 2 * s0 - A.Scale(prev);
+        return LabelPoint(s0 + (s1 - s0) * Pr.LabPos / 100.0);
     };
-    // The first decade, B … 9 B, in runs that keep the ticks about evenly spread on the 1/x scale.
-    for (int i = 0; i < 10; ++i) {
-        if (i < 2)
-            step(3, 0.025 * B, true);
-        else if (i < 4)
-            step(1, 0.05 * B, true);
-        else
-            step(0, 0.1 * B, i % 2 == 0);
-    }
-    for (int i = 0; i < 5; ++i)
-        step(1, 0.1 * B, i < 4);
-    for (int i = 0; i < 7; ++i) {
-        if (i < 2)
-            step(1, 0.5 * B, true);
-        else
-            step(0, B, i < 3);
-    }
-    // Every further decade shrinks tenfold on paper: a labelled tick at each power of ten, and fine
-    // ticks at its multiples while they stay a tick length apart.
-    const double minGap = std::max(Pr.FTmSize, MinDist);
-    const auto at = [&](double m) { return A.Scale(sign * m); };
-    for (int d = 1; d <= N; ++d) {
-        const double p = B * std::pow(10.0, d);
-        ticks.push_back({p, true, true});
-        for (int k = 2; k <= 9; ++k) {
-            if (!(std::fabs(at(k * p) - at((k - 1) * p)) >= minGap))
-                break;
-            ticks.push_back({k * p, false, false});
-        }
-    }
     // From the largest magnitude down, as on logarithmic axes.
-    std::stable_sort(ticks.begin(), ticks.end(), [](const TTick &a, const TTick &b) { return a.U > b.U; });
-    for (const TTick &t : ticks) {
-        const double v = sign * t.U;
-        if (!InRange(v))
-            continue;
-        if (!t.Coarse) {
-            FineTick(v);
-            continue;
-        }
+    for (size_t k = coarse.size(); k-- > 0;) {
+        const double v = coarse[k];
         CoarseTick(v);
-        if (t.Label && Labels)
-            SpacedLabel(v, false, ValueStrength(t.U / B));
+        if (!Labels)
+            continue;
+        if (!Pr.ShowLabels) {
+            SpacedLabel(v, false, ValueStrength(v));
+        } else if (userLabel[k] >= 0) {
+            const TFPoint at = userLabelAt(k);
+            const QString &text = A.Labels[userLabel[k]];
+            if (Offer(at, text, Valued(ValueStrength(v))))
+                Label(at, text);
+        }
     }
+    for (double v : ticks.Fine)
+        FineTick(v);
 }
 
 // ---- Time

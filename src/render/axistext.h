@@ -20,6 +20,11 @@ TTickRange TickRange(TTickMarks style, double size, bool bottomLeft);
 // blank; the caption alone when the unit is empty or drawn among the labels.
 QString AxisCaption(const QString &Caption, const QString &AUnit, bool unitAmongLabels);
 
+// The label of a value on a logarithmic or inverse axis: FormatAxisValue, except that in fixed
+// notation a value from 1E-4 to 1E6 is written out ("100" rather than "1E2") where that shows the
+// digits of the label: whole numbers, and fractions with their significant digits.
+QString ScaleLabelText(double Value, int Precision, TNotation Notation);
+
 // Two-letter name of a day of the week, 1 = Monday … 7 = Sunday.
 QString WeekdayText(int dayOfWeek);
 

@@ -1,9 +1,9 @@
 // The axis dialog: Cancel, Escape and an untouched OK leave the sheet byte-identical; range
-// checks; the stored interval; the interval button on a range without width; user labels; the
-// position and type switches; time ranges; the fits and functions drawn on an edited axis; a
-// cancelled template load; German texts and the small screen; intervals after a change of scale;
-// where "Reduced number of steps" shows; precision codes the list has no entry for; the tick
-// fields' range and widths; the minor steps the interval button computes.
+// checks; the stored interval; the interval button on a range without width; user labels (also of
+// inverse axes); the position and type switches; time ranges; the fits and functions drawn on an edited axis;
+// a cancelled template load; German texts and the small screen; intervals after a change of scale; where
+// "Reduced number of steps" shows; precision codes the list has no entry for; the tick fields' range and
+// widths; the minor steps the interval button computes.
 #include "app/apppaths.h"
 #include "app/controls/filedialog.h"
 #include "app/controls/modal.h"
@@ -11,6 +11,7 @@
 #include "app/dialogs/axisdialog.h"
 #include "app/langutils.h"
 #include "app/msgbox.h"
+#include "model/axisrules.h"
 #include "model/fileformat.h"
 #include "model/items.h"
 #include "model/messages.h"
@@ -219,6 +220,28 @@ TEST_F(AxisDialog, UserLabels)
         });
         EXPECT_EQ(Boxes, c.message ? QStringList{QString::fromLatin1(c.message)} : QStringList()) << c.name;
     }
+
+    // An inverse axis has one row per coarse tick it draws, whatever the interval field holds.
+    const size_t ticks =
+        InverseTicks(295, 455, Chart->InnerArea().Width, InverseTickGap(0.25), 0.1).Coarse.size();
+    ASSERT_GE(ticks, 5u);
+    const double min = XAxis->MinVal, max = XAxis->MaxVal;
+    XAxis->ScaleType = stInv;
+    XAxis->Properties.LabFont.FontSize = 0.25;
+    Boxes.clear();
+    ASSERT_TRUE(Run(*XAxis, [&](TAxisDialog &d) {
+        d.FromEdit()->setText(QStringLiteral("295"));
+        d.ToEdit()->setText(QStringLiteral("455"));
+        d.PrecisionList()->setCurrentIndex(1);
+        d.ShowUserLabels();
+        EXPECT_EQ(d.LabelList()->topLevelItemCount(), int(ticks));
+        d.OkButton()->click();
+    }));
+    EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join(" | ").toStdString();
+    EXPECT_EQ(XAxis->Labels.size(), qsizetype(ticks));
+    XAxis->ScaleType = stLin;
+    XAxis->MinVal = min;
+    XAxis->MaxVal = max;
 
     ASSERT_TRUE(Run(*XAxis, [](TAxisDialog &d) {
         d.PrecisionList()->setCurrentIndex(1);

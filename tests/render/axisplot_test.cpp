@@ -1,6 +1,7 @@
 // Axis drawing checked on the recorded device operations: tick sets of the scales, labels, units,
 // captions, grid and border copies, and the plain helpers of time axes.
 #include "common/timezone.h"
+#include "model/axisrules.h"
 #include "model/fileformat.h"
 #include "model/sheet.h"
 #include "numerics/numformat.h"
@@ -206,6 +207,70 @@ TEST_F(Axis, CaptionAtBothEnds)
     EXPECT_TRUE(Lines(CoarseW).empty());
 }
 
+// A vertical axis's caption keeps clear of its labels however wide they are, on both sides; set
+// further out, it stays at its distance from the axis line.
+TEST_F(Axis, CaptionClearOfWideLabels)
+{
+    TAxisItem *ax = Chart->AddAxis(atVert);
+    ax->Properties = Ax->Properties;
+    ax->Properties.Precision = 1;
+    ax->MinVal = 0;
+    ax->MaxVal = 100000;
+    ax->GridWidth = 20000;
+    ax->GridTicks = 2;
+    ax->Caption = "k / s^-1^";
+    // A plotting field from 6 to 12 cm on the page, with room on both sides.
+    Chart->FInnerArea = FloatArea(4, 1, 6, 8);
+    P.InitChart(Chart);
+    // x of the caption and the reach of the labels from the axis line (device units).
+    const auto draw = [&](TAxPos pos, double capDist, double &reach) {
+        ax->AxPos = pos;
+        ax->Properties.CapDist = capDist;
+        P.NoClipWin();
+        ax->InitScale(P.ChartField);
+        P.Clear();
+        P.PlotAxis(ax);
+        P.SetTextFont(ax->Properties.LabFont);
+        double capX = 0;
+        reach = 0;
+        for (const QString &l : P.Log) {
+            if (!l.startsWith("T "))
+                continue;
+            const double x = l.section(u' ', 1, 1).toInt();
+            const QString text = l.section(u'\'', 1, -2);
+            if (text == "k / s")
+                capX = x;
+            else if (text != "-1")
+                reach = std::max(reach, pos == apBottomLeft ? 600 - x : x + P.MarkupWidth(text) * 100 - 1200);
+        }
+        return capX;
+    };
+    for (TAxPos pos : {apBottomLeft, apTopRight}) {
+        double reach = 0;
+        // Far out, the caption keeps its distance: a reference for where a distance puts it.
+        const double far = draw(pos, 3.0, reach);
+        const double near = draw(pos, 0.5, reach);
+        ASSERT_GT(reach, 80); // "100000" reaches past the usual distance
+        const double dist = 300 - std::fabs(far - near);
+        EXPECT_NEAR(dist, reach + 0.25 * 25, 1.5) << pos;
+        EXPECT_NEAR(std::fabs(draw(pos, 2.0, reach) - far), 100, 1) << pos;
+    }
+    // Beside the printable area's edge (2 cm), the caption goes no further than the edge.
+    Chart->FInnerArea = FloatArea(1, 1, 6, 8);
+    P.InitChart(Chart);
+    double reach = 0;
+    EXPECT_EQ(draw(apBottomLeft, 0.5, reach), 200);
+    Chart->FInnerArea = FloatArea(1, 1, 10, 8);
+    P.InitChart(Chart);
+
+    // Horizontal labels of the usual size leave the caption where it always was.
+    Draw();
+    const QString withLabels = TextLine("Caption");
+    Ax->Properties.AxStyles.set(asNoText, true);
+    Draw();
+    EXPECT_EQ(withLabels, TextLine("Caption"));
+}
+
 TEST_F(Axis, LogarithmicDecadesOnTenCentimetres)
 {
     Ax->ScaleType = stLog;
@@ -258,24 +323,122 @@ TEST_F(Axis, LogarithmicWithoutPositiveRangeDrawsLineAndCaption)
     EXPECT_EQ(Texts(), QStringList({"Caption"}));
 }
 
-TEST_F(Axis, InverseRuns)
+// A temperature axis 295 … 455 K on 1/T: ticks at round temperatures, every tenth kelvin where they
+// have room and every twentieth where 1/T squeezes them, and a label at every one of them.
+TEST_F(Axis, InverseTicksAtRoundValues)
 {
     Ax->ScaleType = stInv;
-    Ax->MinVal = 1;
-    Ax->MaxVal = 3;
-    Ax->Properties.Precision = 102;
+    Ax->MinVal = 295;
+    Ax->MaxVal = 455;
     Draw();
-    // Coarse: 1, 1.1 … 1.9 in tenths, 2.0 … 2.8 in fifths, 3; fine: quarters of the first two tenths,
-    // halves of the next two, and the odd tenths between 2 and 3.
-    EXPECT_EQ(Lines(CoarseW).size(), 16u);
-    EXPECT_EQ(Lines(FineW).size(), 13u);
-    // 1/x runs right to left: 1 at the far end.
-    EXPECT_EQ(Xs(CoarseW).front(), 300);
-    EXPECT_EQ(Xs(CoarseW).back(), 1300);
-    // Labels at the first four tenths, the even tenths after them, the first four fifths and at 3,
-    // drawn from the largest value down.
-    EXPECT_EQ(Texts(), QStringList({"3.0", "2.6", "2.4", "2.2", "2.0", "1.8", "1.6", "1.4", "1.3", "1.2",
-                                    "1.1", "1.0", "Caption"}));
+    const auto pos = [](double v) {
+        return std::nearbyint((3 + 10 * (1 / 295. - 1 / v) / (1 / 295. - 1 / 455.)) * 100);
+    };
+    const std::set<double> ticks = {300, 310, 320, 330, 340, 350, 360, 370, 380, 400, 420, 440};
+    std::vector<double> coarse, fine;
+    for (double v : ticks)
+        coarse.push_back(pos(v));
+    EXPECT_EQ(Xs(CoarseW), coarse);
+    // Fine ticks every 2 K, every 5 K where those would crowd, also beyond the first and last coarse
+    // tick.
+    for (double v = 296; v <= 400; v += 2)
+        if (!ticks.count(v))
+            fine.push_back(pos(v));
+    for (double v : {405, 410, 415, 425, 430, 435, 445, 450, 455})
+        fine.push_back(pos(v));
+    EXPECT_EQ(Xs(FineW), fine);
+    QStringList texts = Texts();
+    texts.removeAll("Caption");
+    EXPECT_EQ(texts, QStringList({"440", "420", "400", "380", "370", "360", "350", "340", "330", "320", "310",
+                                  "300"}));
+
+    // The same ticks, on any range: ascending, inside the range, a round step apart on paper
+    // (at least half the gap), only powers of ten where no step has room any more.
+    const double gap = InverseTickGap(0.25);
+    for (auto [lo, hi] : std::vector<std::pair<double, double>>{
+             {1, 3}, {1, 100}, {0.1, 10}, {-1000, -0.1}, {1000, 1001}, {1, 1e6}, {0.5e-3, 2e-3}}) {
+        const TInverseTicks t = InverseTicks(lo, hi, 10, gap, 0.1);
+        ASSERT_GE(t.Coarse.size(), 3u) << lo << " … " << hi;
+        const auto at = [&](double v) { return 10 * (1 / lo - 1 / v) / (1 / lo - 1 / hi); };
+        for (size_t i = 0; i < t.Coarse.size(); ++i) {
+            const double v = t.Coarse[i];
+            EXPECT_TRUE(v >= lo && v <= hi) << v;
+            if (i == 0)
+                continue;
+            // Round: a multiple of a step of 1, 2 or 5 times a power of ten at least half the way
+            // from the tick before (1.8, 2, 2.5; 1000.3; never 324.6 after 295).
+            const double w = t.Coarse[i - 1], half = std::fabs(v - w) / 2;
+            const double p = std::pow(10.0, std::floor(std::log10(half)));
+            bool round = false;
+            for (double k : {1, 2, 5, 10})
+                round = round || (k * p >= half * (1 - 1e-9) &&
+                                  std::fabs(v / (k * p) - std::nearbyint(v / (k * p))) < 1e-6);
+            EXPECT_TRUE(round) << w << ", " << v;
+            EXPECT_GT(std::fabs(v), std::fabs(w));
+            const double e = std::log10(std::fabs(v));
+            EXPECT_TRUE(std::fabs(at(v) - at(w)) >= gap / 2 || std::fabs(e - std::nearbyint(e)) < 1e-9)
+                << lo << " … " << hi << ": " << w << ", " << v;
+        }
+        for (double f : t.Fine)
+            EXPECT_TRUE(f > lo && f < hi && !std::count(t.Coarse.begin(), t.Coarse.end(), f)) << f;
+    }
+    EXPECT_TRUE(InverseTicks(0, 10, 10, gap, 0.1).Coarse.empty());
+    EXPECT_TRUE(InverseTicks(-1, 10, 10, gap, 0.1).Coarse.empty());
+}
+
+// User labels take the coarse ticks of an inverse axis from the smallest value up.
+TEST_F(Axis, UserLabelsOnInverseAxes)
+{
+    Ax->ScaleType = stInv;
+    Ax->MinVal = 295;
+    Ax->MaxVal = 455;
+    Ax->Properties.ShowLabels = true;
+    Ax->Labels = {"a", "b", "c"};
+    Draw();
+    const auto pos = [](double v) {
+        return std::lround((3 + 10 * (1 / 295. - 1 / v) / (1 / 295. - 1 / 455.)) * 100);
+    };
+    EXPECT_EQ(Texts(), QStringList({"c", "b", "a", "Caption"}));
+    EXPECT_TRUE(TextLine("a").startsWith("T " + QString::number(pos(300) - 0)) ||
+                std::abs(TextLine("a").section(u' ', 1, 1).toInt() - pos(300)) < 30)
+        << TextLine("a").toStdString();
+    // Halfway to the next tick with LabPos 50.
+    Ax->Properties.LabPos = 50;
+    Draw();
+    P.SetTextFont(Ax->Properties.LabFont);
+    const double centre = TextLine("b").section(u' ', 1, 1).toInt() + P.MarkupWidth("b") * 50;
+    EXPECT_NEAR(centre, (pos(310) + pos(320)) / 2.0, 2);
+}
+
+// Round labels of logarithmic and inverse axes are written out from 1E-4 to 1E6 in fixed notation;
+// the other notations, and values beyond, keep their form.
+TEST(ScaleLabels, PlainWhereTheDigitsFit)
+{
+    struct
+    {
+        double Value;
+        int Precision;
+        TNotation Notation;
+        QString Text;
+    } cases[] = {
+        {100, 0, noFixed, "100"},
+        {150, 0, noFixed, "150"},
+        {5000, 0, noFixed, "5000"},
+        {1e6, 0, noFixed, "1000000"},
+        {0.5, 0, noFixed, "0.5"},
+        {1e-4, 0, noFixed, "0.0001"},
+        {1000, 3, noFixed, "1000"},
+        {1e-4, 2, noFixed, "0.00010"},
+        {1000, 102, noFixed, "1000.0"},
+        {2e6, 0, noFixed, FormatAxisValue(2e6, 0, noFixed)},
+        {1e-5, 0, noFixed, FormatAxisValue(1e-5, 0, noFixed)},
+        {1.5e4, 2, noFixed, "15000"},
+        {100, 0, noSci, FormatAxisValue(100, 0, noSci)},
+        {1000, 0, noPrefix, FormatAxisValue(1000, 0, noPrefix)},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ScaleLabelText(c.Value, c.Precision, c.Notation), c.Text) << c.Value << " " << c.Precision;
+    EXPECT_EQ(ScaleLabelText(-1000, 0, noFixed), FormatAxisValue(-1000, 1, noFixed));
 }
 
 // Inverse axes are ticked and labelled over their whole range, decade after decade, in both signs.
@@ -769,8 +932,8 @@ TEST_F(Axis, LabelsNeverTouch)
     }
 }
 
-// Where an inverse axis crowds its tenths, it keeps the round values of that stretch and all the
-// tenths where they have room.
+// Where an inverse axis crowds its labels, it keeps the round values of that stretch and all the
+// others where they have room.
 TEST_F(Axis, InverseLabelsThinnedStretchByStretch)
 {
     Ax->ScaleType = stInv;
@@ -779,9 +942,16 @@ TEST_F(Axis, InverseLabelsThinnedStretchByStretch)
     Draw();
     QStringList texts = Texts();
     texts.removeAll("Caption");
-    // 2.2, 2.4 and 2.6 would run together ("2.2 2.42.6"): none of them, not a ragged pick.
-    EXPECT_EQ(texts,
-              QStringList({"100", "10", "5", "4", "3", "2", "1.8", "1.6", "1.4", "1.3", "1.2", "1.1", "1"}));
+    // 20 would run into 10 and 100: it goes, the rest has room.
+    EXPECT_EQ(texts, QStringList({"100", "10", "6", "4", "3", "2.5", "2", "1.8", "1.6", "1.4", "1.3", "1.2",
+                                  "1.1", "1"}));
+    // Narrower, the tenths crowd: the round values of their stretch stay, not a ragged pick.
+    Chart->FInnerArea = FloatArea(1, 1, 5, 8);
+    P.InitChart(Chart);
+    Draw();
+    texts = Texts();
+    texts.removeAll("Caption");
+    EXPECT_EQ(texts, QStringList({"100", "10", "4", "3", "2", "1.4", "1.2", "1"}));
 }
 
 // A linear interval far too fine for its axis keeps every 5th label: the multiples of five.

@@ -566,6 +566,8 @@ void TAxisDialog::ShowAxis(const TAxisItem &AAxis)
         const TFloatArea &r = chart->Area();
         FAxBegin = a.AxType == atHorz ? r.Left : r.Bottom;
         FAxLength = a.AxType == atHorz ? r.Width : r.Height;
+        const TFloatArea &inner = chart->InnerArea();
+        FAxInner = a.AxType == atHorz ? inner.Width : inner.Height;
     }
     rbPos[a.AxPos == apTopRight ? 1 : 0]->setChecked(true);
     edOffset->SetValue(a.AxOffset);
@@ -858,7 +860,12 @@ void TAxisDialog::ShowUserLabels()
         interval = FXInt;
     else
         FXInt = interval;
-    const int n = UserLabelCount(FXMin, FXMax, interval);
+    // An inverse axis chooses its ticks itself: one label per coarse tick it draws on this length.
+    const bool inverse = !rbType[2]->isChecked() && gScale->checkedId() == stInv;
+    const int n =
+        inverse
+            ? int(InverseTicks(FXMin, FXMax, FAxInner, InverseTickGap(edLabSize->Value()), 0.1).Coarse.size())
+            : UserLabelCount(FXMin, FXMax, interval);
     if (n > maxUserLabels) {
         ErrorBox(_("Too many tick marks"));
         return;

@@ -112,6 +112,7 @@ private:
     int FPrecision = 0, FPrecisionIndex = 0; // the code shown and its entry in the list
     QString FFromShown, FToShown, FIntShown;
     double FAxBegin = 0, FAxLength = 10;
+    double FAxInner = 10; // the length the axis is drawn on: its chart's plotting field
     bool FValErr = false;
     bool FShowing = false;
     TPlotFont FCFont, FLFont;
