@@ -252,6 +252,10 @@ TFormatFields FormatFields(const QString &format)
             i += 4;
             continue;
         }
+        if (format.mid(i, 4).compare(QLatin1String("ampm"), Qt::CaseInsensitive) == 0) {
+            i += 3;
+            continue;
+        }
         // A run of one letter is one field ("mm" after an hour is minutes).
         qsizetype end = i;
         while (end + 1 < format.size() && format[end + 1].toLower() == lc)
@@ -932,7 +936,6 @@ void TAxisPainter::SpacedLabel(double v, bool edge, double strength)
     const TFPoint at = LabelPoint(A.Scale(v));
     if (!Offer(at, text, Valued(strength)))
         return;
-    const double w = P.MarkupWidth(text);
     Prev = Cand;
     const bool havePrev = HavePrev;
     Cand = at;
@@ -943,7 +946,7 @@ void TAxisPainter::SpacedLabel(double v, bool edge, double strength)
     if (UnitAmongLabels && LabelState == lbOne && havePrev) {
         LabelState = lbUnit;
         const double uw = P.MarkupWidth(A.AUnit);
-        if (across && uw > dist - w) {
+        if (across && uw > dist - P.MarkupWidth(text)) {
             Label(Cand, A.AUnit);
             drawLabel = false;
         } else {

@@ -691,6 +691,8 @@ TEST(TimeAxis, LabelForms)
     EXPECT_EQ(FinestTimeStep("yyyy"), (TTimeStep{tuYear, 1}));
     // Minutes after an hour are no month.
     EXPECT_EQ(FinestTimeStep("hh:mm"), (TTimeStep{tuYear, 1}));
+    // "ampm" is the locale's morning/afternoon marker, not a month.
+    EXPECT_EQ(FinestTimeStep("yyyy hh:nn ampm"), (TTimeStep{tuYear, 1}));
     EXPECT_EQ(FinestTimeStep("dd.mm. hh:mm"), (TTimeStep{tuSecond, 1}));
 }
 
