@@ -352,21 +352,20 @@ qsizetype TReadTextFile::SkipLine()
     return ReadByteLine(nullptr);
 }
 
+const char16_t Windows1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
 QString DecodeAnsiLine(const QByteArray &bytes)
 {
     if (QUtf8StringView(bytes).isValidUtf8())
         return QString::fromUtf8(bytes);
-    // 0x80…0x9F of Windows-1252; the rest of the code page equals Latin-1. Its five unassigned
-    // codes keep their Latin-1 (control) values.
-    static constexpr char16_t High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                          0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                          0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                          0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
     QString s(bytes.size(), Qt::Uninitialized);
     char16_t *d = reinterpret_cast<char16_t *>(s.data());
     for (char c : bytes) {
         const auto b = uint8_t(c);
-        *d++ = (b >= 0x80 && b < 0xA0) ? High[b - 0x80] : char16_t(b);
+        *d++ = (b >= 0x80 && b < 0xA0) ? Windows1252High[b - 0x80] : char16_t(b);
     }
     return s;
 }

@@ -137,3 +137,7 @@ private:
 // valid UTF-8 is read as UTF-8 and anything else as Windows-1252, the code page such files usually
 // come from.
 QString DecodeAnsiLine(const QByteArray &bytes);
+
+// The characters of the Western 8-bit code page at 0x80…0x9F (the rest of it equals Latin-1). Its
+// five unassigned codes keep their Latin-1 (control) values.
+extern const char16_t Windows1252High[32];

@@ -1,5 +1,6 @@
 #include "render/pstarget.h"
 
+#include "dataio/extstreams.h"
 #include "model/messages.h"
 #include "model/sheet.h"
 #include "model/translate.h"
@@ -191,14 +192,8 @@ namespace {
 
 // The text fonts are re-encoded with the Western 8-bit set: Latin-1 in 160…255, the typographic
 // characters (euro, dashes, quotes, ellipsis, per mille, bullet, trade mark, Œ œ Š š Ž ž Ÿ ƒ …) in
-// 128…159. The list follows the code positions 128…159; 0 marks the five unused ones.
-constexpr char16_t WesternHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-// The code of a character in the text fonts' encoding; 0 when it has none. C1 controls have no
-// glyph, whatever a byte of that value means in the Western set.
+// 128…159 as the code page has them (Windows1252High). The code of a character in that encoding;
+// 0 when it has none. C1 controls have no glyph, whatever a byte of that value means in the set.
 unsigned WesternCode(char16_t u)
 {
     if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
@@ -206,7 +201,7 @@ unsigned WesternCode(char16_t u)
     if (u <= 0x9F)
         return 0;
     for (unsigned i = 0; i < 32; ++i)
-        if (WesternHigh[i] == u)
+        if (Windows1252High[i] == u)
             return 0x80 + i;
     return 0;
 }
