@@ -539,10 +539,14 @@ TDateOrderFinder FindDateOrder(const QString &fileName, const TCsvFormatSettings
             if (++lineNr < settings.FirstLine || line.isEmpty())
                 continue;
             QStringView rest(line), field;
-            for (int n = 1; n <= col && !rest.isEmpty(); ++n)
+            int n = 1;
+            for (; n <= col && !rest.isEmpty(); ++n)
                 field = format.QuoteChar.isNull()
                             ? CutField(rest, format.ColSeparator)
                             : CutQuotedField(rest, format.ColSeparator, format.QuoteChar, scratch);
+            // A short line has no field in the column: what was cut last belongs to another one.
+            if (n <= col)
+                field = {};
             if (!finder.Add(field))
                 break;
             ++withoutDates;

@@ -517,6 +517,16 @@ TEST(CsvImport, StatisticsCountShortAndDroppedLines)
 
 // A column of numbers with "/" is read in one order, the one its first field above 12 settles; a
 // column that settles nothing is ambiguous and reads day first unless an order is chosen.
+// A line too short to reach the date column says nothing about its order, whatever the columns it
+// has hold.
+TEST(CsvImport, DateOrderIgnoresShortLines)
+{
+    const TDateOrderFinder order =
+        FindDateOrder(Fixture("dates_short_line.csv"), Format(';', '.'), Columns(2, 3, 2));
+    EXPECT_EQ(order.Found, doAuto);
+    EXPECT_TRUE(order.Ambiguous);
+}
+
 TEST(CsvImport, DateOrderOfTheColumn)
 {
     const struct
