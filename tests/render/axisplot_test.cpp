@@ -36,6 +36,8 @@ protected:
     {
         Sheet.SetSize({21, 29.7});
         Sheet.SetMargin(FRect(2, 2, 2, 2));
+        // Labels are written with the sheet's separator; a metric sheet's default is the comma.
+        Sheet.SetDecimalSeparator(u'.');
         P.InitSheet(&Sheet);
         Chart = Sheet.AddChart(FloatArea(0, 0, 15, 12));
         // A plotting field 10 cm wide and 8 cm high at (3, 3) on the page.
