@@ -2,7 +2,9 @@
 
 #include "model/items.h"
 #include "model/sheet.h"
+#include "model/translate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -216,4 +218,22 @@ void UpdateAxisDependants(TAxisItem &AAxis)
             }
         }
     }
+}
+
+QString PrecisionText(int ACode)
+{
+    if (ACode == 0)
+        return _("Automatic");
+    if (ACode == 1)
+        return _("Integer value");
+    // The formats clamp the significant digits to 2 … 17, negative codes included.
+    const int digits = std::clamp(ACode % 100, 2, 17);
+    if (ACode < 100)
+        return SafeFormat(_("%1 significant digits"), {QString::number(digits)});
+    const int decimals = ACode / 100;
+    const QString places =
+        decimals == 1 ? _("1 decimal") : SafeFormat(_("%1 decimals"), {QString::number(decimals)});
+    if (digits >= 17)
+        return places;
+    return SafeFormat(_("%1, at most %2 digits"), {places, QString::number(digits)});
 }

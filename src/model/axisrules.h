@@ -44,3 +44,10 @@ class TAxisItem;
 // fits of those curves, histograms and bar charts, functions) drops its computed data. A fit also
 // takes the axis unit (x or y by the axis type) and, from a vertical axis, its precision choice.
 void UpdateAxisDependants(TAxisItem &AAxis);
+
+#include <QString>
+
+// What a label precision code means, as the axis dialog names it: "Automatic", "Integer value",
+// "3 significant digits", or for the decimals of fixed notation (code = decimals * 100 + significant
+// digits) "1 decimal, at most 3 digits" or "2 decimals". Translated.
+QString PrecisionText(int ACode);

@@ -384,7 +384,8 @@ QString TFitItem::GetFitString(TTextOptions Options) const
     if (!FitData.Computed)
         return QString();
     const QString crlf = QStringLiteral("\r\n");
-    auto M = [this](double v) { return FormatResultValue(v, Precision, SystemSeparator); };
+    // Numbers are drawn with the sheet's separator, as the axis labels are, on every target.
+    auto M = [this](double v) { return FormatResultValue(v, Precision, DecimalSeparator()); };
     const bool units = Options.contains(toUnits);
     // x of a date axis counts days, whatever the axis names as its unit.
     const QString xUnitText = XTime ? QStringLiteral("d") : XUnit;

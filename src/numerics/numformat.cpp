@@ -362,35 +362,62 @@ QString FixedByCode(double value, int code, QChar sep)
 }
 } // namespace
 
-QString FormatFixed(double value, int code, QChar sep)
+namespace {
+
+// The code with extra more digits: more significant digits, more decimals where the code fixes
+// them, and decimals after the integer code. Automatic codes (0) are left to the callers.
+int WiderCode(int code, int extra)
 {
+    if (extra <= 0)
+        return code;
     if (code == 1)
+        return extra * 100 + 17;
+    if (code >= 100)
+        return (code / 100 + extra) * 100 + std::min(ClampPrecision(code % 100) + extra, 17);
+    return std::min(ClampPrecision(code) + extra, 17);
+}
+
+// Significant digits of the mantissa of scientific, engineering and prefix texts: the automatic
+// count, or the code's, with extra more.
+int MantissaDigits(int code, int automatic, int extra)
+{
+    if (code == 0)
+        return automatic + extra;
+    if (code == 1)
+        return 1 + extra;
+    return ClampPrecision(code) + std::max(extra, 0);
+}
+
+QString FixedText(double value, int code, int extra, QChar sep)
+{
+    if (code == 1 && extra <= 0)
         return IntegerText(value);
     if (!std::isfinite(value))
         return NonFinite(value);
     sep = EffectiveSeparator(sep);
-    const QString s = FixedByCode(value, code, sep);
+    const int c = code == 0 ? 0 : WiderCode(code, extra);
+    const QString s = c == 0 ? GeneralFormat(value, ClampPrecision(2 + std::max(extra, 0)), 1, sep)
+                             : FixedByCode(value, c, sep);
     // Fixed notation writes every integer digit: an axis from 150 to 400 reads 150 … 400, not
     // 1.5E2 … 4E2, whatever number of significant digits the code asks for. Only magnitudes beyond
     // what a label can sensibly spell out keep their exponent.
     const double a = std::fabs(value);
     if (a >= 1 && a < 1E15 && s.contains(QLatin1Char('E')))
-        return FixedFormat(value, 17, code / 100, sep);
+        return FixedFormat(value, 17, c / 100, sep);
     return s;
 }
 
-QString FormatSci(double value, int code, QChar sep)
+QString SciText(double value, int code, int extra, QChar sep)
 {
-    if (code == 1)
+    if (code == 1 && extra <= 0)
         return IntegerText(value);
     if (!std::isfinite(value))
         return NonFinite(value);
     sep = EffectiveSeparator(sep);
-    QString s;
+    const int p = std::min(ClampPrecision(MantissaDigits(code, 4, extra)), 17);
+    QString s = ExponentFormat(value, p, 1, sep);
     if (code == 0)
-        s = TrimMantissa(ExponentFormat(value, 4, 1, sep), sep);
-    else
-        s = ExponentFormat(value, ClampPrecision(code), 1, sep);
+        s = TrimMantissa(s, sep);
     const int e = s.indexOf(QLatin1Char('E'));
     if (e >= 0) {
         if (e + 1 < s.size() && s[e + 1] == QLatin1Char('+'))
@@ -399,6 +426,49 @@ QString FormatSci(double value, int code, QChar sep)
             s.truncate(e);
     }
     return s;
+}
+
+QString EngText(double value, int code, int extra, QChar sep)
+{
+    if (code == 1 && extra <= 0)
+        return IntegerText(value);
+    if (!std::isfinite(value))
+        return NonFinite(value);
+    sep = EffectiveSeparator(sep);
+    TPrefixMantissa m = PrefixMantissa(value, MantissaDigits(code, 4, extra), sep);
+    if (code == 0 && m.Text.contains(sep)) {
+        while (m.Text.endsWith(QLatin1Char('0')))
+            m.Text.chop(1);
+        if (m.Text.endsWith(sep))
+            m.Text.chop(1);
+    }
+    if (m.Index == NoPrefixIndex)
+        return m.Text;
+    return m.Text + QLatin1Char('E') + QString::number(PrefixExponent(m.Index));
+}
+
+QString PrefixText(double value, int code, int extra, const QString &between, QChar sep)
+{
+    if (code == 1 && extra <= 0)
+        return IntegerText(value);
+    if (!std::isfinite(value))
+        return NonFinite(value);
+    const TPrefixMantissa m = PrefixMantissa(value, MantissaDigits(code, 2, extra), sep);
+    if (m.Index == NoPrefixIndex)
+        return m.Text;
+    return m.Text + between + PrefixLetters.at(m.Index - 1);
+}
+
+} // namespace
+
+QString FormatFixed(double value, int code, QChar sep)
+{
+    return FixedText(value, code, 0, sep);
+}
+
+QString FormatSci(double value, int code, QChar sep)
+{
+    return SciText(value, code, 0, sep);
 }
 
 QString FormatResultValue(double value, int code, QChar sep)
@@ -491,33 +561,12 @@ TPrefixMantissa PrefixMantissa(double value, int digits, QChar sep)
 
 QString FormatEng(double value, int code, QChar sep)
 {
-    if (code == 1)
-        return IntegerText(value);
-    if (!std::isfinite(value))
-        return NonFinite(value);
-    sep = EffectiveSeparator(sep);
-    TPrefixMantissa m = PrefixMantissa(value, code == 0 ? 4 : code, sep);
-    if (code == 0 && m.Text.contains(sep)) {
-        while (m.Text.endsWith(QLatin1Char('0')))
-            m.Text.chop(1);
-        if (m.Text.endsWith(sep))
-            m.Text.chop(1);
-    }
-    if (m.Index == NoPrefixIndex)
-        return m.Text;
-    return m.Text + QLatin1Char('E') + QString::number(PrefixExponent(m.Index));
+    return EngText(value, code, 0, sep);
 }
 
 QString FormatPrefix(double value, int code, const QString &between, QChar sep)
 {
-    if (code == 1)
-        return IntegerText(value);
-    if (!std::isfinite(value))
-        return NonFinite(value);
-    const TPrefixMantissa m = PrefixMantissa(value, code, sep);
-    if (m.Index == NoPrefixIndex)
-        return m.Text;
-    return m.Text + between + PrefixLetters.at(m.Index - 1);
+    return PrefixText(value, code, 0, between, sep);
 }
 
 QString ExpToMarkup(const QString &text)
@@ -533,18 +582,18 @@ QString ExpToMarkup(const QString &text)
     return s;
 }
 
-QString FormatAxisValue(double value, int code, TNotation notation)
+QString FormatAxisValue(double value, int code, TNotation notation, QChar sep, int extra)
 {
     switch (notation) {
     case noPrefix:
-        return FormatPrefix(value, code, QString());
+        return PrefixText(value, code, extra, QString(), sep);
     case noEng:
-        return ExpToMarkup(FormatEng(value, code));
+        return ExpToMarkup(EngText(value, code, extra, sep));
     case noSci:
-        return ExpToMarkup(FormatSci(value, code));
+        return ExpToMarkup(SciText(value, code, extra, sep));
     case noFixed:
     default:
-        return FormatFixed(value, code);
+        return FixedText(value, code, extra, sep);
     }
 }
 

@@ -50,8 +50,12 @@ QString FormatPrefix(double value, int code, const QString &between, QChar sep =
 // code with decimals gives its significant digits.
 QString FormatResultValue(double value, int code, QChar sep = SystemSeparator);
 
-// Label text of an axis, always with the system separator; noSci and noEng give markup.
-QString FormatAxisValue(double value, int code, TNotation notation);
+// Label text of an axis; noSci and noEng give markup. The renderer passes the sheet's separator.
+// extra asks for that many more digits than the code gives (more significant digits, more decimals
+// where the code fixes them, decimals after the integer code), for labels that would otherwise read
+// the same as their neighbours.
+QString FormatAxisValue(double value, int code, TNotation notation, QChar sep = SystemSeparator,
+                        int extra = 0);
 
 // Replaces "E" by the markup power of ten: 1.5E-3 -> 1.5·10^-3^, 1E3 -> 10^3^.
 QString ExpToMarkup(const QString &text);

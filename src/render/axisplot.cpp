@@ -40,26 +40,27 @@ QString AxisCaption(const QString &Caption, const QString &AUnit, bool unitAmong
     return Caption + QStringLiteral(" / ") + AUnit;
 }
 
-QString ScaleLabelText(double Value, int Precision, TNotation Notation)
+QString ScaleLabelText(double Value, int Precision, TNotation Notation, QChar Sep, int Extra)
 {
-    const QString text = FormatAxisValue(Value, Precision, Notation);
+    Extra = std::max(Extra, 0);
+    const QString text = FormatAxisValue(Value, Precision, Notation, Sep, Extra);
     const double a = std::fabs(Value);
     if (Notation != noFixed || Precision == 1 || !text.contains(u'E') || !(a >= 1e-4 * (1 - 1e-12)) ||
         !(a <= 1e6 * (1 + 1e-12)))
         return text;
     // The value as the label rounds it, so that the plain text shows the same digits.
-    const int digits = Precision == 0 ? 2 : std::clamp(Precision % 100, 2, 17);
-    const int decimals = Precision / 100;
+    const int digits = std::min((Precision == 0 ? 2 : std::clamp(Precision % 100, 2, 17)) + Extra, 17);
+    const int decimals = Precision / 100 > 0 ? Precision / 100 + Extra : 0;
     const double r = FormatFloatSep(Value, ffExponent, digits, 1, u'.').toDouble();
     if (std::fabs(r) >= 1) {
         if (r != std::nearbyint(r))
             return text;
-        return decimals > 0 ? FormatAxisValue(r, decimals * 100 + 17, noFixed)
-                            : FormatAxisValue(r, 1, noFixed);
+        return decimals > 0 ? FormatAxisValue(r, decimals * 100 + 17, noFixed, Sep)
+                            : FormatAxisValue(r, 1, noFixed, Sep);
     }
     // A fraction keeps its significant digits: 1.0E-4 with two digits is 0.00010.
     const int lead = -int(std::floor(std::log10(std::fabs(r)) + 1e-9)); // zeros after the separator + 1
-    return FormatAxisValue(r, std::max(decimals, lead + digits - 1) * 100 + 17, noFixed);
+    return FormatAxisValue(r, std::max(decimals, lead + digits - 1) * 100 + 17, noFixed, Sep);
 }
 
 QString WeekdayText(int dayOfWeek)
@@ -607,7 +608,9 @@ private:
     TLabelSlot Slot(TFPoint at, const QString &text, TLabelSlot pattern, int row);
     // Whether a label is drawn: the first pass only gathers the labels, the second draws those that
     // keep their distance.
-    bool Offer(TFPoint at, const QString &text, TLabelSlot pattern, int row = 0);
+    bool Offer(TFPoint at, const QString &text, TLabelSlot pattern, int row = 0, bool number = false);
+    // Whether two neighbouring number labels that are drawn read the same.
+    bool RepeatedNeighbours() const;
     void Label(TFPoint at, const QString &text);
     // A label of logarithmic and inverse axes, with the unit among the labels.
     void SpacedLabel(double v, bool edge, double strength);
@@ -622,6 +625,8 @@ private:
     const TAxisProperties &Pr;
     const double MinDist;
     bool Vert = false, Far = false, Mirror = false, Rotated = false, UnitAmongLabels = false;
+    QChar Sep;     // the sheet's decimal separator, the same on every target
+    int Extra = 0; // digits beyond the axis's precision, so that neighbours read differently
     TTextAlign LabAlign = alCenterTop;
     double LabOffset = 0;
     double E = 0;
@@ -631,6 +636,7 @@ private:
     bool Labels = false, Grid = false;
     bool Gathering = false;
     std::vector<TLabelSlot> Slots;
+    std::vector<QString> SlotNumbers; // the text of each number label, empty for other labels
     std::vector<bool> Keep;
     size_t NextSlot = 0;
     TTimePlan Time;
@@ -650,6 +656,7 @@ void TAxisPainter::Draw()
     Mirror = st.contains(asMirror);
     Rotated = Vert && st.contains(asRotate);
     UnitAmongLabels = st.contains(asLabelUnit) && !A.AUnit.isEmpty();
+    Sep = A.DecimalSeparator();
     P.SetTextTransparency(true);
 
     P.SetLineColor(Pr.LnColor);
@@ -744,11 +751,19 @@ void TAxisPainter::Ticks()
     if (std::isfinite(A.MinVal) && std::isfinite(A.MaxVal) && A.MinVal < A.MaxVal) {
         if (Labels) {
             // A dry run gathers the labels; the drawing run leaves out those that would touch.
-            Gathering = true;
-            Slots.clear();
-            ScaleTicks();
-            Gathering = false;
-            Keep = SpacedLabels(Slots, 0.25 * Pr.LabFont.FontSize);
+            // Two neighbours that read the same (9.8 at 9.75 and at 9.8) would put one number at
+            // two places: the whole axis then takes one more digit, until the labels differ or
+            // a double has no more digits to give.
+            for (Extra = 0;; ++Extra) {
+                Gathering = true;
+                Slots.clear();
+                SlotNumbers.clear();
+                ScaleTicks();
+                Gathering = false;
+                Keep = SpacedLabels(Slots, 0.25 * Pr.LabFont.FontSize);
+                if (Extra >= 15 || !RepeatedNeighbours())
+                    break;
+            }
             NextSlot = 0;
         }
         LabelState = lbNone;
@@ -854,13 +869,28 @@ TLabelSlot TAxisPainter::Slot(TFPoint at, const QString &text, TLabelSlot patter
     return pattern;
 }
 
-bool TAxisPainter::Offer(TFPoint at, const QString &text, TLabelSlot pattern, int row)
+bool TAxisPainter::Offer(TFPoint at, const QString &text, TLabelSlot pattern, int row, bool number)
 {
     if (Gathering) {
         Slots.push_back(Slot(at, text, pattern, row));
+        SlotNumbers.push_back(number ? text : QString());
         return false;
     }
     return NextSlot < Keep.size() ? bool(Keep[NextSlot++]) : true;
+}
+
+bool TAxisPainter::RepeatedNeighbours() const
+{
+    std::vector<size_t> drawn;
+    for (size_t i = 0; i < Slots.size(); ++i)
+        if (i < Keep.size() && Keep[i] && !SlotNumbers[i].isEmpty())
+            drawn.push_back(i);
+    std::sort(drawn.begin(), drawn.end(),
+              [&](size_t a, size_t b) { return Slots[a].Lo + Slots[a].Hi < Slots[b].Lo + Slots[b].Hi; });
+    for (size_t k = 1; k < drawn.size(); ++k)
+        if (SlotNumbers[drawn[k]] == SlotNumbers[drawn[k - 1]])
+            return true;
+    return false;
 }
 
 void TAxisPainter::Label(TFPoint at, const QString &text)
@@ -916,8 +946,8 @@ void TAxisPainter::LinTicks()
                 }
             } else {
                 const TFPoint at = LabelPoint(A.Scale(v1));
-                const QString text = FormatAxisValue(v1, Pr.Precision, Pr.Notation);
-                if (Offer(at, text, strength))
+                const QString text = FormatAxisValue(v1, Pr.Precision, Pr.Notation, Sep, Extra);
+                if (Offer(at, text, strength, 0, true))
                     Label(at, text);
             }
         }
@@ -932,9 +962,9 @@ void TAxisPainter::SpacedLabel(double v, bool edge, double strength)
 {
     if (edge && Pr.AxStyles.contains(asNoEdgeText))
         return;
-    const QString text = ScaleLabelText(v, Pr.Precision, Pr.Notation);
+    const QString text = ScaleLabelText(v, Pr.Precision, Pr.Notation, Sep, Extra);
     const TFPoint at = LabelPoint(A.Scale(v));
-    if (!Offer(at, text, Valued(strength)))
+    if (!Offer(at, text, Valued(strength), 0, true))
         return;
     Prev = Cand;
     const bool havePrev = HavePrev;

@@ -22,8 +22,9 @@ QString AxisCaption(const QString &Caption, const QString &AUnit, bool unitAmong
 
 // The label of a value on a logarithmic or inverse axis: FormatAxisValue, except that in fixed
 // notation a value from 1E-4 to 1E6 is written out ("100" rather than "1E2") where that shows the
-// digits of the label: whole numbers, and fractions with their significant digits.
-QString ScaleLabelText(double Value, int Precision, TNotation Notation);
+// digits of the label: whole numbers, and fractions with their significant digits. Sep and Extra as
+// for FormatAxisValue.
+QString ScaleLabelText(double Value, int Precision, TNotation Notation, QChar Sep = QChar(), int Extra = 0);
 
 // Two-letter name of a day of the week, 1 = Monday … 7 = Sunday.
 QString WeekdayText(int dayOfWeek);

@@ -317,7 +317,7 @@ TEST_F(AxisDialog, EditedAxisUpdatesTheItemsDrawnOnIt)
     func->FuncData.Computed = true;
     ASSERT_TRUE(Run(*YAxis, [](TAxisDialog &d) {
         d.UnitEdit()->setText(QStringLiteral("mm"));
-        d.PrecisionList()->setCurrentIndex(4); // Float with 3 digits
+        d.PrecisionList()->setCurrentIndex(4); // 4 significant digits
         d.OkButton()->click();
     }));
     EXPECT_EQ(fit->YUnit, QStringLiteral("mm"));
@@ -497,12 +497,43 @@ TEST_F(AxisDialog, PrecisionCodesTheListCannotShow)
         YAxis->Properties.Precision = row.code;
         ASSERT_TRUE(Run(*YAxis, [&](TAxisDialog &d) {
             EXPECT_EQ(d.PrecisionList()->currentIndex(), row.shown) << row.code;
+            // The entry says what the code means, also when the list has no entry of its own for it.
+            EXPECT_EQ(d.PrecisionList()->currentText(), PrecisionText(row.code)) << row.code;
             if (row.picked >= 0)
                 d.PrecisionList()->setCurrentIndex(row.picked);
             d.OkButton()->click();
         }));
         EXPECT_EQ(YAxis->Properties.Precision, row.stored) << row.code << " picked " << row.picked;
     }
+}
+
+// The precision entries say whether they count significant digits or decimals, in both languages.
+TEST_F(AxisDialog, PrecisionEntriesSayWhatTheyCount)
+{
+    const struct
+    {
+        const char *lang;
+        int code;
+        const char *text;
+    } rows[] = {
+        {"", 3, "3 significant digits"},
+        {"", 103, "1 decimal, at most 3 digits"},
+        {"de", 3, "3 signifikante Stellen"},
+        {"de", 217, "2 Nachkommastellen"},
+        {"de", 103, "1 Nachkommastelle, max. 3 Stellen"},
+        {"de", 1, "Ganzzahl"},
+    };
+    for (const auto &row : rows) {
+        SelectTranslation(QString::fromLatin1(row.lang));
+        YAxis->Properties.Precision = row.code;
+        Run(*YAxis, [&](TAxisDialog &d) {
+            EXPECT_EQ(d.PrecisionList()->currentText(), QString::fromUtf8(row.text)) << row.lang << row.code;
+            d.PropertyPages()->setCurrentIndex(0);
+            Shoot(d, QStringLiteral("axis-precision-%1-%2").arg(QLatin1String(row.lang)).arg(row.code));
+            d.CancelButton()->click();
+        });
+    }
+    SelectTranslation(QString());
 }
 
 TEST_F(AxisDialog, TickLengthsUseTheTickLengthRange)

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <tuple>
 
 // Readable failure messages for texts.
 inline void PrintTo(const QString &s, std::ostream *os)
@@ -26,10 +27,16 @@ struct TRun
 };
 
 // Runs the tool without a display and without a platform chosen for it: it must pick one itself.
-TRun Cli(const QStringList &args)
+// A language other than the test's sets the user's locale of the run.
+TRun Cli(const QStringList &args, const QString &lang = QString())
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!lang.isEmpty()) {
+        env.remove(QStringLiteral("LC_ALL"));
+        env.remove(QStringLiteral("LC_NUMERIC"));
+        env.insert(QStringLiteral("LANG"), lang);
+    }
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
@@ -202,6 +209,38 @@ TEST_F(CliTool, FailedComputationsAndDefaultedValuesAreReported)
         Cli({QStringLiteral("convert"), Path("sheet.xtv"), QStringLiteral("-o"), Path("c.xtv")});
     EXPECT_EQ(clean.Code, 0);
     EXPECT_TRUE(clean.Err.isEmpty()) << clean.Err.toStdString();
+}
+
+TEST_F(CliTool, NumbersTakeTheSheetsSeparatorWhateverTheLocale)
+{
+    // Y labels 9.7, 9.8, 9.9; the same sheet drawn in the window shows the sheet's separator too.
+    for (const auto &[sep, lang, shown, other] :
+         {std::tuple{u',', "C.UTF-8", "9,8", "9.8"}, std::tuple{u'.', "de_DE.UTF-8", "9.8", "9,8"}}) {
+        {
+            TSheet s;
+            ASSERT_TRUE(s.LoadFromFile(Path("sheet.xtv")));
+            s.SetDecimalSeparator(QChar(sep));
+            auto *y = static_cast<TAxisItem *>(s.GetChart(0)->GetChartItem(1));
+            y->MinVal = 9.7;
+            y->MaxVal = 9.9;
+            y->GridWidth = 0.1;
+            y->GridTicks = 2;
+            ASSERT_TRUE(s.SaveToFile(Path("sep.xtv")));
+        }
+        for (const char *name : {"sep.eps", "sep.svg"}) {
+            const TRun r = Cli({QStringLiteral("export"), Path("sep.xtv"), QStringLiteral("-o"), Path(name)},
+                               QString::fromLatin1(lang));
+            ASSERT_EQ(r.Code, 0) << lang << " " << name << ": " << r.Err.toStdString();
+            QFile f(Path(name));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            const QByteArray out = f.readAll();
+            const QByteArray text = QByteArray(name).endsWith("eps") ? "(%1) text" : ">%1</text>";
+            EXPECT_TRUE(out.contains(QString::fromLatin1(text).arg(QLatin1String(shown)).toLatin1()))
+                << lang << " " << name;
+            EXPECT_FALSE(out.contains(QString::fromLatin1(text).arg(QLatin1String(other)).toLatin1()))
+                << lang << " " << name;
+        }
+    }
 }
 
 TEST_F(CliTool, InfoListsChartsAndItems)

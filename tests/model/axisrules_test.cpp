@@ -73,3 +73,24 @@ TEST(AxisRules, AutoMinorSteps)
     EXPECT_EQ(AutoMinorSteps(0, 0, 2, 10, 0.5), 0);
     EXPECT_EQ(AutoMinorSteps(0, 10, 2, 10, 0), 10);
 }
+
+TEST(AxisRules, PrecisionTexts)
+{
+    const struct
+    {
+        int Code;
+        const char *Text;
+    } rows[] = {
+        {0, "Automatic"},
+        {1, "Integer value"},
+        {2, "2 significant digits"},
+        {8, "8 significant digits"},
+        {40, "17 significant digits"}, // what a double holds
+        {-3, "2 significant digits"},
+        {103, "1 decimal, at most 3 digits"},
+        {217, "2 decimals"},
+        {1205, "12 decimals, at most 5 digits"},
+    };
+    for (const auto &r : rows)
+        EXPECT_EQ(PrecisionText(r.Code), QString::fromLatin1(r.Text)) << r.Code;
+}

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QLocale>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -538,15 +537,15 @@ TEST_F(ItemComputeTest, FitResultText)
     f->Precision = 3;
     f->XUnit = "s";
     f->YUnit = "V";
-    // The numbers use the system's decimal separator.
-    const QString p = QLocale::system().decimalPoint();
-    auto sep = [&](QString s) { return s.replace('.', p); };
-
+    // The numbers take the sheet's decimal separator, whatever the system's is.
+    FSheet.SetDecimalSeparator(u'.');
     EXPECT_EQ(f->GetFitString({toDesc, toSigma, toUnits}),
-              sep(QString("Best-fit curve 1:\r\na_0_ = 1.25·10^-1^ V\r\na_1_ = 2.00·10^-3^ V/s\r\n"
-                          "!s! = 4.10·10^-4^ V")));
-    EXPECT_EQ(f->GetFitString({}), sep(QString("a_0_ = 1.25·10^-1^\r\na_1_ = 2.00·10^-3^\r\n")));
+              "Best-fit curve 1:\r\na_0_ = 1.25·10^-1^ V\r\na_1_ = 2.00·10^-3^ V/s\r\n"
+              "!s! = 4.10·10^-4^ V");
     EXPECT_EQ(f->GetFitString({toSymbol}), f->GetFitString({}));
+    FSheet.SetDecimalSeparator(u',');
+    EXPECT_EQ(f->GetFitString({}), "a_0_ = 1,25·10^-1^\r\na_1_ = 2,00·10^-3^\r\n");
+    FSheet.SetDecimalSeparator(u'.');
 
     // An X unit without a Y unit: per-X units with powers.
     f->FitResult.Degree = 3;
@@ -572,7 +571,7 @@ TEST_F(ItemComputeTest, FitResultText)
 // The value of a number in the result text's markup ("2.2·10^-3^", "10^5^", "315").
 double MarkupNumber(QString t)
 {
-    t.replace(QLocale::system().decimalPoint(), QStringLiteral("."));
+    t.replace(u',', u'.'); // the sheet's decimal separator
     if (t.startsWith(QStringLiteral("10^")))
         t.prepend(QStringLiteral("1·"));
     t.replace(QStringLiteral("·10^"), QStringLiteral("E")).remove(u'^');

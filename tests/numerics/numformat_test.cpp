@@ -275,6 +275,41 @@ TEST(Notations, EngineeringAndPrefix)
     EXPECT_EQ(FormatPrefix(1500, 2, " ", Comma), "1,5 k");
 }
 
+// Labels that would read the same as a neighbour ask for extra digits: more significant digits,
+// more decimals where the code fixes them, decimals after the integer code; each notation stops at
+// the digits it can write.
+TEST(Notations, AxisLabelsWithExtraDigits)
+{
+    const struct
+    {
+        const char *name;
+        double value;
+        int code;
+        TNotation notation;
+        int extra;
+        const char *expected;
+    } cases[] = {
+        {"no extra", 9.75, 2, noFixed, 0, "9.8"},
+        {"automatic", 9.75, 0, noFixed, 1, "9.75"},
+        {"automatic, whole", 1050, 0, noFixed, 1, "1050"},
+        {"significant", 9.75, 2, noFixed, 1, "9.75"},
+        {"integer", 9.75, 1, noFixed, 1, "9.8"},
+        {"decimals", 9.75, 101, noFixed, 1, "9.75"},
+        {"fixed at its end", 0.1, 3, noFixed, 40, "0.10000000000000001"},
+        {"scientific", 9750, 0, noSci, 1, "9.75·10^3^"},
+        {"scientific code", 9750, 2, noSci, 1, "9.75·10^3^"},
+        {"scientific integer", 9750, 1, noSci, 1, "9.8·10^3^"},
+        {"engineering", 9750, 2, noEng, 1, "9.75·10^3^"},
+        {"engineering at its end", 1.0 / 3000, 2, noEng, 20, "0.33333333·10^-3^"},
+        {"prefix", 9750, 0, noPrefix, 1, "9.75k"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FormatAxisValue(c.value, c.code, c.notation, Dot, c.extra), QString::fromUtf8(c.expected))
+            << c.name;
+    EXPECT_EQ(FormatAxisValue(9.75, 0, noFixed, Comma, 1), "9,75");
+    EXPECT_EQ(FormatAxisValue(NaN, 1, noFixed, Dot, 2), "NAN");
+}
+
 TEST(Notations, NonFiniteValuesInEveryNotation)
 {
     for (TNotation n : {noFixed, noSci, noEng, noPrefix})

@@ -36,6 +36,8 @@ protected:
     {
         Sheet.SetSize({21, 29.7});
         Sheet.SetMargin(FRect(2, 2, 2, 2));
+        // Labels are written with the sheet's separator; a metric sheet's default is the comma.
+        Sheet.SetDecimalSeparator(u'.');
         P.InitSheet(&Sheet);
         Chart = Sheet.AddChart(FloatArea(0, 0, 15, 12));
         // A plotting field 10 cm wide and 8 cm high at (3, 3) on the page.
@@ -162,6 +164,75 @@ TEST_F(Axis, LabelsNearZeroAreZero)
     for (const QString &t : texts)
         EXPECT_FALSE(t == "-16" || t == "-17") << texts.join(" | ").toStdString();
     EXPECT_EQ(Xs(CoarseW).size(), 11u);
+}
+
+// 9.70 … 9.90 in steps of 0.05: with two significant digits the labels would read 9.7 9.8 9.8 9.8
+// 9.9. The axis takes the digits that tell the neighbours apart, in every notation and precision.
+TEST_F(Axis, NeighbouringLabelsNeverReadTheSame)
+{
+    const QStringList padded = {"9.70", "9.75", "9.80", "9.85", "9.90"};
+    const struct
+    {
+        int Precision;
+        TNotation Notation;
+        QStringList Texts;
+    } cases[] = {
+        {0, noFixed, {"9.7", "9.75", "9.8", "9.85", "9.9"}},
+        {1, noFixed, padded},
+        {2, noFixed, padded},
+        {3, noFixed, padded},
+        {0, noSci, {"9.7", "9.75", "9.8", "9.85", "9.9"}},
+        {2, noSci, padded},
+        {2, noEng, padded},
+        {0, noPrefix, padded},
+    };
+    Ax->MinVal = 9.7;
+    Ax->MaxVal = 9.9;
+    Ax->GridWidth = 0.05;
+    Ax->GridTicks = 5;
+    for (const TAxisType type : {atHorz, atVert}) {
+        Ax->AxType = type;
+        for (const auto &c : cases) {
+            Ax->Properties.Precision = c.Precision;
+            Ax->Properties.Notation = c.Notation;
+            Draw();
+            QStringList texts = Texts();
+            texts.removeAll("Caption");
+            EXPECT_EQ(texts, c.Texts) << type << " " << c.Precision << " " << c.Notation;
+        }
+    }
+    // The digits are written with the sheet's separator.
+    Sheet.SetDecimalSeparator(u',');
+    Draw();
+    EXPECT_EQ(Texts().first(), "9,70");
+}
+
+// Labels that already differ from their neighbours keep the axis's precision.
+TEST_F(Axis, DistinctLabelsKeepTheirPrecision)
+{
+    const struct
+    {
+        double Min, Max, Step;
+        int Precision;
+        TNotation Notation;
+    } cases[] = {
+        {0, 10, 2, 3, noFixed},   {0, 1, 0.1, 0, noFixed},      {1000, 1100, 20, 0, noFixed},
+        {-1, 1, 0.5, 2, noFixed}, {0, 5000, 1000, 0, noPrefix}, {9.7, 9.9, 0.1, 2, noFixed},
+    };
+    for (const auto &c : cases) {
+        Ax->MinVal = c.Min;
+        Ax->MaxVal = c.Max;
+        Ax->GridWidth = c.Step;
+        Ax->GridTicks = 1;
+        Ax->Properties.Precision = c.Precision;
+        Ax->Properties.Notation = c.Notation;
+        Draw();
+        QStringList expected;
+        for (double v = c.Min; v <= c.Max + c.Step / 2; v += c.Step)
+            expected << FormatAxisValue(std::fabs(v) < c.Step / 10 ? 0 : v, c.Precision, c.Notation, u'.');
+        expected << "Caption";
+        EXPECT_EQ(Texts(), expected) << c.Min << " " << c.Precision;
+    }
 }
 
 TEST_F(Axis, UnitAmongLabelsAndCaption)

@@ -344,8 +344,8 @@ void TAxisDialog::BuildControls()
     cbPrecision->addItem(_("Automatic"));
     cbPrecision->addItem(_("Integer value"));
     for (int i = 2; i <= 8; ++i)
-        cbPrecision->addItem(_("Float with %1 digits").arg(i));
-    cbPrecision->addItem(QString());
+        cbPrecision->addItem(PrecisionText(i));
+    cbPrecision->addItem(QString()); // names a stored code the entries above do not
     lbPrecision->setBuddy(cbPrecision);
     connect(cbPrecision, &QComboBox::currentIndexChanged, this, [this] { UpdateControls(); });
     flb->addRow(lbPrecision, cbPrecision);
@@ -593,6 +593,9 @@ void TAxisDialog::ShowAxis(const TAxisItem &AAxis)
     FPrecision = p.Precision;
     FPrecisionIndex =
         p.Precision >= 0 && p.Precision < cbPrecision->count() ? int(p.Precision) : cbPrecision->count() - 1;
+    cbPrecision->setItemText(cbPrecision->count() - 1, FPrecisionIndex == cbPrecision->count() - 1
+                                                           ? PrecisionText(FPrecision)
+                                                           : QString());
     cbPrecision->setCurrentIndex(FPrecisionIndex);
     cbNotation->setCurrentIndex(std::clamp(int(p.Notation), 0, 3));
     FDateFormat = p.DateFormat;
