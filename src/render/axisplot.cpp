@@ -608,8 +608,10 @@ private:
     TLabelSlot Slot(TFPoint at, const QString &text, TLabelSlot pattern, int row);
     // Whether a label is drawn: the first pass only gathers the labels, the second draws those that
     // keep their distance.
-    bool Offer(TFPoint at, const QString &text, TLabelSlot pattern, int row = 0, bool number = false);
-    // Whether two neighbouring number labels that are drawn read the same.
+    bool Offer(TFPoint at, const QString &text, TLabelSlot pattern, int row = 0, bool number = false,
+               double value = 0);
+    // Whether two neighbouring number labels that are drawn read the same, or an automatic label
+    // reads a value its neighbours would not round to (13 at the tick 12.5).
     bool RepeatedNeighbours() const;
     void Label(TFPoint at, const QString &text);
     // A label of logarithmic and inverse axes, with the unit among the labels.
@@ -637,6 +639,7 @@ private:
     bool Gathering = false;
     std::vector<TLabelSlot> Slots;
     std::vector<QString> SlotNumbers; // the text of each number label, empty for other labels
+    std::vector<double> SlotValues;   // the value each number label stands for
     std::vector<bool> Keep;
     size_t NextSlot = 0;
     TTimePlan Time;
@@ -758,6 +761,7 @@ void TAxisPainter::Ticks()
                 Gathering = true;
                 Slots.clear();
                 SlotNumbers.clear();
+                SlotValues.clear();
                 ScaleTicks();
                 Gathering = false;
                 Keep = SpacedLabels(Slots, 0.25 * Pr.LabFont.FontSize);
@@ -869,11 +873,13 @@ TLabelSlot TAxisPainter::Slot(TFPoint at, const QString &text, TLabelSlot patter
     return pattern;
 }
 
-bool TAxisPainter::Offer(TFPoint at, const QString &text, TLabelSlot pattern, int row, bool number)
+bool TAxisPainter::Offer(TFPoint at, const QString &text, TLabelSlot pattern, int row, bool number,
+                         double value)
 {
     if (Gathering) {
         Slots.push_back(Slot(at, text, pattern, row));
         SlotNumbers.push_back(number ? text : QString());
+        SlotValues.push_back(value);
         return false;
     }
     return NextSlot < Keep.size() ? bool(Keep[NextSlot++]) : true;
@@ -890,6 +896,25 @@ bool TAxisPainter::RepeatedNeighbours() const
     for (size_t k = 1; k < drawn.size(); ++k)
         if (SlotNumbers[drawn[k]] == SlotNumbers[drawn[k - 1]])
             return true;
+    // The automatic precision keeps two digits, which reads the tick 12.5 between 10 and 15 as
+    // "13": a label must stay nearer to its own tick than to a tenth of the step. An explicit
+    // precision is the user's rounding and stays as chosen.
+    if (Pr.Precision != 0 || drawn.size() < 2)
+        return false;
+    double step = HUGE_VAL;
+    for (size_t k = 1; k < drawn.size(); ++k) {
+        const double d = std::fabs(SlotValues[drawn[k]] - SlotValues[drawn[k - 1]]);
+        if (d > 0)
+            step = std::min(step, d);
+    }
+    if (!std::isfinite(step))
+        return false;
+    for (size_t i : drawn) {
+        double read = 0;
+        // Exponent texts are not read back; their digits follow the same rule.
+        if (TryStrToFloatPrefix(SlotNumbers[i], read, Sep) && std::fabs(read - SlotValues[i]) > 0.1 * step)
+            return true;
+    }
     return false;
 }
 
@@ -947,7 +972,7 @@ void TAxisPainter::LinTicks()
             } else {
                 const TFPoint at = LabelPoint(A.Scale(v1));
                 const QString text = FormatAxisValue(v1, Pr.Precision, Pr.Notation, Sep, Extra);
-                if (Offer(at, text, strength, 0, true))
+                if (Offer(at, text, strength, 0, true, v1))
                     Label(at, text);
             }
         }
@@ -964,7 +989,7 @@ void TAxisPainter::SpacedLabel(double v, bool edge, double strength)
         return;
     const QString text = ScaleLabelText(v, Pr.Precision, Pr.Notation, Sep, Extra);
     const TFPoint at = LabelPoint(A.Scale(v));
-    if (!Offer(at, text, Valued(strength), 0, true))
+    if (!Offer(at, text, Valued(strength), 0, true, v))
         return;
     Prev = Cand;
     const bool havePrev = HavePrev;

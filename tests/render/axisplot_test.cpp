@@ -207,6 +207,28 @@ TEST_F(Axis, NeighbouringLabelsNeverReadTheSame)
     EXPECT_EQ(Texts().first(), "9,70");
 }
 
+// Two automatic digits would label the tick 12.5 "13" between "10" and "15": an automatic label
+// takes the digits its tick needs.
+TEST_F(Axis, AutomaticLabelsNameTheirTick)
+{
+    Ax->MinVal = 0;
+    Ax->MaxVal = 30;
+    Ax->GridWidth = 2.5;
+    Ax->GridTicks = 1;
+    Ax->Properties.Precision = 0;
+    Draw();
+    QStringList texts = Texts();
+    texts.removeAll("Caption");
+    ASSERT_FALSE(texts.isEmpty());
+    for (const QString &t : texts) {
+        bool ok = false;
+        const double v = t.toDouble(&ok);
+        ASSERT_TRUE(ok) << t.toStdString();
+        EXPECT_NEAR(std::remainder(v, 2.5), 0, 1e-9) << t.toStdString();
+    }
+    EXPECT_TRUE(texts.contains("12.5"));
+}
+
 // Labels that already differ from their neighbours keep the axis's precision.
 TEST_F(Axis, DistinctLabelsKeepTheirPrecision)
 {
