@@ -2,9 +2,12 @@
 
 #include "model/axisrules.h"
 #include "model/items.h"
+#include "model/sheet.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 namespace {
 void Extend(double v, double &AMin, double &AMax, bool &AValid)
@@ -116,4 +119,146 @@ bool AlignAxisRange(TAxisItem &AAxis, double ALow, double AHigh, double AMargin)
     r.Add(ALow);
     r.Add(AHigh);
     return AlignAxisRange(AAxis, r, AMargin);
+}
+
+namespace {
+// The measure along which an axis is linear on paper, growing with the value: the value, its
+// logarithm, or minus its reciprocal.
+double ToMeasure(TScaleType AScale, double v)
+{
+    switch (AScale) {
+    case stLog:
+        return std::log10(v);
+    case stInv:
+        return -1 / v;
+    default:
+        return v;
+    }
+}
+
+double FromMeasure(TScaleType AScale, double t)
+{
+    switch (AScale) {
+    case stLog:
+        return std::pow(10.0, t);
+    case stInv:
+        return -1 / t;
+    default:
+        return t;
+    }
+}
+
+// Whether the scale shows the value: a logarithmic axis the positive ones, an inverse axis those of
+// its sign.
+bool Shows(TScaleType AScale, bool ANegative, double v)
+{
+    if (!std::isfinite(v))
+        return false;
+    switch (AScale) {
+    case stLog:
+        return v > 0;
+    case stInv:
+        return ANegative ? v < 0 : v > 0;
+    default:
+        return true;
+    }
+}
+
+void SetLimits(TAxisItem &AAxis, double AMin, double AMax)
+{
+    AAxis.MinVal = AMin;
+    AAxis.MaxVal = AMax;
+}
+} // namespace
+
+bool AlignBarAxisRange(TAxisItem &AAxis, const TDataArray &AData, double ABarWidth, double ABarOffset,
+                       double AMargin)
+{
+    const TScaleType scale = AAxis.ScaleType;
+    const bool negative = scale == stInv && AAxis.MinVal < 0 && AAxis.MaxVal < 0;
+    TValueRange range;
+    std::vector<double> t; // the values the axis shows, as measures
+    for (const TData &d : AData) {
+        range.Add(d.Val.X);
+        if (Shows(scale, negative, d.Val.X))
+            t.push_back(ToMeasure(scale, d.Val.X));
+    }
+    double lo = 0, hi = 0;
+    if (t.empty() || !AlignedLimits(scale, negative, range, AMargin, lo, hi))
+        return false;
+
+    // Half the smallest distance between neighbouring values.
+    std::sort(t.begin(), t.end());
+    double slot = INFINITY;
+    for (size_t i = 1; i < t.size(); ++i)
+        if (t[i] > t[i - 1])
+            slot = std::min(slot, (t[i] - t[i - 1]) / 2);
+    if (!std::isfinite(slot))
+        slot = 0;
+    // How far the bars reach beyond their values, as parts of the field; bars that would fill most of
+    // the field cannot be made whole by any range.
+    const TChart *chart = AAxis.ParentChart();
+    const double field = !chart                   ? 0
+                         : AAxis.AxType == atHorz ? chart->InnerArea().Width
+                                                  : chart->InnerArea().Height;
+    double kl = 0, kr = 0;
+    if (field > 0 && std::isfinite(ABarWidth) && std::isfinite(ABarOffset)) {
+        kl = std::max(0.0, std::fabs(ABarWidth) / 2 - ABarOffset) / field;
+        kr = std::max(0.0, std::fabs(ABarWidth) / 2 + ABarOffset) / field;
+        if (!(kl + kr < 0.9))
+            kl = kr = 0;
+    }
+    // The limits: the data's limits with their margin, moved out by the reach of the bars. With the
+    // span D of the result each side moves by max(slot, k × D); D is the fixed point of
+    // D = B + max(slot, kl D) + max(slot, kr D), the largest of the fixed points of its four pieces.
+    const double t0 = ToMeasure(scale, lo), t1 = ToMeasure(scale, hi);
+    const double B = t1 - t0;
+    const auto reach = [&](double k, double D) { return std::max(slot, k * D); };
+    const double D =
+        std::max({B + 2 * slot, (B + slot) / (1 - kl), (B + slot) / (1 - kr), B / (1 - kl - kr)});
+    double newLo = FromMeasure(scale, t0 - reach(kl, D));
+    double newHi = FromMeasure(scale, t1 + reach(kr, D));
+    // Minus a reciprocal must stay on its side of zero.
+    const bool valid = std::isfinite(newLo) && std::isfinite(newHi) && newHi > newLo &&
+                       (scale != stInv || (newLo > 0) == (newHi > 0)) && (scale != stLog || newLo > 0);
+    if (!valid) {
+        newLo = lo;
+        newHi = hi;
+    }
+    SetLimits(AAxis, newLo, newHi);
+    if (scale == stLin) {
+        AAxis.GridWidth = AAxis.GetGrid();
+        AAxis.GridTicks = AAxis.GetFGrid(AAxis.GridWidth);
+        AAxis.AlignLimits();
+        // Aligning widens the range, and with it the share of the field a bar takes: widen again
+        // until the bars fit. Each round adds at least one minor step.
+        for (int round = 0; round < 16 && valid; ++round) {
+            const double span = AAxis.MaxVal - AAxis.MinVal;
+            const double needLo = t0 - reach(kl, span), needHi = t1 + reach(kr, span);
+            if (AAxis.MinVal <= needLo && AAxis.MaxVal >= needHi)
+                break;
+            SetLimits(AAxis, std::min(AAxis.MinVal, needLo), std::max(AAxis.MaxVal, needHi));
+            AAxis.AlignLimits();
+        }
+    }
+    UpdateAxisDependants(AAxis);
+    return true;
+}
+
+bool AlignBarValueRange(TAxisItem &AAxis, const TValueRange &ARange, double AMargin)
+{
+    if (AAxis.ScaleType != stLin || !ARange.Valid || ARange.Min < 0)
+        return AlignAxisRange(AAxis, ARange, AMargin);
+    TValueRange fromZero;
+    fromZero.Add(0);
+    fromZero.Add(ARange.Max);
+    double lo = 0, hi = 0;
+    if (!AlignedLimits(stLin, false, fromZero, AMargin, lo, hi))
+        return false;
+    SetLimits(AAxis, 0, hi);
+    AAxis.GridWidth = AAxis.GetGrid();
+    AAxis.GridTicks = AAxis.GetFGrid(AAxis.GridWidth);
+    AAxis.AlignLimits();
+    UpdateAxisDependants(AAxis);
+    return true;
 }

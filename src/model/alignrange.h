@@ -51,6 +51,19 @@ bool AlignAxisRange(TAxisItem &AAxis, const TValueRange &ARange, double AMargin)
 // The same for the two values ALow and AHigh (in either order).
 bool AlignAxisRange(TAxisItem &AAxis, double ALow, double AHigh, double AMargin);
 
+// "Align range" of a bar graph's X axis: the axis takes whole bars with the margin beyond them. Each
+// bar reaches out from its value by half its width ABarWidth, shifted by ABarOffset (sheet units on
+// the axis's field), and at least by half the smallest distance between neighbouring values, so
+// that the first and last bars get the room the others have. On a linear axis the grid and aligned
+// limits follow, and still hold the whole bars. The chart's inner area must be set. False when the
+// axis was left as it was.
+bool AlignBarAxisRange(TAxisItem &AAxis, const TDataArray &AData, double ABarWidth, double ABarOffset,
+                       double AMargin);
+
+// "Align range" of the value axis of bars (bar graphs and histograms): bars stand on zero, so a
+// linear axis over values none of which is negative starts at zero; otherwise as AlignAxisRange.
+bool AlignBarValueRange(TAxisItem &AAxis, const TValueRange &ARange, double AMargin);
+
 // Margins of the curve, bar graph, pie chart and function alignment; histograms use 1 % in X.
 constexpr double CurveAlignMargin = 0.05;
 constexpr double HistogramAlignMargin = 0.01;

@@ -130,9 +130,10 @@ bool IsSymbolFace(const QString &name)
 
 QFont BaseQFont(const TFont &font, int pixelSize)
 {
-    QString family = font.Name;
-    if (IsSymbolFace(family))
-        family = FontTypeGenericFamily(font.Type);
+    // A classic family that is missing here is drawn in a face with its character widths, so that a
+    // text measures the same on every system that has one, whatever the font configuration says.
+    const QString family =
+        IsSymbolFace(font.Name) ? FontTypeGenericFamily(font.Type) : DrawingFontFamily(font.Name);
     QFont f(family);
     f.setStyleHint(FontTypeStyleHint(font.Type));
     f.setHintingPreference(QFont::PreferNoHinting);

@@ -623,47 +623,68 @@ void TSheetToPs::DevLineTo(TPoint p)
     FHasPoint = true;
 }
 
+bool TSheetToPs::BeginFigure(bool filled)
+{
+    Flush();
+    const TColor fill = filled ? FPlotCanvas->Brush.Color : clNone;
+    const TColor pen = FPlotCanvas->Pen.Color;
+    if (fill < 0 && pen < 0)
+        return false;
+    UseColor(fill >= 0 ? fill : pen);
+    return true;
+}
+
+void TSheetToPs::EndFigure(char *o, bool filled)
+{
+    // The canvas fills a figure with the brush and then strokes its outline with the pen, so a filled
+    // mark reaches half a pen width beyond its path. Filling alone made every filled mark smaller
+    // than on the screen and in PDF, with a wider ring of its ground around it.
+    const TColor fill = filled ? FPlotCanvas->Brush.Color : clNone;
+    const TColor pen = FPlotCanvas->Pen.Color;
+    if (fill < 0) {
+        Advance(Literal(o, " stroke\r\n"));
+    } else if (pen < 0) {
+        Advance(Literal(o, " fill\r\n"));
+    } else if (pen == fill) {
+        Advance(Literal(o, " gsave fill grestore stroke\r\n"));
+    } else {
+        Advance(Literal(o, " gsave fill grestore\r\n"));
+        UseColor(pen);
+        Line("stroke");
+    }
+    FHasPoint = false;
+}
+
 void TSheetToPs::DevCircle(TPoint centre, int32_t radius, bool filled)
 {
     TSheetToPrinter::DevCircle(centre, radius, filled);
-    Flush();
-    const TColor c = filled ? FPlotCanvas->Brush.Color : FPlotCanvas->Pen.Color;
-    if (c < 0)
+    if (!BeginFigure(filled))
         return;
-    UseColor(c);
     char *o = FormatPoint(Room(OpRoom), centre);
     *o++ = ' ';
     o = FormatInt(o, radius);
-    Advance(filled ? Literal(o, " circle fill\r\n") : Literal(o, " circle stroke\r\n"));
-    FHasPoint = false;
+    EndFigure(Literal(o, " circle"), filled);
 }
 
 void TSheetToPs::DevSquare(TPoint centre, int32_t half, bool filled)
 {
     TSheetToPrinter::DevSquare(centre, half, filled);
-    Flush();
-    const TColor c = filled ? FPlotCanvas->Brush.Color : FPlotCanvas->Pen.Color;
-    if (c < 0)
+    if (!BeginFigure(filled))
         return;
-    UseColor(c);
     const int32_t x = centre.X, y = centre.Y;
     char *o = Literal(Room(OpRoom), "newpath ");
     o = Literal(FormatPoint(o, {x - half, y - half}), " move ");
     o = Literal(FormatPoint(o, {x - half, y + half}), " plot ");
     o = Literal(FormatPoint(o, {x + half, y + half}), " plot ");
     o = FormatPoint(o, {x + half, y - half});
-    Advance(filled ? Literal(o, " plot closepath fill\r\n") : Literal(o, " plot closepath stroke\r\n"));
-    FHasPoint = false;
+    EndFigure(Literal(o, " plot closepath"), filled);
 }
 
 void TSheetToPs::DevPolygon(std::span<const TPoint> points, bool filled)
 {
     TSheetToPrinter::DevPolygon(points, filled);
-    Flush();
-    const TColor c = filled ? FPlotCanvas->Brush.Color : FPlotCanvas->Pen.Color;
-    if (points.empty() || c < 0)
+    if (points.empty() || !BeginFigure(filled))
         return;
-    UseColor(c);
     // Any number of points on one line: room is asked for point by point.
     Advance(Literal(FormatPoint(Room(OpRoom), points[0]), " move"));
     for (size_t i = 1; i < points.size(); ++i) {
@@ -671,9 +692,7 @@ void TSheetToPs::DevPolygon(std::span<const TPoint> points, bool filled)
         *o++ = ' ';
         Advance(Literal(FormatPoint(o, points[i]), " plot"));
     }
-    char *o = Room(OpRoom);
-    Advance(filled ? Literal(o, " closepath fill\r\n") : Literal(o, " closepath stroke\r\n"));
-    FHasPoint = false;
+    EndFigure(Literal(Room(OpRoom), " closepath"), filled);
 }
 
 void TSheetToPs::DevFillRect(const TRect &r)

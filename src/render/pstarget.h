@@ -140,6 +140,10 @@ private:
     // the operation about to be written gets the colour it is drawn with.
     void UseColor(TColor c);
     void WriteProlog();
+    // A closed figure: BeginFigure writes the colour it starts with (false, with nothing written, when
+    // neither its fill nor its outline shows); EndFigure paints the path that ends at o.
+    bool BeginFigure(bool filled);
+    void EndFigure(char *o, bool filled);
     void SelectFont();
 
     std::unique_ptr<TCanvasHolder> FHolder;

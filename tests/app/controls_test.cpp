@@ -24,6 +24,7 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QDialogButtonBox>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -34,6 +35,7 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -387,6 +389,66 @@ TEST(FontClass, ByNameThenByPitch)
     };
     for (const Case &c : cases)
         EXPECT_EQ(ClassifyFontFamily(QString::fromUtf8(c.family)), c.type) << c.family;
+}
+
+// A classic family this system lacks is offered through its metric-compatible face, under its own name;
+// only a family with no such face is "not installed".
+TEST(FontList, ClassicFamiliesShowTheirMetricCompatibleFace)
+{
+    const QStringList installed = {"DejaVu Sans", "Liberation Sans", "Liberation Serif", "Tinos"};
+    struct Case
+    {
+        const char *name, *selectedText;
+        bool missing;
+    } cases[] = {
+        {"Arial", "Arial (Liberation Sans)", false},
+        {"arial", "arial (Liberation Sans)", false}, // the stored spelling stays
+        {"Times New Roman", "Times New Roman (Liberation Serif)", false},
+        {"Helvetica", "Helvetica (Liberation Sans)", false},
+        {"Courier New", "Courier New (not installed)", true}, // neither twin is installed
+        {"Tavex Missing Face", "Tavex Missing Face (not installed)", true},
+        {"Liberation Serif", "Liberation Serif", false},
+    };
+    for (const Case &c : cases) {
+        int row = -2;
+        const std::vector<TFontListEntry> e = FontListEntries(installed, c.name, row);
+        ASSERT_GE(row, 0) << c.name;
+        EXPECT_EQ(e[size_t(row)].Text, c.selectedText);
+        EXPECT_EQ(e[size_t(row)].Family, c.name);
+        EXPECT_EQ(e[size_t(row)].Missing, c.missing) << c.name;
+        EXPECT_EQ(e[size_t(row)].Hint.isEmpty(), installed.contains(c.name)) << c.name;
+        // Arial and Times New Roman are always offered, in the order of the names.
+        QStringList texts;
+        for (const TFontListEntry &x : e)
+            if (!x.Missing)
+                texts << x.Text;
+        EXPECT_EQ(texts.filter("Arial", Qt::CaseInsensitive).size(), 1) << c.name;
+        EXPECT_TRUE(std::is_sorted(texts.begin(), texts.end(), [](const QString &a, const QString &b) {
+            return a.compare(b, Qt::CaseInsensitive) < 0;
+        })) << texts.join(", ").toStdString();
+        EXPECT_EQ(e.front().Missing, c.missing); // a missing family leads the list
+    }
+    int row = 0;
+    EXPECT_EQ(FontListEntries(installed, QString(), row).size(), installed.size() + 2);
+    EXPECT_EQ(row, -1);
+}
+
+TEST_F(DialogTest, FontDialogShowsArialThroughItsInstalledFace)
+{
+    if (PlotFontFamilies().contains("Arial", Qt::CaseInsensitive) ||
+        !PlotFontFamilies().contains("Liberation Sans"))
+        GTEST_SKIP() << "needs Liberation Sans without Arial";
+    TPlotFont font;
+    font.FontName = QStringLiteral("Arial");
+    TPlotFontDialog dlg;
+    dlg.ShowFont(font);
+    ASSERT_NE(dlg.FontList()->currentItem(), nullptr);
+    EXPECT_EQ(dlg.FontList()->currentItem()->text(), QStringLiteral("Arial (Liberation Sans)"));
+    EXPECT_FALSE(dlg.FontList()->currentItem()->font().italic());
+    EXPECT_EQ(QFontInfo(dlg.Preview()->font()).family(), QStringLiteral("Liberation Sans"));
+    TPlotFont back = font;
+    dlg.StoreFont(back);
+    EXPECT_EQ(back.FontName, QStringLiteral("Arial"));
 }
 
 TEST_F(DialogTest, FontDialogKeepsAMissingFontAndClassifiesAChosenOne)

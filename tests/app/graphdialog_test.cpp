@@ -213,10 +213,11 @@ TEST_F(GraphDialog, HistogramAlignsXToItsDataAndYToItsLargestClass)
     // X: 0 … 10 widened by 1 %, then aligned to its grid.
     EXPECT_LE(XAxis->MinVal, -0.1);
     EXPECT_GE(XAxis->MaxVal, 10.1);
-    // Y: the largest class holds 41 values (0 and 0.5), so -2.05 … 43.05 before the grid aligns it.
+    // Y: the largest class holds 41 values (0 and 0.5); the bars stand on zero, so 0 … 43.05 before
+    // the grid aligns it.
     ASSERT_TRUE(h->HistData.Computed);
     EXPECT_EQ(*std::max_element(h->HistData.Data.begin(), h->HistData.Data.end()), 41);
-    EXPECT_LE(YAxis->MinVal, -2.05);
+    EXPECT_EQ(YAxis->MinVal, 0);
     EXPECT_GE(YAxis->MaxVal, 43.05);
     EXPECT_LT(YAxis->MaxVal, 60);
 
@@ -231,9 +232,27 @@ TEST_F(GraphDialog, HistogramAlignsXToItsDataAndYToItsLargestClass)
     EXPECT_EQ(h->Properties.Stripes, 25);
 }
 
-TEST_F(GraphDialog, BarGraphAlignsBothAxesWithFivePercent)
+// Bars at 1 … 5 were cut in half at X 1 … 5: the axis takes whole bars with the margin, and the
+// values from zero, where bars stand.
+TEST_F(GraphDialog, BarGraphAlignsToWholeBarsStandingOnZero)
 {
     TGraphItem *bar = Graph(gtBar);
+    EXPECT_TRUE(Run(
+        *bar,
+        [](TGraphDialog &d) {
+            d.EditData();
+            d.OkButton()->click();
+        },
+        QStringLiteral("1\t3\n2\t7\n3\t4\n4\t9.5\n5\t6")));
+    EXPECT_LT(XAxis->MinVal, 0.5);
+    EXPECT_GT(XAxis->MaxVal, 5.5);
+    EXPECT_GT(XAxis->MinVal, -1); // a margin, not a whole step more
+    EXPECT_EQ(YAxis->MinVal, 0);
+    EXPECT_GE(YAxis->MaxVal, 9.5 * 1.05);
+    EXPECT_LT(YAxis->MaxVal, 12);
+
+    // A time axis has no zero to stand on: 5 % margins as for curves.
+    bar = Graph(gtBar);
     YAxis->ScaleType = stTime; // not aligned to a grid: the limits show the margins as they are
     EXPECT_TRUE(Run(
         *bar,
@@ -241,11 +260,9 @@ TEST_F(GraphDialog, BarGraphAlignsBothAxesWithFivePercent)
             d.EditData();
             d.OkButton()->click();
         },
-        QStringLiteral("0\t2\n10\t42")));
-    EXPECT_DOUBLE_EQ(YAxis->MinVal, 0);
-    EXPECT_DOUBLE_EQ(YAxis->MaxVal, 44);
-    EXPECT_LE(XAxis->MinVal, -0.5);
-    EXPECT_GE(XAxis->MaxVal, 10.5);
+        QStringLiteral("0\t12\n10\t52")));
+    EXPECT_DOUBLE_EQ(YAxis->MinVal, 10);
+    EXPECT_DOUBLE_EQ(YAxis->MaxVal, 54);
 }
 
 TEST_F(GraphDialog, TheDataEditorKeepsItsImportSettings)

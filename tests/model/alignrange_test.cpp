@@ -159,3 +159,94 @@ TEST(AlignRange, AlignedAxisKeepsItsSignAndResetsTheItemsOnIt)
     EXPECT_LT(y2->MaxVal, 0);
     EXPECT_GT(y2->MaxVal, -2);
 }
+
+// A bar graph's X axis takes whole bars: each reaches out by half its width (sheet units, shifted by its
+// offset) and at least by half the distance to its neighbour, with the margin beyond.
+TEST(AlignRange, BarAxisTakesWholeBars)
+{
+    struct Row
+    {
+        const char *Name;
+        TScaleType Scale;
+        std::vector<double> X;
+        double Width, Offset;      // cm
+        double MinBelow, MaxAbove; // the limits lie beyond these
+    };
+    const Row rows[] = {
+        {"bars at 1 … 5, half a step each side", stLin, {1, 2, 3, 4, 5}, 0.4, 0, 0.5, 5.5},
+        {"wide bars", stLin, {1, 2, 3, 4, 5}, 3, 0, 0.5, 5.5},
+        {"shifted bars", stLin, {1, 2, 3}, 1, 0.8, 0.5, 3.5},
+        {"one bar", stLin, {3}, 1, 0, 3, 3},
+        {"monthly bars", stTime, {45000, 45031, 45059, 45090}, 0.2, 0, 45000 - 14, 45090 + 14},
+        {"decades", stLog, {1, 10, 100}, 0.4, 0, std::sqrt(0.1), std::sqrt(10) * 100},
+        {"inverse", stInv, {1, 2, 4}, 0.4, 0, 1, 4},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.Name);
+        TSheet sheet(puMetric);
+        TChart *chart = sheet.AddChart();
+        TAxisItem *axis = chart->AddAxis(atHorz);
+        axis->ScaleType = r.Scale;
+        chart->SetInnerArea();
+        TDataArray data;
+        for (double x : r.X)
+            data.push_back({{x, 1}, {}, {}});
+        ASSERT_TRUE(AlignBarAxisRange(*axis, data, r.Width, r.Offset, CurveAlignMargin));
+        EXPECT_LT(axis->MinVal, r.MinBelow);
+        EXPECT_GT(axis->MaxVal, r.MaxAbove);
+        // On paper every bar lies whole inside the field, with room to spare.
+        const TFRect field = AreaToRect(chart->InnerArea());
+        axis->InitScale(field);
+        for (double x : r.X) {
+            const double c = axis->Scale(x) + r.Offset;
+            EXPECT_GT(c - r.Width / 2, field.Left) << x;
+            EXPECT_LT(c + r.Width / 2, field.Right) << x;
+        }
+    }
+
+    // Nothing the axis can show: left as it was.
+    TSheet sheet(puMetric);
+    TAxisItem *axis = sheet.AddChart()->AddAxis(atHorz);
+    axis->ScaleType = stLog;
+    EXPECT_FALSE(AlignBarAxisRange(*axis, {{{-1, 1}, {}, {}}}, 0.4, 0, CurveAlignMargin));
+    EXPECT_FALSE(AlignBarAxisRange(*axis, {}, 0.4, 0, CurveAlignMargin));
+    EXPECT_EQ(axis->MinVal, 0);
+    EXPECT_EQ(axis->MaxVal, 10);
+}
+
+// Bars stand on zero: a linear value axis over values none of which is negative starts there.
+TEST(AlignRange, BarValuesStartAtZero)
+{
+    struct Row
+    {
+        const char *Name;
+        TScaleType Scale;
+        std::vector<double> Values;
+        double Min, MaxAtLeast;
+    };
+    const double f = std::pow(10.0, 0.1);
+    const Row rows[] = {
+        {"counts", stLin, {2, 42}, 0, 42 * 1.05},
+        {"zero and up", stLin, {0, 9.5}, 0, 9.5 * 1.05},
+        {"all zero", stLin, {0, 0}, 0, 0.01},
+        {"below zero: as for curves", stLin, {-3, 5}, -3.4, 5.4},
+        {"logarithmic: as for curves", stLog, {1, 100}, 1 / f, 100 * f},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.Name);
+        TSheet sheet(puMetric);
+        TChart *chart = sheet.AddChart();
+        TAxisItem *axis = chart->AddAxis(atVert);
+        axis->ScaleType = r.Scale;
+        chart->SetInnerArea();
+        TValueRange range;
+        for (double v : r.Values)
+            range.Add(v);
+        ASSERT_TRUE(AlignBarValueRange(*axis, range, CurveAlignMargin));
+        if (r.Scale == stLin && r.Min < 0)
+            EXPECT_LE(axis->MinVal, r.Min);
+        else
+            EXPECT_NEAR(axis->MinVal, r.Min, 1e-9);
+        EXPECT_GE(axis->MaxVal, r.MaxAtLeast * (1 - 1e-9));
+    }
+}

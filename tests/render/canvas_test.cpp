@@ -1,5 +1,6 @@
 // The canvas on real paint devices: font matching, mappings, text placement, inverting pens.
 #include "render/canvas.h"
+#include "render/fonttype.h"
 
 #include <QFontInfo>
 #include <QImage>
@@ -60,6 +61,36 @@ TEST(CanvasFonts, ClassicNamesMatchMetricCompatibleFaces)
     // Character height in logical units.
     f.Height = -40;
     EXPECT_EQ(ToQFont(f).pixelSize(), 40);
+}
+
+TEST(CanvasFonts, MissingClassicFamiliesDrawInTheirMetricTwins)
+{
+    struct Case
+    {
+        const char *Family;
+        QStringList Installed;
+        const char *Face; // "" when nothing installed shows it
+    } cases[] = {
+        {"Arial", {"DejaVu Sans", "Liberation Sans"}, "Liberation Sans"},
+        {"Arial", {"Arial", "Liberation Sans"}, "Arial"}, // an installed family draws itself
+        {"ARIAL", {"arimo"}, "arimo"},                    // second choice, any letter case
+        {"Times New Roman", {"Liberation Sans", "Liberation Serif"}, "Liberation Serif"},
+        {"Times", {"Tinos", "Liberation Serif"}, "Liberation Serif"},
+        {"Courier", {"Liberation Mono", "Nimbus Mono PS"}, "Nimbus Mono PS"},
+        {"Courier New", {"Liberation Mono"}, "Liberation Mono"},
+        {"Courier New", {"DejaVu Sans Mono"}, ""},
+        {"Liberation Sans", {"Arial"}, ""}, // the table runs one way only
+        {"Tavex Missing Face", {"Liberation Sans"}, ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(FontFaceAmong(c.Family, c.Installed), QString::fromLatin1(c.Face)) << c.Family;
+    EXPECT_TRUE(MetricCompatibleFamilies("Verdana").isEmpty());
+
+    // What the canvas asks for keeps any other name as it is.
+    EXPECT_EQ(DrawingFontFamily("Tavex Missing Face"), "Tavex Missing Face");
+    if (!InstalledFontFace("Liberation Sans").isEmpty() && InstalledFontFace("Arial") == "Liberation Sans") {
+        EXPECT_EQ(DrawingFontFamily("Arial"), "Liberation Sans");
+    }
 }
 
 TEST(CanvasFonts, SymbolEncoding)

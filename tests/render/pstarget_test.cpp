@@ -257,7 +257,7 @@ TEST_F(PsTarget, PolylineIsOnePathStrokedBeforeTheNextOperator)
         "300 200 plot",
         "300 400 plot",
         "stroke",
-        "500 500 20 circle fill", // trailer follows
+        "500 500 20 circle gsave fill grestore stroke", // trailer follows
         "showpage currentdict /pgsave get restore end",
     };
     EXPECT_EQ(b.mid(b.size() - expected.size()), expected);
@@ -334,9 +334,9 @@ TEST_F(PsTarget, NumbersAreWrittenAsPlainDecimals)
     ps->DevPolygon(longPts, true);
     const QStringList b = Body(std::move(ps));
     EXPECT_TRUE(b.contains(QString::fromStdString(poly + " closepath stroke")));
-    EXPECT_TRUE(b.contains("-5 12 9999 circle fill"));
+    EXPECT_TRUE(b.contains("-5 12 9999 circle gsave fill grestore stroke"));
     EXPECT_TRUE(b.contains("newpath 0 -200 move 0 0 plot 200 0 plot 200 -200 plot closepath stroke"));
-    EXPECT_TRUE(b.contains(QString::fromStdString(longPoly + " closepath fill")));
+    EXPECT_TRUE(b.contains(QString::fromStdString(longPoly + " closepath gsave fill grestore stroke")));
 }
 
 TEST_F(PsTarget, EveryColourComponentHasItsThreeDecimals)
@@ -367,6 +367,41 @@ TEST_F(PsTarget, EveryColourComponentHasItsThreeDecimals)
     EXPECT_EQ(written, expected);
 }
 
+// A closed figure is painted as the canvas paints it: filled with the brush, then outlined with the pen,
+// so that a filled mark has the same size on paper as on the screen and in PDF.
+TEST_F(PsTarget, FiguresAreFilledAndOutlinedLikeOnTheCanvas)
+{
+    struct Case
+    {
+        TColor Fill, Pen;
+        bool Filled;
+        QStringList Lines; // after the width line
+    };
+    const QString red = "1.000 0.000 0.000 setrgbcolor", blue = "0.000 0.000 1.000 setrgbcolor";
+    const Case cases[] = {
+        {0x0000FF, 0x0000FF, true, {red, "50 60 8 circle gsave fill grestore stroke"}},
+        {0x0000FF, 0xFF0000, true, {red, "50 60 8 circle gsave fill grestore", blue, "stroke"}},
+        {0x0000FF, clNone, true, {red, "50 60 8 circle fill"}},
+        {clNone, 0xFF0000, true, {blue, "50 60 8 circle stroke"}},
+        {0x0000FF, 0xFF0000, false, {blue, "50 60 8 circle stroke"}},
+        {clNone, clNone, true, {}},
+        {0x0000FF, clNone, false, {}},
+    };
+    for (const Case &c : cases) {
+        auto ps = A4();
+        ps->SetPenWidth(4);
+        // Straight on the canvas: the figure itself must write the colours it is painted in.
+        ps->PlotCanvas()->Pen.Color = c.Pen;
+        ps->PlotCanvas()->Brush.Color = c.Fill;
+        ps->DevCircle({50, 60}, 8, c.Filled);
+        QStringList b = Body(std::move(ps));
+        b.removeLast(); // the trailer
+        const qsizetype width = b.indexOf("4 linewidth");
+        ASSERT_GE(width, 0);
+        EXPECT_EQ(b.mid(width + 1), c.Lines) << c.Fill << " " << c.Pen << " " << c.Filled;
+    }
+}
+
 TEST_F(PsTarget, ShapesAndImages)
 {
     auto ps = A4();
@@ -379,7 +414,10 @@ TEST_F(PsTarget, ShapesAndImages)
     ps->DevDrawBitmap({100, 300, 300, 200}, img);
     const QStringList b = Body(std::move(ps));
     EXPECT_TRUE(b.contains("0 0 move 10 20 plot 20 0 plot closepath stroke"));
-    EXPECT_TRUE(b.contains("newpath 45 55 move 45 65 plot 55 65 plot 55 55 plot closepath fill"));
+    const qsizetype square =
+        b.indexOf("newpath 45 55 move 45 65 plot 55 65 plot 55 55 plot closepath gsave fill grestore");
+    ASSERT_GE(square, 0);
+    EXPECT_EQ(b.mid(square + 1, 2), QStringList({"0.000 0.000 0.000 setrgbcolor", "stroke"}));
     const qsizetype save = b.indexOf("save");
     ASSERT_GE(save, 0);
     EXPECT_EQ(b[save + 1], "/copypage {} bind def /showpage {} bind def /erasepage {} bind def");

@@ -1,6 +1,7 @@
 #include "app/controls/fontlist.h"
 
 #include "model/translate.h"
+#include "render/fonttype.h"
 
 #include <QComboBox>
 #include <QFontDatabase>
@@ -9,11 +10,9 @@
 #include <algorithm>
 
 namespace {
-// The entry text of a family this system does not have.
-QString MissingEntry(const QString &AName)
-{
-    return AName + QStringLiteral(" ") + _("(not installed)");
-}
+// Families that sheets name most, new sheets included: offered through their metric-compatible faces
+// when they are missing here, so that a text can go back to them after another family was tried.
+const char *const ClassicFamilies[] = {"Arial", "Times New Roman", "Courier New"};
 
 int FindName(const QStringList &AList, const QString &AName)
 {
@@ -21,6 +20,11 @@ int FindName(const QStringList &AList, const QString &AName)
         if (AList[i].compare(AName, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
+}
+
+bool LessByName(const TFontListEntry &a, const TFontListEntry &b)
+{
+    return a.Family.compare(b.Family, Qt::CaseInsensitive) < 0;
 }
 } // namespace
 
@@ -45,51 +49,82 @@ QStringList PlotFontFamilies()
     return out;
 }
 
+std::vector<TFontListEntry> FontListEntries(const QStringList &AInstalled, const QString &AName,
+                                            int &ASelected)
+{
+    std::vector<TFontListEntry> out;
+    for (const QString &f : AInstalled)
+        out.push_back({f, f, QString(), false});
+    const auto addTwin = [&](const QString &AFamily) {
+        if (FindName(AInstalled, AFamily) >= 0)
+            return true;
+        const QString face = FontFaceAmong(AFamily, AInstalled);
+        if (face.isEmpty())
+            return false;
+        for (const TFontListEntry &e : out)
+            if (e.Family.compare(AFamily, Qt::CaseInsensitive) == 0)
+                return true;
+        out.push_back({AFamily + QStringLiteral(" (") + face + QLatin1Char(')'), AFamily,
+                       FormatOne(_("This font is not installed; it is shown and drawn in %s, which has the "
+                                   "same character widths."),
+                                 face),
+                       false});
+        return true;
+    };
+    // The current family first, so that its entry keeps the letter case it is stored with.
+    const bool shown = AName.isEmpty() || addTwin(AName);
+    for (const char *f : ClassicFamilies)
+        addTwin(QLatin1String(f));
+    std::stable_sort(out.begin(), out.end(), LessByName);
+    if (!shown)
+        out.insert(out.begin(), {AName + QStringLiteral(" ") + _("(not installed)"), AName,
+                                 _("This font is not installed; a similar one is used."), true});
+    ASelected = -1;
+    if (!AName.isEmpty()) {
+        // The stored spelling first, then any letter case.
+        for (int pass = 0; pass < 2 && ASelected < 0; ++pass)
+            for (size_t i = 0; i < out.size() && ASelected < 0; ++i)
+                if (pass == 0 ? out[i].Family == AName
+                              : out[i].Family.compare(AName, Qt::CaseInsensitive) == 0)
+                    ASelected = int(i);
+    }
+    return out;
+}
+
 void FillFontList(QListWidget *AList, const QString &AName)
 {
     AList->clear();
-    const QStringList families = PlotFontFamilies();
-    for (const QString &f : families) {
-        auto *item = new QListWidgetItem(f, AList);
-        item->setData(Qt::UserRole, f);
-    }
-    if (AName.isEmpty()) {
-        AList->setCurrentRow(-1);
-        return;
-    }
-    int row = FindName(families, AName);
-    if (row < 0) {
-        auto *item = new QListWidgetItem(MissingEntry(AName));
-        item->setData(Qt::UserRole, AName);
-        QFont f = item->font();
-        f.setItalic(true);
-        item->setFont(f);
-        item->setToolTip(_("This font is not installed; a similar one is used."));
-        AList->insertItem(0, item);
-        row = 0;
+    int row = -1;
+    for (const TFontListEntry &e : FontListEntries(PlotFontFamilies(), AName, row)) {
+        auto *item = new QListWidgetItem(e.Text, AList);
+        item->setData(Qt::UserRole, e.Family);
+        if (!e.Hint.isEmpty())
+            item->setToolTip(e.Hint);
+        if (e.Missing) {
+            QFont f = item->font();
+            f.setItalic(true);
+            item->setFont(f);
+        }
     }
     AList->setCurrentRow(row);
-    AList->scrollToItem(AList->item(row));
+    if (row >= 0)
+        AList->scrollToItem(AList->item(row));
 }
 
 void FillFontList(QComboBox *ACombo, const QString &AName)
 {
     ACombo->clear();
-    const QStringList families = PlotFontFamilies();
-    for (const QString &f : families)
-        ACombo->addItem(f, f);
-    if (AName.isEmpty()) {
-        ACombo->setCurrentIndex(-1);
-        return;
-    }
-    int row = FindName(families, AName);
-    if (row < 0) {
-        ACombo->insertItem(0, MissingEntry(AName), AName);
-        QFont f = ACombo->font();
-        f.setItalic(true);
-        ACombo->setItemData(0, f, Qt::FontRole);
-        ACombo->setItemData(0, _("This font is not installed; a similar one is used."), Qt::ToolTipRole);
-        row = 0;
+    int row = -1;
+    for (const TFontListEntry &e : FontListEntries(PlotFontFamilies(), AName, row)) {
+        const int i = ACombo->count();
+        ACombo->addItem(e.Text, e.Family);
+        if (!e.Hint.isEmpty())
+            ACombo->setItemData(i, e.Hint, Qt::ToolTipRole);
+        if (e.Missing) {
+            QFont f = ACombo->font();
+            f.setItalic(true);
+            ACombo->setItemData(i, f, Qt::FontRole);
+        }
     }
     ACombo->setCurrentIndex(row);
 }

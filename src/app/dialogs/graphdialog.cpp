@@ -351,14 +351,16 @@ void TGraphDialog::AlignAxes(TGraphItem &g)
     auto *xAxis = cbAlignX->isChecked() ? dynamic_cast<TAxisItem *>(chart->GetItemFromID(g.XAxID)) : nullptr;
     auto *yAxis = cbAlignY->isChecked() ? dynamic_cast<TAxisItem *>(chart->GetItemFromID(g.YAxID)) : nullptr;
     const TDataRange r = GetDataRange(g.DataTable.Data);
+    chart->SetInnerArea();
     if (g.GraphType != gtHisto) {
-        if (xAxis && r.X.Valid)
-            AlignAxisRange(*xAxis, r.X.Min, r.X.Max, CurveAlignMargin);
+        // Whole bars, standing on zero.
+        if (xAxis)
+            AlignBarAxisRange(*xAxis, g.DataTable.Data, g.Properties.BWidth, g.Properties.BOffset,
+                              CurveAlignMargin);
         if (yAxis && r.Y.Valid)
-            AlignAxisRange(*yAxis, r.Y.Min, r.Y.Max, CurveAlignMargin);
+            AlignBarValueRange(*yAxis, r.Y, CurveAlignMargin);
         return;
     }
-    chart->SetInnerArea();
     const TFRect field = AreaToRect(chart->InnerArea());
     if (xAxis && r.X.Valid) {
         AlignAxisRange(*xAxis, r.X.Min, r.X.Max, HistogramAlignMargin);
@@ -378,7 +380,10 @@ void TGraphDialog::AlignAxes(TGraphItem &g)
         // Aligning drops the computed data of every item on the axis, but the classes depend on
         // the X axis only: they stay as just counted.
         const auto classes = g.HistData;
-        AlignAxisRange(*yAxis, 0, h, CurveAlignMargin);
+        TValueRange counts;
+        counts.Add(0);
+        counts.Add(h);
+        AlignBarValueRange(*yAxis, counts, CurveAlignMargin);
         g.HistData = classes;
     }
 }

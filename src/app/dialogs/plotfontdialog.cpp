@@ -73,7 +73,7 @@ void TPlotFontDialog::StoreFont(TPlotFont &AFont) const
 void TPlotFontDialog::UpdatePreview()
 {
     const QString name = SelectedFontName(lbFonts);
-    QFont f(name.isEmpty() ? font().family() : name);
+    QFont f(name.isEmpty() ? font().family() : DrawingFontFamily(name));
     f.setStyleHint(FontTypeStyleHint(ClassifyFontFamily(name)));
     f.setPointSize(14);
     f.setBold(cbBold->isChecked());

@@ -505,7 +505,7 @@ void TPreferencesDialog::RefreshPreviews()
     Fill(pvChartColor, btChartColor->Color());
     Fill(pvFillColor, btFillColor->Color());
     const QString name = SelectedFontName(cbFont);
-    QFont f(name.isEmpty() ? font().family() : name);
+    QFont f(name.isEmpty() ? font().family() : DrawingFontFamily(name));
     f.setStyleHint(FontTypeStyleHint(ClassifyFontFamily(name)));
     f.setPointSize(14);
     f.setBold(cbBold->isChecked());

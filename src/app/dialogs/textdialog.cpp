@@ -785,7 +785,7 @@ void TTextDialog::InsertCharacter()
     QWidget *field = KindField();
     if (!field)
         return;
-    QFont f(SelectedFontName(cbFont));
+    QFont f(DrawingFontFamily(SelectedFontName(cbFont)));
     QChar c;
     if (!ExecuteCharTableDialog(TopRightOf(btChars), f, c) || c.isNull())
         return;
