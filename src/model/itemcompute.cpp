@@ -278,7 +278,9 @@ void TFitItem::ComputeFit()
     }
     FitResult.Degree = order;
     FitResult.Coeffs = c;
-    FitResult.Sigma = sigma;
+    // Fit space divides log10 y by the decades of the axis; sigma is reported in log10 y, like the
+    // coefficients, so that it depends on the data and the model only.
+    FitResult.Sigma = Properties.YScale == stLog ? sigma * ys.L : sigma;
 
     // Sampling range over all points of the curve, also those outside the fit range. On a
     // logarithmic X scale only positive values have a place.
@@ -363,10 +365,12 @@ void TFitItem::ComputeFit()
     TVector &a = FitResult.Coeffs;
     const bool xLog = Properties.XScale == stLog, yLog = Properties.YScale == stLog;
     if (yLog && xLog) {
-        // y = a_0 * 10^(sum of a_k * log10(x / XMin)^k)
-        a[0] = ys.Min * std::pow(10.0, c[0] * ys.L);
-        for (int k = 1; k <= order; ++k)
-            a[k] = c[k] * ys.L / std::pow(xs.L, k);
+        // log10 y = log10 a_0 + sum of a_k (log10 x)^k, which for degree 1 is the power law
+        // y = a_0 * x^a_1: a_0 is the prefactor, not the value at the start of the X axis.
+        a = SubstituteLinear(c, std::log10(xs.Min), xs.L);
+        for (double &v : a)
+            v *= ys.L;
+        a[0] = std::pow(10.0, a[0] + std::log10(ys.Min));
     } else if (yLog) {
         // log10 y = sum of a_k x^k
         for (int k = 0; k <= order; ++k)

@@ -449,7 +449,7 @@ TEST_F(ItemComputeTest, FitInTransformedSpaces)
          lin,
          [](double x) { return 3 * std::pow(10, 0.25 * x); },
          {std::log10(3.0), 0.25}},
-        // y = a_0 * 10^(a_1 log10(x / XMin)): a power law with a_0 the value at XMin
+        // y = a_0 x^a_1: a_0 is the prefactor whatever the X axis starts at
         {"power law", stLog, stLog, 1, 100, 1, 1E5, 1, log, [](double x) { return 5 * x * x; }, {5, 2}},
         {"power law, X axis from 2",
          stLog,
@@ -461,7 +461,19 @@ TEST_F(ItemComputeTest, FitInTransformedSpaces)
          1,
          log,
          [](double x) { return 5 * x * x; },
-         {20, 2}},
+         {5, 2}},
+        // log10 y = log10 a_0 + a_1 log10 x + a_2 (log10 x)^2
+        {"log-log quadratic",
+         stLog,
+         stLog,
+         3,
+         1E3,
+         0.1,
+         1E6,
+         2,
+         log,
+         [](double x) { return 0.5 * std::pow(x, 1.5 - 0.25 * std::log10(x)); },
+         {0.5, 1.5, -0.25}},
         // y = a_0 + a_1 log10 x + a_2 (log10 x)^2, with the X axis starting at 10
         {"logarithmic quadratic",
          stLog,
@@ -511,6 +523,138 @@ TEST_F(ItemComputeTest, FitInTransformedSpaces)
         }
         EXPECT_TRUE(Recorder.Errors.isEmpty());
     }
+}
+
+// Measurement scatter in [-0.5, 0.5): deterministic, but without the regularity of a tidy curve.
+double Jitter(int i)
+{
+    const double s = std::sin(i * 12.9898 + 0.5) * 43758.5453;
+    return s - std::floor(s) - 0.5;
+}
+
+// Least squares by plain normal equations in the coordinates (u, v) the result is written in,
+// independent of the fit item: coefficients of v = sum b_k u^k and sqrt(sum r^2 / ((n - 1) n)).
+struct TReferenceFit
+{
+    std::vector<double> Coeffs;
+    double Sigma = 0;
+};
+
+TReferenceFit ReferenceFit(const std::vector<double> &u, const std::vector<double> &v, int degree)
+{
+    const int m = degree + 1;
+    std::vector<std::vector<long double>> A(m, std::vector<long double>(m + 1, 0));
+    for (size_t i = 0; i < u.size(); ++i)
+        for (int r = 0; r < m; ++r) {
+            for (int c = 0; c < m; ++c)
+                A[r][c] += std::pow((long double)u[i], r + c);
+            A[r][m] += v[i] * std::pow((long double)u[i], r);
+        }
+    for (int k = 0; k < m; ++k) { // Gauss-Jordan with partial pivoting
+        int p = k;
+        for (int r = k + 1; r < m; ++r)
+            if (std::fabs(A[r][k]) > std::fabs(A[p][k]))
+                p = r;
+        std::swap(A[k], A[p]);
+        for (int r = 0; r < m; ++r)
+            if (r != k)
+                for (int c = m; c >= k; --c)
+                    A[r][c] -= A[r][k] / A[k][k] * A[k][c];
+    }
+    TReferenceFit f;
+    for (int k = 0; k < m; ++k)
+        f.Coeffs.push_back(double(A[k][m] / A[k][k]));
+    long double ss = 0;
+    for (size_t i = 0; i < u.size(); ++i)
+        ss += std::pow(v[i] - PolyValue(f.Coeffs, degree, u[i]), 2);
+    const double n = double(u.size());
+    f.Sigma = double(std::sqrt(ss / ((n - 1) * n)));
+    return f;
+}
+
+// The coefficients and sigma describe the data in the coordinates of the model line (log10 for a
+// logarithmic scaling, reciprocals for an inverse one), and do not depend on the axis ranges: the
+// same data under two different pairs of axes give the same numbers as an independent fit.
+TEST_F(ItemComputeTest, FitResultsAgreeWithAnIndependentFit)
+{
+    struct Axes
+    {
+        double xMin, xMax, yMin, yMax;
+    };
+    struct Case
+    {
+        const char *name;
+        TScaleType xScale, yScale;
+        int order;
+        std::vector<TFPoint> points;
+        Axes first, second;
+    };
+    std::vector<TFPoint> monthly, arrhenius, power, decay, response;
+    // Thirty years of monthly mean temperatures: a slow trend under the seasons.
+    for (int m = 0; m < 360; ++m) {
+        const double year = 1991 + (m + 0.5) / 12;
+        monthly.push_back({year, 8.9 + 0.025 * (year - 1991) +
+                                     7.5 * std::sin(2 * M_PI * (m % 12 - 3.5) / 12) + 1.2 * Jitter(m)});
+    }
+    // Rate constants from 295 to 455 K (Ea = 80 kJ/mol), a few per cent scatter.
+    for (int i = 0; i <= 16; ++i) {
+        const double T = 295 + 10 * i;
+        arrhenius.push_back({T, 1E13 * std::exp(-80000 / (8.314 * T)) * (1 + 0.08 * Jitter(i))});
+    }
+    // y = 50 x^-2 over three decades.
+    for (int i = 0; i <= 24; ++i) {
+        const double x = 0.1 * std::pow(10.0, i / 8.0);
+        power.push_back({x, 50 / (x * x) * (1 + 0.1 * Jitter(i + 40))});
+    }
+    // Hourly counts of a decaying source (half-life 3.8 d) over twenty days, with counting noise.
+    for (int h = 0; h < 480; ++h) {
+        const double n = 2E4 * std::pow(2.0, -h / (3.8 * 24));
+        decay.push_back({double(h), n + 2 * std::sqrt(n) * Jitter(h + 100)});
+    }
+    // A response over frequency, quadratic in log10 f.
+    for (int i = 0; i <= 30; ++i) {
+        const double f = 20 * std::pow(10.0, i / 10.0), l = std::log10(f);
+        response.push_back({f, 3 + 10 * l - 2 * l * l + 0.4 * Jitter(i + 700)});
+    }
+    const Case cases[] = {
+        {"linear trend", stLin, stLin, 1, monthly, {1990, 2021, -5, 25}, {1980, 2030, -20, 40}},
+        {"Arrhenius", stInv, stLog, 1, arrhenius, {290, 460, 1E-2, 1E4}, {280, 500, 1E-3, 1E5}},
+        {"power law", stLog, stLog, 1, power, {0.1, 100, 1E-3, 1E4}, {1, 1000, 1E-4, 1E5}},
+        {"quadratic power law", stLog, stLog, 2, power, {0.1, 100, 1E-3, 1E4}, {0.05, 200, 1E-4, 1E7}},
+        {"decay", stLin, stLog, 1, decay, {0, 500, 10, 1E5}, {-100, 500, 1, 1E7}},
+        {"decay, quadratic", stLin, stLog, 2, decay, {0, 500, 10, 1E5}, {-100, 500, 1, 1E7}},
+        {"logarithmic X", stLog, stLin, 2, response, {10, 1E5, 0, 25}, {1, 1E5, -10, 40}},
+    };
+    auto coordinate = [](TScaleType scale, double v) {
+        return scale == stLog ? std::log10(v) : scale == stInv ? 1 / v : v;
+    };
+    for (const Case &cs : cases) {
+        SCOPED_TRACE(cs.name);
+        std::vector<double> u, v;
+        for (TFPoint p : cs.points) {
+            u.push_back(coordinate(cs.xScale, p.X));
+            v.push_back(coordinate(cs.yScale, p.Y));
+        }
+        TReferenceFit ref = ReferenceFit(u, v, cs.order);
+        if (cs.xScale == stLog && cs.yScale == stLog)
+            ref.Coeffs[0] = std::pow(10.0, ref.Coeffs[0]); // the prefactor of y = a_0 x^a_1
+        TFitItem *f = AddFit(AddCurve(cs.points), cs.order);
+        f->Properties.XScale = cs.xScale;
+        f->Properties.YScale = cs.yScale;
+        for (const Axes &ax : {cs.first, cs.second}) {
+            SCOPED_TRACE(ax.yMax);
+            SetAxis(XAxis, ax.xMin, ax.xMax, cs.xScale);
+            SetAxis(YAxis, ax.yMin, ax.yMax, cs.yScale);
+            f->Reset();
+            f->ComputeFit();
+            ASSERT_TRUE(f->FitData.Computed);
+            ASSERT_EQ(f->FitResult.Coeffs.size(), size_t(cs.order + 1));
+            for (int k = 0; k <= cs.order; ++k)
+                EXPECT_NEAR(f->FitResult.Coeffs[k], ref.Coeffs[k], 1E-8 * std::fabs(ref.Coeffs[k])) << k;
+            EXPECT_NEAR(f->FitResult.Sigma, ref.Sigma, 1E-8 * ref.Sigma);
+        }
+    }
+    EXPECT_TRUE(Recorder.Errors.isEmpty());
 }
 
 TEST_F(ItemComputeTest, StraightFitOnACurvedAxisIsSampled)
