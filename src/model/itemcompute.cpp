@@ -383,6 +383,35 @@ void TFitItem::ComputeFit()
     }
 }
 
+QString TFitItem::ModelText() const
+{
+    const int degree = FitResult.Degree;
+    const TScaleType xScale = Properties.XScale, yScale = Properties.YScale;
+    // The power law is the one model with a closed form; a caret stands for the power because a
+    // superscript run cannot hold the subscript of a_1_.
+    if (xScale == stLog && yScale == stLog && degree == 1)
+        return QStringLiteral("y = a_0_\u00B7x^^a_1_");
+    QString s = yScale == stLog   ? QStringLiteral("log_10_ y = ")
+                : yScale == stInv ? QStringLiteral("1/y = ")
+                                  : QStringLiteral("y = ");
+    s += xScale == stLog && yScale == stLog ? QStringLiteral("log_10_ a_0_") : QStringLiteral("a_0_");
+    for (int k = 1; k <= degree; ++k) {
+        const QString power = k > 1 ? QStringLiteral("^%1^").arg(k) : QString();
+        s += QStringLiteral(" + a_%1_").arg(k);
+        switch (xScale) {
+        case stLog:
+            s += k > 1 ? QStringLiteral(" (log_10_ x)") + power : QStringLiteral(" log_10_ x");
+            break;
+        case stInv:
+            s += QStringLiteral("/x") + power;
+            break;
+        default:
+            s += QStringLiteral("x") + power;
+        }
+    }
+    return s;
+}
+
 QString TFitItem::GetFitString(TTextOptions Options) const
 {
     if (!FitData.Computed)
@@ -402,6 +431,16 @@ QString TFitItem::GetFitString(TTextOptions Options) const
         s += EscapeMarkup(const_cast<TFitItem *>(this)->GetDescription()) + QLatin1Char(':') + crlf;
     const TVector &a = FitResult.Coeffs;
     const int degree = std::min(FitResult.Degree, int(a.size()) - 1);
+    // Without its origin a polynomial in days cannot be evaluated.
+    const QString origin =
+        XTime && degree >= 1
+            ? EscapeMarkup(SafeFormat(_("x: days since %1"),
+                                      {DateTimeDate(XOrigin).toString(QStringLiteral("yyyy-MM-dd"))})) +
+                  crlf
+            : QString();
+    const bool model = Options.contains(toModel) && degree >= 1;
+    if (model)
+        s += ModelText() + crlf + origin;
     if (degree >= 0) {
         s += QStringLiteral("a_0_ = ") + M(a[0]);
         if (units && Properties.YScale != stLog)
@@ -420,11 +459,8 @@ QString TFitItem::GetFitString(TTextOptions Options) const
         }
         s += crlf;
     }
-    // Without its origin a polynomial in days cannot be evaluated.
-    if (XTime && degree >= 1)
-        s += EscapeMarkup(SafeFormat(_("x: days since %1"),
-                                     {DateTimeDate(XOrigin).toString(QStringLiteral("yyyy-MM-dd"))})) +
-             crlf;
+    if (!model)
+        s += origin;
     if (Options.contains(toSigma)) {
         s += QStringLiteral("!s! = ") + M(FitResult.Sigma);
         if (yUnit)

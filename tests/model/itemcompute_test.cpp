@@ -713,6 +713,44 @@ TEST_F(ItemComputeTest, FitResultText)
     EXPECT_EQ(f->GetFitString({toDesc, toSigma, toUnits}), QString());
 }
 
+// The model line says what the coefficients mean, in the coordinates of the fit's scalings.
+TEST_F(ItemComputeTest, FitResultModelLine)
+{
+    struct Case
+    {
+        TScaleType xScale, yScale;
+        int degree;
+        const char *model;
+    };
+    const Case cases[] = {
+        {stLin, stLin, 1, "y = a_0_ + a_1_x"},
+        {stTime, stLin, 3, "y = a_0_ + a_1_x + a_2_x^2^ + a_3_x^3^"},
+        {stInv, stLog, 1, "log_10_ y = a_0_ + a_1_/x"},
+        {stInv, stLin, 2, "y = a_0_ + a_1_/x + a_2_/x^2^"},
+        {stLin, stInv, 1, "1/y = a_0_ + a_1_x"},
+        {stLin, stLog, 2, "log_10_ y = a_0_ + a_1_x + a_2_x^2^"},
+        {stLog, stLin, 2, "y = a_0_ + a_1_ log_10_ x + a_2_ (log_10_ x)^2^"},
+        {stLog, stLog, 1, "y = a_0_·x^^a_1_"},
+        {stLog, stLog, 2, "log_10_ y = log_10_ a_0_ + a_1_ log_10_ x + a_2_ (log_10_ x)^2^"},
+    };
+    TFitItem *f = Chart->AddFit();
+    f->FitData.Computed = true;
+    f->Precision = 3;
+    for (const Case &cs : cases) {
+        SCOPED_TRACE(cs.model);
+        f->Properties.XScale = cs.xScale;
+        f->Properties.YScale = cs.yScale;
+        f->FitResult.Degree = cs.degree;
+        f->FitResult.Coeffs.assign(cs.degree + 1, 0.5);
+        EXPECT_EQ(f->ModelText(), QString::fromUtf8(cs.model));
+        // Below the name and above the coefficients; the rest stays as it is without the line.
+        const QString plain = f->GetFitString({toDesc, toSigma});
+        const QString desc = QStringLiteral("Best-fit curve 1:\r\n");
+        EXPECT_EQ(f->GetFitString({toDesc, toSigma, toModel}),
+                  desc + QString::fromUtf8(cs.model) + "\r\n" + plain.mid(desc.size()));
+    }
+}
+
 // The value of a number in the result text's markup ("2.2·10^-3^", "10^5^", "315").
 double MarkupNumber(QString t)
 {
@@ -767,6 +805,10 @@ TEST_F(ItemComputeTest, FitOnADateAxisReadsAsAUsablePolynomial)
     EXPECT_EQ(lines[3], "x: days since 1958-03-15");
     ASSERT_TRUE(lines[4].startsWith("!s! = ") && lines[4].endsWith(" ppm")) << lines[4].toStdString();
     EXPECT_GT(MarkupNumber(lines[4].mid(6).chopped(4)), 0);
+    // With the model line the origin belongs to it and comes right below it, once.
+    const QStringList withModel = f->GetFitString({toSigma, toUnits, toModel}).split(QStringLiteral("\r\n"));
+    EXPECT_EQ(withModel,
+              QStringList({"y = a_0_ + a_1_x + a_2_x^2^", lines[3], lines[0], lines[1], lines[2], lines[4]}));
 
     // A reader who evaluates the printed polynomial gets the drawn curve (the integer precision
     // of the axis rounds a_0 to the ppm).
