@@ -441,31 +441,36 @@ QString TFitItem::GetFitString(TTextOptions Options) const
     const bool model = Options.contains(toModel) && degree >= 1;
     if (model)
         s += ModelText() + crlf + origin;
+    // The unit of the coefficient of x^k: the Y unit over the X unit to the power k. An inverse
+    // scaling turns its side over (the coefficients of 1/x carry the X unit, those of 1/y the
+    // reciprocal Y unit); a logarithmic side has none.
+    auto unitOf = [&](int k) {
+        QStringList num, den;
+        if (yUnit)
+            (Properties.YScale == stInv ? den : num) << YUnit;
+        if (xUnit && k > 0)
+            (Properties.XScale == stInv ? num : den)
+                << xUnitText + (k > 1 ? QStringLiteral("^%1^").arg(k) : QString());
+        const QChar dot(0x00B7);
+        QString u = num.isEmpty() ? QStringLiteral("1") : num.join(dot);
+        if (!den.isEmpty())
+            u += QLatin1Char('/') +
+                 (den.size() > 1 ? QLatin1Char('(') + den.join(dot) + QLatin1Char(')') : den[0]);
+        return num.isEmpty() && den.isEmpty() ? QString() : QLatin1Char(' ') + u;
+    };
     if (degree >= 0) {
         s += QStringLiteral("a_0_ = ") + M(a[0]);
+        // A blank stands for an empty Y unit, as it always has.
         if (units && Properties.YScale != stLog)
-            s += QLatin1Char(' ') + YUnit;
+            s += yUnit ? unitOf(0) : QStringLiteral(" ");
         s += crlf;
     }
-    for (int k = 1; k <= degree; ++k) {
-        s += QStringLiteral("a_%1_ = ").arg(k) + M(a[k]);
-        if (xUnit) {
-            s += QLatin1Char(' ') +
-                 (yUnit ? YUnit + QLatin1Char('/') + xUnitText : QStringLiteral("1/") + xUnitText);
-            if (k > 1)
-                s += QStringLiteral("^%1^").arg(k);
-        } else if (yUnit) {
-            s += QLatin1Char(' ') + YUnit;
-        }
-        s += crlf;
-    }
+    for (int k = 1; k <= degree; ++k)
+        s += QStringLiteral("a_%1_ = ").arg(k) + M(a[k]) + unitOf(k) + crlf;
     if (!model)
         s += origin;
-    if (Options.contains(toSigma)) {
-        s += QStringLiteral("!s! = ") + M(FitResult.Sigma);
-        if (yUnit)
-            s += QLatin1Char(' ') + YUnit;
-    }
+    if (Options.contains(toSigma))
+        s += QStringLiteral("!s! = ") + M(FitResult.Sigma) + unitOf(0);
     return s;
 }
 

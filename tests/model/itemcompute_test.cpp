@@ -709,6 +709,22 @@ TEST_F(ItemComputeTest, FitResultText)
     f->Properties.XScale = stLog;
     EXPECT_EQ(f->GetFitString({toUnits}), "a_0_ = 1 V\r\na_1_ = 2 V\r\n");
 
+    // Inverse scalings turn their unit over: a_1_ of log10 k = a_0_ + a_1_/T is in kelvin.
+    f->FitResult.Degree = 2;
+    f->FitResult.Coeffs = {1, 2, 3};
+    f->XUnit = "K";
+    f->Properties.XScale = stInv;
+    f->Properties.YScale = stLog;
+    EXPECT_EQ(f->GetFitString({toUnits, toSigma}),
+              "a_0_ = 1\r\na_1_ = 2 K\r\na_2_ = 3 K^2^\r\n!s! = 4.1·10^-4^");
+    f->Properties.YScale = stLin;
+    EXPECT_EQ(f->GetFitString({toUnits}), "a_0_ = 1 V\r\na_1_ = 2 V·K\r\na_2_ = 3 V·K^2^\r\n");
+    f->XUnit = "s";
+    f->Properties.XScale = stLin;
+    f->Properties.YScale = stInv;
+    EXPECT_EQ(f->GetFitString({toUnits, toSigma}),
+              "a_0_ = 1 1/V\r\na_1_ = 2 1/(V·s)\r\na_2_ = 3 1/(V·s^2^)\r\n!s! = 4.1·10^-4^ 1/V");
+
     f->FitData.Computed = false;
     EXPECT_EQ(f->GetFitString({toDesc, toSigma, toUnits}), QString());
 }
