@@ -278,7 +278,9 @@ void TFitItem::ComputeFit()
     }
     FitResult.Degree = order;
     FitResult.Coeffs = c;
-    FitResult.Sigma = sigma;
+    // Fit space divides log10 y by the decades of the axis; sigma is reported in log10 y, like the
+    // coefficients, so that it depends on the data and the model only.
+    FitResult.Sigma = Properties.YScale == stLog ? sigma * ys.L : sigma;
 
     // Sampling range over all points of the curve, also those outside the fit range. On a
     // logarithmic X scale only positive values have a place.
@@ -363,10 +365,12 @@ void TFitItem::ComputeFit()
     TVector &a = FitResult.Coeffs;
     const bool xLog = Properties.XScale == stLog, yLog = Properties.YScale == stLog;
     if (yLog && xLog) {
-        // y = a_0 * 10^(sum of a_k * log10(x / XMin)^k)
-        a[0] = ys.Min * std::pow(10.0, c[0] * ys.L);
-        for (int k = 1; k <= order; ++k)
-            a[k] = c[k] * ys.L / std::pow(xs.L, k);
+        // log10 y = log10 a_0 + sum of a_k (log10 x)^k, which for degree 1 is the power law
+        // y = a_0 * x^a_1: a_0 is the prefactor, not the value at the start of the X axis.
+        a = SubstituteLinear(c, std::log10(xs.Min), xs.L);
+        for (double &v : a)
+            v *= ys.L;
+        a[0] = std::pow(10.0, a[0] + std::log10(ys.Min));
     } else if (yLog) {
         // log10 y = sum of a_k x^k
         for (int k = 0; k <= order; ++k)
@@ -377,6 +381,35 @@ void TFitItem::ComputeFit()
         // higher degrees need the full expansion of the shifted powers.
         a = SubstituteLinear(c, std::log10(xs.Min), xs.L);
     }
+}
+
+QString TFitItem::ModelText() const
+{
+    const int degree = FitResult.Degree;
+    const TScaleType xScale = Properties.XScale, yScale = Properties.YScale;
+    // The power law is the one model with a closed form; a caret stands for the power because a
+    // superscript run cannot hold the subscript of a_1_.
+    if (xScale == stLog && yScale == stLog && degree == 1)
+        return QStringLiteral("y = a_0_\u00B7x^^a_1_");
+    QString s = yScale == stLog   ? QStringLiteral("log_10_ y = ")
+                : yScale == stInv ? QStringLiteral("1/y = ")
+                                  : QStringLiteral("y = ");
+    s += xScale == stLog && yScale == stLog ? QStringLiteral("log_10_ a_0_") : QStringLiteral("a_0_");
+    for (int k = 1; k <= degree; ++k) {
+        const QString power = k > 1 ? QStringLiteral("^%1^").arg(k) : QString();
+        s += QStringLiteral(" + a_%1_").arg(k);
+        switch (xScale) {
+        case stLog:
+            s += k > 1 ? QStringLiteral(" (log_10_ x)") + power : QStringLiteral(" log_10_ x");
+            break;
+        case stInv:
+            s += QStringLiteral("/x") + power;
+            break;
+        default:
+            s += QStringLiteral("x") + power;
+        }
+    }
+    return s;
 }
 
 QString TFitItem::GetFitString(TTextOptions Options) const
@@ -399,34 +432,46 @@ QString TFitItem::GetFitString(TTextOptions Options) const
         s += EscapeMarkup(const_cast<TFitItem *>(this)->GetDescription()) + QLatin1Char(':') + crlf;
     const TVector &a = FitResult.Coeffs;
     const int degree = std::min(FitResult.Degree, int(a.size()) - 1);
+    // Without its origin a polynomial in days cannot be evaluated.
+    const QString origin =
+        XTime && degree >= 1
+            ? EscapeMarkup(SafeFormat(_("x: days since %1"),
+                                      {DateTimeDate(XOrigin).toString(QStringLiteral("yyyy-MM-dd"))})) +
+                  crlf
+            : QString();
+    const bool model = Options.contains(toModel) && degree >= 1;
+    if (model)
+        s += ModelText() + crlf + origin;
+    // The unit of the coefficient of x^k: the Y unit over the X unit to the power k. An inverse
+    // scaling turns its side over (the coefficients of 1/x carry the X unit, those of 1/y the
+    // reciprocal Y unit); a logarithmic side has none.
+    auto unitOf = [&](int k) {
+        QStringList num, den;
+        if (yUnit)
+            (Properties.YScale == stInv ? den : num) << YUnit;
+        if (xUnit && k > 0)
+            (Properties.XScale == stInv ? num : den)
+                << xUnitText + (k > 1 ? QStringLiteral("^%1^").arg(k) : QString());
+        const QChar dot(0x00B7);
+        QString u = num.isEmpty() ? QStringLiteral("1") : num.join(dot);
+        if (!den.isEmpty())
+            u += QLatin1Char('/') +
+                 (den.size() > 1 ? QLatin1Char('(') + den.join(dot) + QLatin1Char(')') : den[0]);
+        return num.isEmpty() && den.isEmpty() ? QString() : QLatin1Char(' ') + u;
+    };
     if (degree >= 0) {
         s += QStringLiteral("a_0_ = ") + M(a[0]);
+        // A blank stands for an empty Y unit, as it always has.
         if (units && Properties.YScale != stLog)
-            s += QLatin1Char(' ') + YUnit;
+            s += yUnit ? unitOf(0) : QStringLiteral(" ");
         s += crlf;
     }
-    for (int k = 1; k <= degree; ++k) {
-        s += QStringLiteral("a_%1_ = ").arg(k) + M(a[k]);
-        if (xUnit) {
-            s += QLatin1Char(' ') +
-                 (yUnit ? YUnit + QLatin1Char('/') + xUnitText : QStringLiteral("1/") + xUnitText);
-            if (k > 1)
-                s += QStringLiteral("^%1^").arg(k);
-        } else if (yUnit) {
-            s += QLatin1Char(' ') + YUnit;
-        }
-        s += crlf;
-    }
-    // Without its origin a polynomial in days cannot be evaluated.
-    if (XTime && degree >= 1)
-        s += EscapeMarkup(SafeFormat(_("x: days since %1"),
-                                     {DateTimeDate(XOrigin).toString(QStringLiteral("yyyy-MM-dd"))})) +
-             crlf;
-    if (Options.contains(toSigma)) {
-        s += QStringLiteral("!s! = ") + M(FitResult.Sigma);
-        if (yUnit)
-            s += QLatin1Char(' ') + YUnit;
-    }
+    for (int k = 1; k <= degree; ++k)
+        s += QStringLiteral("a_%1_ = ").arg(k) + M(a[k]) + unitOf(k) + crlf;
+    if (!model)
+        s += origin;
+    if (Options.contains(toSigma))
+        s += QStringLiteral("!s! = ") + M(FitResult.Sigma) + unitOf(0);
     return s;
 }
 

@@ -500,6 +500,10 @@ TTextItem::TTextItem(TChart *AChart, const TPlotFont &AFont, TTextType AType)
     Properties.LWidth = P.FLineWidth;
     Properties.LColor = P.FLineColor;
     Properties.BgColor = P.FBakColor;
+    // A new result text says what its coefficients mean; a loaded one keeps the options it was
+    // stored with (items are loaded as plain texts and take their kind from the file).
+    if (AType == ttFitResult)
+        Options = {toModel};
 }
 
 std::unique_ptr<TTextItem> TTextItem::CreateFrom(const TTextItem &ASource)

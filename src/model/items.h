@@ -192,6 +192,8 @@ public:
 
     void ComputeFit();
     QString GetFitString(TTextOptions Options) const;
+    // The fitted model in the coordinates the coefficients are written in, in text markup.
+    QString ModelText() const;
     // Sets both scalings to those of the axes of the fit's curve, so that a new fit is computed in the
     // coordinates its curve is seen in. Nothing changes without a curve with its axes.
     void TakeCurveScales();

@@ -208,8 +208,9 @@ enum TItemType { itNone, itAxis, itCurve, itFit, itGraph, itFunction, itText, it
 constexpr int ItemTypeCount = 9;
 enum TGraphType { gtBar, gtHisto, gtPie };
 enum TTextType { ttText, ttFitResult, ttLegend, ttComment };
-enum TTextOption { toDesc, toSigma, toSymbol, toUnits };
-using TTextOptions = TSet<TTextOption, 4>;
+// toModel: a best-fit result states its model ("y = a_0_ + a_1_x") above the coefficients.
+enum TTextOption { toDesc, toSigma, toSymbol, toUnits, toModel };
+using TTextOptions = TSet<TTextOption, 5>;
 enum TDrawingType { dtLine, dtRect };
 enum TItemAction {
     iaNone,

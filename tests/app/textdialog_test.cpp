@@ -237,7 +237,7 @@ TEST_F(TextDialogs, ObjectListsOfLegendsAndResults)
     EXPECT_EQ(Legend->CurveID, Chart->GetFirstItemID(itGraph));
     EXPECT_TRUE(Legend->Options.isEmpty());
 
-    // A best-fit result lists only fits; its options are its three boxes; the fit computes anew.
+    // A best-fit result lists only fits; its options are its four boxes; the fit computes anew.
     auto *fit = static_cast<TFitItem *>(Chart->GetItemFromID(Result->CurveID));
     fit->FitData.Computed = true;
     ASSERT_TRUE(Run(*Result, [&](TTextDialog &d) {
@@ -247,15 +247,26 @@ TEST_F(TextDialogs, ObjectListsOfLegendsAndResults)
         EXPECT_TRUE(d.SigmaBox()->isChecked());
         EXPECT_TRUE(d.UnitsBox()->isChecked());
         EXPECT_FALSE(d.DescBox()->isChecked());
+        EXPECT_FALSE(d.ModelBox()->isChecked());
         EXPECT_FALSE(d.CharTableButton()->isVisibleTo(&d));
         EXPECT_FALSE(d.FormatButton()->isVisibleTo(&d));
         EXPECT_EQ(d.TextPreview()->Text(), QStringLiteral("The quick brown fox jumps .."));
         d.SigmaBox()->setChecked(false);
         d.DescBox()->setChecked(true);
+        d.ModelBox()->setChecked(true);
         d.OkButton()->click();
     }));
-    EXPECT_EQ(Result->Options, (TTextOptions{toDesc, toUnits}));
+    EXPECT_EQ(Result->Options, (TTextOptions{toDesc, toUnits, toModel}));
     EXPECT_FALSE(fit->FitData.Computed);
+
+    // A new best-fit result shows its model line unless the user turns it off.
+    TTextItem *freshResult = Chart->AddText(ttFitResult);
+    ASSERT_TRUE(Run(*freshResult, [](TTextDialog &d) {
+        EXPECT_TRUE(d.ModelBox()->isVisibleTo(&d));
+        EXPECT_TRUE(d.ModelBox()->isChecked());
+        d.OkButton()->click();
+    }));
+    EXPECT_EQ(freshResult->Options, TTextOptions{toModel});
 
     // A new legend takes the first entry after "<not selected>".
     TTextItem *fresh = Chart->AddText(ttLegend);

@@ -448,7 +448,7 @@ TEST_F(ItemComputeTest, FitInTransformedSpaces)
          lin,
          [](double x) { return 3 * std::pow(10, 0.25 * x); },
          {std::log10(3.0), 0.25}},
-        // y = a_0 * 10^(a_1 log10(x / XMin)): a power law with a_0 the value at XMin
+        // y = a_0 x^a_1: a_0 is the prefactor whatever the X axis starts at
         {"power law", stLog, stLog, 1, 100, 1, 1E5, 1, log, [](double x) { return 5 * x * x; }, {5, 2}},
         {"power law, X axis from 2",
          stLog,
@@ -460,7 +460,19 @@ TEST_F(ItemComputeTest, FitInTransformedSpaces)
          1,
          log,
          [](double x) { return 5 * x * x; },
-         {20, 2}},
+         {5, 2}},
+        // log10 y = log10 a_0 + a_1 log10 x + a_2 (log10 x)^2
+        {"log-log quadratic",
+         stLog,
+         stLog,
+         3,
+         1E3,
+         0.1,
+         1E6,
+         2,
+         log,
+         [](double x) { return 0.5 * std::pow(x, 1.5 - 0.25 * std::log10(x)); },
+         {0.5, 1.5, -0.25}},
         // y = a_0 + a_1 log10 x + a_2 (log10 x)^2, with the X axis starting at 10
         {"logarithmic quadratic",
          stLog,
@@ -510,6 +522,138 @@ TEST_F(ItemComputeTest, FitInTransformedSpaces)
         }
         EXPECT_TRUE(Recorder.Errors.isEmpty());
     }
+}
+
+// Measurement scatter in [-0.5, 0.5): deterministic, but without the regularity of a tidy curve.
+double Jitter(int i)
+{
+    const double s = std::sin(i * 12.9898 + 0.5) * 43758.5453;
+    return s - std::floor(s) - 0.5;
+}
+
+// Least squares by plain normal equations in the coordinates (u, v) the result is written in,
+// independent of the fit item: coefficients of v = sum b_k u^k and sqrt(sum r^2 / ((n - 1) n)).
+struct TReferenceFit
+{
+    std::vector<double> Coeffs;
+    double Sigma = 0;
+};
+
+TReferenceFit ReferenceFit(const std::vector<double> &u, const std::vector<double> &v, int degree)
+{
+    const int m = degree + 1;
+    std::vector<std::vector<long double>> A(m, std::vector<long double>(m + 1, 0));
+    for (size_t i = 0; i < u.size(); ++i)
+        for (int r = 0; r < m; ++r) {
+            for (int c = 0; c < m; ++c)
+                A[r][c] += std::pow((long double)u[i], r + c);
+            A[r][m] += v[i] * std::pow((long double)u[i], r);
+        }
+    for (int k = 0; k < m; ++k) { // Gauss-Jordan with partial pivoting
+        int p = k;
+        for (int r = k + 1; r < m; ++r)
+            if (std::fabs(A[r][k]) > std::fabs(A[p][k]))
+                p = r;
+        std::swap(A[k], A[p]);
+        for (int r = 0; r < m; ++r)
+            if (r != k)
+                for (int c = m; c >= k; --c)
+                    A[r][c] -= A[r][k] / A[k][k] * A[k][c];
+    }
+    TReferenceFit f;
+    for (int k = 0; k < m; ++k)
+        f.Coeffs.push_back(double(A[k][m] / A[k][k]));
+    long double ss = 0;
+    for (size_t i = 0; i < u.size(); ++i)
+        ss += std::pow(v[i] - PolyValue(f.Coeffs, degree, u[i]), 2);
+    const double n = double(u.size());
+    f.Sigma = double(std::sqrt(ss / ((n - 1) * n)));
+    return f;
+}
+
+// The coefficients and sigma describe the data in the coordinates of the model line (log10 for a
+// logarithmic scaling, reciprocals for an inverse one), and do not depend on the axis ranges: the
+// same data under two different pairs of axes give the same numbers as an independent fit.
+TEST_F(ItemComputeTest, FitResultsAgreeWithAnIndependentFit)
+{
+    struct Axes
+    {
+        double xMin, xMax, yMin, yMax;
+    };
+    struct Case
+    {
+        const char *name;
+        TScaleType xScale, yScale;
+        int order;
+        std::vector<TFPoint> points;
+        Axes first, second;
+    };
+    std::vector<TFPoint> monthly, arrhenius, power, decay, response;
+    // Thirty years of monthly mean temperatures: a slow trend under the seasons.
+    for (int m = 0; m < 360; ++m) {
+        const double year = 1991 + (m + 0.5) / 12;
+        monthly.push_back({year, 8.9 + 0.025 * (year - 1991) +
+                                     7.5 * std::sin(2 * M_PI * (m % 12 - 3.5) / 12) + 1.2 * Jitter(m)});
+    }
+    // Rate constants from 295 to 455 K (Ea = 80 kJ/mol), a few per cent scatter.
+    for (int i = 0; i <= 16; ++i) {
+        const double T = 295 + 10 * i;
+        arrhenius.push_back({T, 1E13 * std::exp(-80000 / (8.314 * T)) * (1 + 0.08 * Jitter(i))});
+    }
+    // y = 50 x^-2 over three decades.
+    for (int i = 0; i <= 24; ++i) {
+        const double x = 0.1 * std::pow(10.0, i / 8.0);
+        power.push_back({x, 50 / (x * x) * (1 + 0.1 * Jitter(i + 40))});
+    }
+    // Hourly counts of a decaying source (half-life 3.8 d) over twenty days, with counting noise.
+    for (int h = 0; h < 480; ++h) {
+        const double n = 2E4 * std::pow(2.0, -h / (3.8 * 24));
+        decay.push_back({double(h), n + 2 * std::sqrt(n) * Jitter(h + 100)});
+    }
+    // A response over frequency, quadratic in log10 f.
+    for (int i = 0; i <= 30; ++i) {
+        const double f = 20 * std::pow(10.0, i / 10.0), l = std::log10(f);
+        response.push_back({f, 3 + 10 * l - 2 * l * l + 0.4 * Jitter(i + 700)});
+    }
+    const Case cases[] = {
+        {"linear trend", stLin, stLin, 1, monthly, {1990, 2021, -5, 25}, {1980, 2030, -20, 40}},
+        {"Arrhenius", stInv, stLog, 1, arrhenius, {290, 460, 1E-2, 1E4}, {280, 500, 1E-3, 1E5}},
+        {"power law", stLog, stLog, 1, power, {0.1, 100, 1E-3, 1E4}, {1, 1000, 1E-4, 1E5}},
+        {"quadratic power law", stLog, stLog, 2, power, {0.1, 100, 1E-3, 1E4}, {0.05, 200, 1E-4, 1E7}},
+        {"decay", stLin, stLog, 1, decay, {0, 500, 10, 1E5}, {-100, 500, 1, 1E7}},
+        {"decay, quadratic", stLin, stLog, 2, decay, {0, 500, 10, 1E5}, {-100, 500, 1, 1E7}},
+        {"logarithmic X", stLog, stLin, 2, response, {10, 1E5, 0, 25}, {1, 1E5, -10, 40}},
+    };
+    auto coordinate = [](TScaleType scale, double v) {
+        return scale == stLog ? std::log10(v) : scale == stInv ? 1 / v : v;
+    };
+    for (const Case &cs : cases) {
+        SCOPED_TRACE(cs.name);
+        std::vector<double> u, v;
+        for (TFPoint p : cs.points) {
+            u.push_back(coordinate(cs.xScale, p.X));
+            v.push_back(coordinate(cs.yScale, p.Y));
+        }
+        TReferenceFit ref = ReferenceFit(u, v, cs.order);
+        if (cs.xScale == stLog && cs.yScale == stLog)
+            ref.Coeffs[0] = std::pow(10.0, ref.Coeffs[0]); // the prefactor of y = a_0 x^a_1
+        TFitItem *f = AddFit(AddCurve(cs.points), cs.order);
+        f->Properties.XScale = cs.xScale;
+        f->Properties.YScale = cs.yScale;
+        for (const Axes &ax : {cs.first, cs.second}) {
+            SCOPED_TRACE(ax.yMax);
+            SetAxis(XAxis, ax.xMin, ax.xMax, cs.xScale);
+            SetAxis(YAxis, ax.yMin, ax.yMax, cs.yScale);
+            f->Reset();
+            f->ComputeFit();
+            ASSERT_TRUE(f->FitData.Computed);
+            ASSERT_EQ(f->FitResult.Coeffs.size(), size_t(cs.order + 1));
+            for (int k = 0; k <= cs.order; ++k)
+                EXPECT_NEAR(f->FitResult.Coeffs[k], ref.Coeffs[k], 1E-8 * std::fabs(ref.Coeffs[k])) << k;
+            EXPECT_NEAR(f->FitResult.Sigma, ref.Sigma, 1E-8 * ref.Sigma);
+        }
+    }
+    EXPECT_TRUE(Recorder.Errors.isEmpty());
 }
 
 TEST_F(ItemComputeTest, StraightFitOnACurvedAxisIsSampled)
@@ -564,8 +708,62 @@ TEST_F(ItemComputeTest, FitResultText)
     f->Properties.XScale = stLog;
     EXPECT_EQ(f->GetFitString({toUnits}), "a_0_ = 1 V\r\na_1_ = 2 V\r\n");
 
+    // Inverse scalings turn their unit over: a_1_ of log10 k = a_0_ + a_1_/T is in kelvin.
+    f->FitResult.Degree = 2;
+    f->FitResult.Coeffs = {1, 2, 3};
+    f->XUnit = "K";
+    f->Properties.XScale = stInv;
+    f->Properties.YScale = stLog;
+    EXPECT_EQ(f->GetFitString({toUnits, toSigma}),
+              "a_0_ = 1\r\na_1_ = 2 K\r\na_2_ = 3 K^2^\r\n!s! = 4.1·10^-4^");
+    f->Properties.YScale = stLin;
+    EXPECT_EQ(f->GetFitString({toUnits}), "a_0_ = 1 V\r\na_1_ = 2 V·K\r\na_2_ = 3 V·K^2^\r\n");
+    f->XUnit = "s";
+    f->Properties.XScale = stLin;
+    f->Properties.YScale = stInv;
+    EXPECT_EQ(f->GetFitString({toUnits, toSigma}),
+              "a_0_ = 1 1/V\r\na_1_ = 2 1/(V·s)\r\na_2_ = 3 1/(V·s^2^)\r\n!s! = 4.1·10^-4^ 1/V");
+
     f->FitData.Computed = false;
     EXPECT_EQ(f->GetFitString({toDesc, toSigma, toUnits}), QString());
+}
+
+// The model line says what the coefficients mean, in the coordinates of the fit's scalings.
+TEST_F(ItemComputeTest, FitResultModelLine)
+{
+    struct Case
+    {
+        TScaleType xScale, yScale;
+        int degree;
+        const char *model;
+    };
+    const Case cases[] = {
+        {stLin, stLin, 1, "y = a_0_ + a_1_x"},
+        {stTime, stLin, 3, "y = a_0_ + a_1_x + a_2_x^2^ + a_3_x^3^"},
+        {stInv, stLog, 1, "log_10_ y = a_0_ + a_1_/x"},
+        {stInv, stLin, 2, "y = a_0_ + a_1_/x + a_2_/x^2^"},
+        {stLin, stInv, 1, "1/y = a_0_ + a_1_x"},
+        {stLin, stLog, 2, "log_10_ y = a_0_ + a_1_x + a_2_x^2^"},
+        {stLog, stLin, 2, "y = a_0_ + a_1_ log_10_ x + a_2_ (log_10_ x)^2^"},
+        {stLog, stLog, 1, "y = a_0_·x^^a_1_"},
+        {stLog, stLog, 2, "log_10_ y = log_10_ a_0_ + a_1_ log_10_ x + a_2_ (log_10_ x)^2^"},
+    };
+    TFitItem *f = Chart->AddFit();
+    f->FitData.Computed = true;
+    f->Precision = 3;
+    for (const Case &cs : cases) {
+        SCOPED_TRACE(cs.model);
+        f->Properties.XScale = cs.xScale;
+        f->Properties.YScale = cs.yScale;
+        f->FitResult.Degree = cs.degree;
+        f->FitResult.Coeffs.assign(cs.degree + 1, 0.5);
+        EXPECT_EQ(f->ModelText(), QString::fromUtf8(cs.model));
+        // Below the name and above the coefficients; the rest stays as it is without the line.
+        const QString plain = f->GetFitString({toDesc, toSigma});
+        const QString desc = QStringLiteral("Best-fit curve 1:\r\n");
+        EXPECT_EQ(f->GetFitString({toDesc, toSigma, toModel}),
+                  desc + QString::fromUtf8(cs.model) + "\r\n" + plain.mid(desc.size()));
+    }
 }
 
 // The value of a number in the result text's markup ("2.2·10^-3^", "10^5^", "315").
@@ -622,6 +820,10 @@ TEST_F(ItemComputeTest, FitOnADateAxisReadsAsAUsablePolynomial)
     EXPECT_EQ(lines[3], "x: days since 1958-03-15");
     ASSERT_TRUE(lines[4].startsWith("!s! = ") && lines[4].endsWith(" ppm")) << lines[4].toStdString();
     EXPECT_GT(MarkupNumber(lines[4].mid(6).chopped(4)), 0);
+    // With the model line the origin belongs to it and comes right below it, once.
+    const QStringList withModel = f->GetFitString({toSigma, toUnits, toModel}).split(QStringLiteral("\r\n"));
+    EXPECT_EQ(withModel,
+              QStringList({"y = a_0_ + a_1_x + a_2_x^2^", lines[3], lines[0], lines[1], lines[2], lines[4]}));
 
     // A reader who evaluates the printed polynomial gets the drawn curve (the integer precision
     // of the axis rounds a_0 to the ppm).

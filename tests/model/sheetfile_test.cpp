@@ -752,6 +752,28 @@ TEST(SheetFile, RoundTripThroughTheArchive)
     EXPECT_EQ(back.SaveToStream(), sheet.SaveToStream());
 }
 
+// The model line of a best-fit result is one more bit of its options: a new result text has it, a
+// text stored without it (as every older file has) reads and writes back as it was.
+TEST(SheetFile, ResultTextModelLineIsAnOption)
+{
+    TSheet sheet;
+    TChart *c = sheet.AddChart();
+    TTextItem *fresh = c->AddText(ttFitResult);
+    EXPECT_EQ(fresh->Options, TTextOptions{toModel});
+    EXPECT_EQ(c->AddText(ttLegend)->Options, TTextOptions{});
+    TTextItem *older = c->AddText(ttFitResult);
+    older->Options = {toDesc, toSigma, toUnits};
+
+    const QByteArray saved = sheet.SaveToStream();
+    EXPECT_TRUE(saved.contains("<Options>0110</Options>"));
+    EXPECT_TRUE(saved.contains("<Options>010B</Options>"));
+    TSheet back;
+    ASSERT_TRUE(back.LoadFromStream(saved));
+    EXPECT_EQ(itemAt<TTextItem>(back, 0, 0)->Options, TTextOptions{toModel});
+    EXPECT_EQ(itemAt<TTextItem>(back, 0, 2)->Options, (TTextOptions{toDesc, toSigma, toUnits}));
+    EXPECT_EQ(back.SaveToStream(), saved);
+}
+
 TEST(SheetFile, ImagesWithTheSameNameGetTheirOwnEntries)
 {
     QTemporaryDir dir;

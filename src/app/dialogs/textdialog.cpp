@@ -320,9 +320,11 @@ QWidget *TTextDialog::BuildObjectPage()
     cbSigma = new QCheckBox(_("Show standard &deviation"), FFitOptions);
     cbDesc = new QCheckBox(_("Show name of &curve"), FFitOptions);
     cbUnits = new QCheckBox(_("Show &units"), FFitOptions);
+    cbModel = new QCheckBox(_("Show mod&el"), FFitOptions);
     vf->addWidget(cbSigma);
     vf->addWidget(cbDesc);
     vf->addWidget(cbUnits);
+    vf->addWidget(cbModel);
     v->addWidget(FFitOptions);
 
     FLegendOptions = new QWidget(page);
@@ -556,6 +558,7 @@ void TTextDialog::Prepare(TTextItem &AText)
             cbDesc->setChecked(AText.Options.contains(toDesc));
             cbSigma->setChecked(AText.Options.contains(toSigma));
             cbUnits->setChecked(AText.Options.contains(toUnits));
+            cbModel->setChecked(AText.Options.contains(toModel));
             btChars->setVisible(false);
             lbName->setText(_("&Name of best-fit result:"));
             kind = _("Best-fit result");
@@ -673,6 +676,7 @@ void TTextDialog::Store(TTextItem &AText)
             AText.Options.set(toDesc, cbDesc->isChecked());
             AText.Options.set(toSigma, cbSigma->isChecked());
             AText.Options.set(toUnits, cbUnits->isChecked());
+            AText.Options.set(toModel, cbModel->isChecked());
             if (auto *fit = chart ? dynamic_cast<TFitItem *>(chart->GetItemFromID(AText.CurveID)) : nullptr)
                 fit->Reset();
         } else {

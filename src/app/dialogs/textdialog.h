@@ -86,6 +86,7 @@ public:
     QCheckBox *SigmaBox() const { return cbSigma; }
     QCheckBox *DescBox() const { return cbDesc; }
     QCheckBox *UnitsBox() const { return cbUnits; }
+    QCheckBox *ModelBox() const { return cbModel; }
     TNumEdit *LeftEdit() const { return edLeft; }
     TNumEdit *BottomEdit() const { return edBottom; }
     QComboBox *FontList() const { return cbFont; }
@@ -146,7 +147,8 @@ private:
     QComboBox *cbObjects = nullptr;
     QWidget *FFitOptions = nullptr, *FLegendOptions = nullptr;
     QLineEdit *edLegend = nullptr;
-    QCheckBox *cbSymbol = nullptr, *cbSigma = nullptr, *cbDesc = nullptr, *cbUnits = nullptr;
+    QCheckBox *cbSymbol = nullptr, *cbSigma = nullptr, *cbDesc = nullptr, *cbUnits = nullptr,
+              *cbModel = nullptr;
     TNumEdit *edLeft = nullptr, *edBottom = nullptr;
     QComboBox *cbFont = nullptr;
     TNumEdit *edSize = nullptr;
