@@ -200,6 +200,15 @@ public:
     void PlotTextLines(TFPoint APos, const QString &AText, const TTextProperties &Properties);
     void PlotLegend(TFPoint APos, const QString &AText, bool ShowSymbol, TColor BColor,
                     const TTextProperties &AProps, TChartItem *AItem);
+    // A legend of several objects: one row each, top to bottom, in one frame. Rows whose object is
+    // missing or has nothing to show are left out.
+    struct TLegendRow
+    {
+        QString Text;
+        TChartItem *Item = nullptr;
+    };
+    void PlotLegend(TFPoint APos, const std::vector<TLegendRow> &ARows, bool ShowSymbol, TColor BColor,
+                    const TTextProperties &AProps);
     double MarkupWidth(const QString &AText);
     double MarkupHeight(const QString &AText);
     double PlainWidth(const QString &AText, bool Strip = false);

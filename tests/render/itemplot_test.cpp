@@ -637,3 +637,74 @@ TEST_F(Items, LaterItemsAreDrawnOverEarlierOnes)
     EXPECT_TRUE(P.Log.last().startsWith("L ")) << P.Log.last().toStdString();
     EXPECT_EQ(P.Log.filter("T ").size(), 5); // the labels 0, 2, 4, 6 and 8
 }
+
+TEST_F(Items, LegendRowsShareOneFrameAndOneTextColumn)
+{
+    TCurveItem *line = Curve({{1, 1}, {2, 2}});
+    TCurveItem *marks = Curve({{1, 2}, {2, 3}});
+    marks->Properties.JoinMode = jmNone;
+    marks->Properties.SymType = stCircle;
+    TCurveItem *gone = Curve({{1, 3}});
+    gone->SetDeleted(true);
+    TFunctionItem *f = C->AddFunction();
+    f->Properties.LColor = 0xFF;
+    f->Properties.LStyle = lsSolid;
+    const auto legend = [&](int32_t AFirst, const char *AText) {
+        TTextItem *t = C->AddText(ttLegend);
+        t->CurveID = AFirst;
+        t->Text = AText;
+        t->Properties.Font.FontName = "DejaVu Sans";
+        t->Properties.Font.FontSize = 0.4;
+        t->Properties.Border = true;
+        t->Properties.LWidth = 0.02;
+        t->FPosition = {1, 2};
+        return t;
+    };
+    const auto texts = [](const QStringList &ALog) {
+        std::vector<std::pair<int, int>> at;
+        for (const QString &l : ALog.filter(QRegularExpression("^T ")))
+            at.push_back({l.section(' ', 1, 1).toInt(), l.section(' ', 2, 2).toInt()});
+        return at;
+    };
+
+    // Rows top to bottom in the order stored; removed objects and objects without a sample have none.
+    TTextItem *all = legend(line->ItemID(), "Line");
+    all->Options = TTextOptions{toSymbol};
+    all->MoreEntries = {
+        {marks->ItemID(), "Marks"}, {gone->ItemID(), "Gone"}, {X->ItemID(), "Axis"}, {f->ItemID(), "Sine"}};
+    const QStringList log = PlotOne(all);
+    const auto rows = texts(log);
+    ASSERT_EQ(rows.size(), 3u) << log.join(" | ").toStdString();
+    EXPECT_TRUE(log.filter("'Line'").size() == 1 && log.filter("'Gone'").isEmpty() &&
+                log.filter("'Axis'").isEmpty());
+    EXPECT_EQ(rows[0].first, rows[1].first);
+    EXPECT_EQ(rows[1].first, rows[2].first);
+    EXPECT_GT(rows[0].second, rows[1].second) << "the first row on top";
+    EXPECT_EQ(rows[0].second - rows[1].second, rows[1].second - rows[2].second);
+    // Samples at the height of their rows' texts: lines for the line curve and the function, the
+    // mark alone for the curve of marks; the line curve shows no mark of its own, and nothing of a
+    // mark blots out its line.
+    const auto at = [&](const char *AOp, int AY) {
+        return log.filter(QRegularExpression(QStringLiteral("^%1 \\d+ %2\\b").arg(AOp).arg(AY))).size();
+    };
+    const QStringList lines = log.filter(QRegularExpression("^L "));
+    ASSERT_EQ(lines.size(), 4 + 2) << "the frame and two line samples";
+    const int lineY = lines[4].section(' ', 2, 2).toInt(), sineY = lines[5].section(' ', 2, 2).toInt();
+    EXPECT_EQ(rows[0].second - lineY, rows[2].second - sineY);
+    EXPECT_EQ(at("C", lineY), 0);
+    const int marksY = lineY - (rows[0].second - rows[1].second);
+    EXPECT_GE(at("C", marksY), 1);
+    const TFRect box = all->OutLine();
+    // The frame holds the three rows: the last row on the legend's position, the others above.
+    EXPECT_NEAR(box.Bottom, 3 - 0.5 * 0.4, 0.05);
+    EXPECT_GT(box.Top, 3 + 2 * 1.4 * 0.4);
+
+    // Single legends placed at the same value start their texts in one column, whatever they show.
+    all->SetDeleted(true);
+    const auto single = [&](TChartItem *AItem) {
+        return texts(PlotOne(legend(AItem->ItemID(), "x")))[0].first;
+    };
+    EXPECT_EQ(single(line), rows[0].first);
+    EXPECT_EQ(single(marks), rows[0].first);
+    EXPECT_EQ(single(f), rows[0].first);
+}
