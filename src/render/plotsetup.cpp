@@ -147,7 +147,7 @@ void TSheetPlot::PlotLegend(TFPoint APos, const std::vector<TLegendRow> &ARows, 
     // Rows as far apart as the lines of a pie's legend, or more for raised or lowered text.
     const size_t n = rows.size();
     const double step = n > 1 ? std::max(1.4 * TextHeight(), e) : 0;
-    const TFRect box = FRect(a - g, y - g, a + 2 * s + c + t + g, y + double(n - 1) * step + e);
+    const TFRect box = FRect(a - g, y - double(n - 1) * step - g, a + 2 * s + c + t + g, y + e);
     TColor markBack = BColor;
     if (!AProps.Transparent) {
         PlotArea(box, AProps.BgColor, bsSolid);
@@ -160,8 +160,9 @@ void TSheetPlot::PlotLegend(TFPoint APos, const std::vector<TLegendRow> &ARows, 
     const double q = 0.35 * TextHeight();
     for (size_t i = 0; i < n; ++i) {
         const auto &[row, sample] = rows[i];
-        // The first row on top, the last on the legend's position.
-        const double ry = y + double(n - 1 - i) * step;
+        // The first row on the legend's position, where a legend of that object alone stands, and
+        // the others below it.
+        const double ry = y - double(i) * step;
         SetLineColor(sample.LineColor);
         if (sample.Kind == TLegendSample::smBar)
             PlotRect(a + s, ry, a + s + c, ry + 2 * q, sample.Width, sample.LineColor, sample.FillColor);

@@ -695,16 +695,16 @@ TEST_F(Items, LegendRowsShareOneFrameAndOneTextColumn)
     const int marksY = lineY - (rows[0].second - rows[1].second);
     EXPECT_GE(at("C", marksY), 1);
     const TFRect box = all->OutLine();
-    // The frame holds the three rows: the last row on the legend's position, the others above.
-    EXPECT_NEAR(box.Bottom, 3 - 0.5 * 0.4, 0.05);
-    EXPECT_GT(box.Top, 3 + 2 * 1.4 * 0.4);
+    // The frame holds the three rows: the first on the legend's position, the others below.
+    EXPECT_LT(box.Bottom, 3 - 2 * 1.4 * 0.4);
+    EXPECT_NEAR(box.Top, 3 + 0.4, 0.1);
 
-    // Single legends placed at the same value start their texts in one column, whatever they show.
+    // A legend of the first object alone (as an older reader shows the file) stands where the first
+    // row stands, and single legends placed at the same value start their texts in one column,
+    // whatever they show.
     all->SetDeleted(true);
-    const auto single = [&](TChartItem *AItem) {
-        return texts(PlotOne(legend(AItem->ItemID(), "x")))[0].first;
-    };
-    EXPECT_EQ(single(line), rows[0].first);
-    EXPECT_EQ(single(marks), rows[0].first);
-    EXPECT_EQ(single(f), rows[0].first);
+    const auto single = [&](TChartItem *AItem) { return texts(PlotOne(legend(AItem->ItemID(), "x")))[0]; };
+    EXPECT_EQ(single(line), rows[0]);
+    EXPECT_EQ(single(marks).first, rows[0].first);
+    EXPECT_EQ(single(f).first, rows[0].first);
 }
