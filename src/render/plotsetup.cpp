@@ -171,7 +171,10 @@ void TSheetPlot::PlotLegend(TFPoint APos, const std::vector<TLegendRow> &ARows, 
         // A curve without a symbol has no mark, whose ground would only blot out the line sample.
         if (ShowSymbol && sample.Curve && sample.Curve->Properties.SymType != stNone) {
             const TCurveProperties &p = sample.Curve->Properties;
-            PlotMark(a + s, ry + q, p.SymType, p.SymSize, p.LWidth, p.MColor, markBack);
+            // On the left end of a line sample; a mark without a line stands in the middle of the
+            // sample's room, which it now shares with the line samples of other rows.
+            const double mx = sample.Kind == TLegendSample::smNone ? a + s + c / 2 : a + s;
+            PlotMark(mx, ry + q, p.SymType, p.SymSize, p.LWidth, p.MColor, markBack);
         }
         SetTextColor(AProps.Font.FontColor);
         PlotText(a + 2 * s + c, ry, row->Text, alLeftBottom);

@@ -694,6 +694,14 @@ TEST_F(Items, LegendRowsShareOneFrameAndOneTextColumn)
     EXPECT_EQ(at("C", lineY), 0);
     const int marksY = lineY - (rows[0].second - rows[1].second);
     EXPECT_GE(at("C", marksY), 1);
+    const int sampleStart = log.filter(QRegularExpression(QStringLiteral("^M \\d+ %1$").arg(lineY)))
+                                .value(0)
+                                .section(' ', 1, 1)
+                                .toInt();
+    const int sampleEnd = lines[4].section(' ', 1, 1).toInt();
+    const QString mark = log.filter(QRegularExpression(QStringLiteral("^C \\d+ %1 ").arg(marksY))).value(0);
+    EXPECT_NEAR(mark.section(' ', 1, 1).toInt(), (sampleStart + sampleEnd) / 2.0, 1)
+        << "a mark without a line stands in the middle of the sample's room";
     const TFRect box = all->OutLine();
     // The frame holds the three rows: the first on the legend's position, the others below.
     EXPECT_LT(box.Bottom, 3 - 2 * 1.4 * 0.4);
