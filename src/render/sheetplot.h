@@ -222,6 +222,9 @@ public:
     void PlotSheet(bool AScreen);
     // One item of the current chart (InitChart first), by its kind.
     void PlotItem(TChartItem *AItem);
+    // One item of AChart as the sheet run draws it, after computing what the chart's items miss;
+    // on a surface that draws nothing this measures the item (its outline, LastOutline).
+    void PlotChartItem(TChart *AChart, TChartItem *AItem);
 
     // ---- Axes (axisplot.cpp): line, ticks, grid, labels and caption of an axis of the current chart,
     // whose scale has been set up for ChartField.

@@ -4,6 +4,7 @@
 #include "model/messages.h"
 #include "model/sheet.h"
 #include "recorder.h"
+#include "render/textplace.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -715,4 +716,52 @@ TEST_F(Items, LegendRowsShareOneFrameAndOneTextColumn)
     EXPECT_EQ(single(line), rows[0]);
     EXPECT_EQ(single(marks).first, rows[0].first);
     EXPECT_EQ(single(f).first, rows[0].first);
+}
+
+TEST_F(Items, TextsCenterOnTheSheetOrTheirChart)
+{
+    C->SetArea(FloatArea(3, 1, 10, 12));
+    Plot();
+    TCurveItem *curve = Curve({{1, 1}, {2, 2}});
+    const auto text = [&](TTextType AType, const char *AText) {
+        TTextItem *t = C->AddText(AType);
+        t->Text = AText;
+        t->CurveID = curve->ItemID();
+        t->Properties.Font.FontName = "DejaVu Sans";
+        t->Properties.Font.FontSize = 0.5;
+        t->FPosition = {0.3, 7};
+        return t;
+    };
+    TTextItem *comment = text(ttComment, "Turned");
+    comment->Properties.Font.FontAngle = 30;
+    TTextItem *legend = text(ttLegend, "Measured");
+    legend->MoreEntries = {{curve->ItemID(), "twice, wider than the first"}};
+    const struct
+    {
+        TTextItem *Item;
+        TCenterOn On;
+        double Middle; // of the printable width 17 or of the chart's area 3 … 13
+    } table[] = {
+        {text(ttText, "A title_0_\r\nover two lines"), coSheet, 8.5},
+        {comment, coChart, 8},
+        {legend, coSheet, 8.5},
+        {legend, coChart, 8},
+    };
+    for (const auto &row : table) {
+        const double y = row.Item->FPosition.Y;
+        EXPECT_TRUE(CenterTextItem(*row.Item, row.On)) << row.Item->TextType;
+        PlotOne(row.Item);
+        const TFRect box = row.Item->OutLine();
+        EXPECT_NEAR((box.Left + box.Right) / 2, row.Middle, 0.006) << row.Item->TextType;
+        EXPECT_EQ(row.Item->FPosition.Y, y);
+        EXPECT_EQ(std::round(row.Item->FPosition.X * 100), row.Item->FPosition.X * 100)
+            << "stored as it is kept";
+        EXPECT_FALSE(CenterTextItem(*row.Item, row.On)) << "already there";
+    }
+    // A text that draws nothing has no middle to move.
+    TTextItem *orphan = text(ttLegend, "gone");
+    orphan->CurveID = -1;
+    const TFPoint before = orphan->FPosition;
+    EXPECT_FALSE(CenterTextItem(*orphan, coSheet));
+    EXPECT_TRUE(orphan->FPosition == before);
 }
