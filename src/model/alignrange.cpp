@@ -2,6 +2,7 @@
 
 #include "model/axisrules.h"
 #include "model/items.h"
+#include "model/sheet.h"
 
 #include <cmath>
 #include <utility>
@@ -116,4 +117,30 @@ bool AlignAxisRange(TAxisItem &AAxis, double ALow, double AHigh, double AMargin)
     r.Add(ALow);
     r.Add(AHigh);
     return AlignAxisRange(AAxis, r, AMargin);
+}
+
+TValueRange AxisDataRange(const TChart &AChart, int32_t AAxisID)
+{
+    TValueRange r;
+    const TChart *chart = &AChart;
+    const int32_t id = AAxisID;
+    const auto add = [&](const TDataTable &ATable, bool AX, bool AY) {
+        for (const TData &d : ATable.Data) {
+            if (AX)
+                r.Add(d.Val.X);
+            if (AY)
+                r.Add(d.Val.Y);
+        }
+    };
+    for (int i = 0; i < chart->ItemCount(); ++i) {
+        const TChartItem *item = chart->GetChartItem(i);
+        if (item->Deleted())
+            continue;
+        if (const auto *curve = dynamic_cast<const TCurveItem *>(item))
+            add(curve->DataTable, curve->XAxID == id, curve->YAxID == id);
+        else if (const auto *graph = dynamic_cast<const TGraphItem *>(item);
+                 graph && graph->GraphType != gtPie)
+            add(graph->DataTable, graph->XAxID == id, graph->GraphType == gtBar && graph->YAxID == id);
+    }
+    return r;
 }
