@@ -49,6 +49,8 @@ const std::vector<THelpAnchor> &CommandHelpAnchors()
         {"&Rectangle ..", "add-drawing"},
         {"Object:&Edit ..", "object-edit"},
         {"Object:&Remove ..", "object-remove"},
+        {"Center on &sheet width", "object-center"},
+        {"Center on c&hart width", "object-center"},
         {"&Sheet", "preferences"},
         {"&Documentation", "help-documentation"},
         {"&About", "help-about"},

@@ -349,6 +349,10 @@ void TfrmSheet::CreateActions()
     make(
         "Object:&Edit ..", [this] { EditObject(); }, K(Qt::CTRL | Qt::Key_E));
     make("Object:&Remove ..", [this] { RemoveObject(); });
+    make(
+        "Center on &sheet width", [this] { CenterText(coSheet); }, K(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    make(
+        "Center on c&hart width", [this] { CenterText(coChart); }, K(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     make("&Sheet", [this] { Preferences(); });
     make(
         "&Documentation", [this] { Help(); }, K(Qt::Key_F1));
@@ -473,6 +477,9 @@ void TfrmSheet::CreateMenus()
     add(mnAddOther, "&Rectangle ..");
     add(mnObject, "Object:&Edit ..");
     add(mnObject, "Object:&Remove ..");
+    mnObject->addSeparator();
+    add(mnObject, "Center on &sheet width");
+    add(mnObject, "Center on c&hart width");
 
     mnPrefs = menu(menuBar(), "&Preferences");
     add(mnPrefs, "&Sheet");

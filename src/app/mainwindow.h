@@ -8,6 +8,7 @@
 #include "app/settings.h"
 #include "app/viewwindow.h"
 #include "model/types.h"
+#include "render/textplace.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -124,6 +125,9 @@ public:
     // "Text box", "Comment", "Legend" or "Best-fit result" in the selected chart (a new chart first
     // when none is selected) through the text dialog; Cancel removes the new text again.
     bool AddTextItem(TTextType AType);
+    // Moves the selected text so that it stands in the middle of the sheet's usable width or of
+    // its chart's width; one step of the history. Nothing without a selected text.
+    void CenterText(TCenterOn AOn);
     void EditObject();
     void DuplicateObject();
     void RemoveObject();

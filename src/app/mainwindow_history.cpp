@@ -16,9 +16,11 @@
 void TfrmSheet::SetViewWindow(TfrmView *AView)
 {
     FView = AView;
-    // Undo right after a move with the mouse, while the view window has the focus.
+    // Undo right after a move with the mouse, and centring the text just clicked, while the view
+    // window has the focus.
     if (FView)
-        FView->addActions({acUndo, acRedo});
+        FView->addActions({acUndo, acRedo, FindAction(QStringLiteral("Center on &sheet width")),
+                           FindAction(QStringLiteral("Center on c&hart width"))});
     InstallViewDrops(this, FView);
 }
 

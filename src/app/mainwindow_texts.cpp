@@ -1,9 +1,10 @@
-// The main window's text items: the four add commands and the text dialog that edits, adds and
-// duplicates them.
+// The main window's text items: the four add commands, the text dialog that edits, adds and
+// duplicates them, and centring a text across the sheet or its chart.
 #include "app/dialogs/textdialog.h"
 #include "app/mainwindow.h"
 #include "model/items.h"
 #include "model/sheet.h"
+#include "render/textplace.h"
 
 bool TfrmSheet::RunTextDialog(TTextItem &AText)
 {
@@ -33,4 +34,18 @@ bool TfrmSheet::AddTextItem(TTextType AType)
     if (FView)
         FView->UpdateView();
     return ok;
+}
+
+void TfrmSheet::CenterText(TCenterOn AOn)
+{
+    TChart *ch = FSheet->GetChart(FSelChart);
+    const int row = SelItem();
+    auto *text = ch ? dynamic_cast<TTextItem *>(ch->GetChartItem(row)) : nullptr;
+    if (!text || text->Deleted() || !CenterTextItem(*text, AOn))
+        return;
+    SetChangeStatus(true);
+    if (FView) {
+        FView->UpdateView();
+        FView->ShowOutline(FSelChart, row);
+    }
 }

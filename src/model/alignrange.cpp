@@ -262,3 +262,29 @@ bool AlignBarValueRange(TAxisItem &AAxis, const TValueRange &ARange, double AMar
     UpdateAxisDependants(AAxis);
     return true;
 }
+
+TValueRange AxisDataRange(const TChart &AChart, int32_t AAxisID)
+{
+    TValueRange r;
+    const TChart *chart = &AChart;
+    const int32_t id = AAxisID;
+    const auto add = [&](const TDataTable &ATable, bool AX, bool AY) {
+        for (const TData &d : ATable.Data) {
+            if (AX)
+                r.Add(d.Val.X);
+            if (AY)
+                r.Add(d.Val.Y);
+        }
+    };
+    for (int i = 0; i < chart->ItemCount(); ++i) {
+        const TChartItem *item = chart->GetChartItem(i);
+        if (item->Deleted())
+            continue;
+        if (const auto *curve = dynamic_cast<const TCurveItem *>(item))
+            add(curve->DataTable, curve->XAxID == id, curve->YAxID == id);
+        else if (const auto *graph = dynamic_cast<const TGraphItem *>(item);
+                 graph && graph->GraphType != gtPie)
+            add(graph->DataTable, graph->XAxID == id, graph->GraphType == gtBar && graph->YAxID == id);
+    }
+    return r;
+}

@@ -12,6 +12,7 @@
 #include "model/types.h"
 
 class TAxisItem;
+class TChart;
 
 // Smallest and largest finite values of a set of values, in all and per sign.
 struct TValueRange
@@ -67,3 +68,8 @@ bool AlignBarValueRange(TAxisItem &AAxis, const TValueRange &ARange, double AMar
 // Margins of the curve, bar graph, pie chart and function alignment; histograms use 1 % in X.
 constexpr double CurveAlignMargin = 0.05;
 constexpr double HistogramAlignMargin = 0.01;
+
+// The values the objects of AChart show on its axis AAxisID: the X values of the data curves and graphs
+// whose X axis it is, and the Y values of the data curves and bar graphs whose Y axis it is (a
+// histogram's heights are counts, not its values). Removed objects and pie charts do not count.
+TValueRange AxisDataRange(const TChart &AChart, int32_t AAxisID);

@@ -454,6 +454,19 @@ void TTextItem::LoadData(pugi::xml_node Node, TDataOptions Options, const TXmlRo
     TextType = XmlReadEnum(Node, "SubType", TextType, 4);
     Text = FileTextToText(XmlReadString(Node, "Text", QString()));
     CurveID = XmlReadInt(Node, "Curve", CurveID);
+    MoreEntries.clear();
+    if (const TXmlNode more = XmlGetChild(Node, "MoreCurves")) {
+        for (TXmlNode e = more.first_child(); e; e = e.next_sibling()) {
+            if (e.type() != pugi::node_element)
+                continue;
+            TLegendEntry entry;
+            entry.ItemID = XmlReadInt(e, "Curve", -1);
+            entry.Text = FileTextToText(XmlReadString(e, "Text", QString()));
+            // A row that names no object could never be drawn or chosen again.
+            if (entry.ItemID != -1)
+                MoreEntries.push_back(std::move(entry));
+        }
+    }
     XmlReadPoint(Node, "Position", FPosition);
     XmlReadSet(Node, "Options", this->Options); // the parameter hides the member
     TTextProperties &P = Properties;
@@ -472,6 +485,15 @@ void TTextItem::SaveData(pugi::xml_node Node, TDataOptions Options)
     XmlWriteEnum(Node, "SubType", TextType);
     XmlWriteValue(Node, "Text", TextToFileText(Text));
     XmlWriteIdentity(Node, "Curve", CurveID, 4);
+    // Only legends of several objects write this, so every other text is stored as it always was.
+    if (TextType == ttLegend && !MoreEntries.empty()) {
+        TXmlNode more = XmlAddNode(Node, "MoreCurves");
+        for (const TLegendEntry &e : MoreEntries) {
+            TXmlNode entry = XmlAddNode(more, "Entry");
+            XmlWriteIdentity(entry, "Curve", e.ItemID, 4);
+            XmlWriteValue(entry, "Text", TextToFileText(e.Text));
+        }
+    }
     XmlWritePoint(Node, "Position", FPosition);
     XmlWriteSet(Node, "Options", this->Options);
     const TTextProperties &P = Properties;

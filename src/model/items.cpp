@@ -522,6 +522,7 @@ void TTextItem::Assign(const TChartItem &ASource)
     TextType = src->TextType;
     Text = src->Text;
     CurveID = src->CurveID;
+    MoreEntries = src->MoreEntries;
     Options = src->Options;
     SetPosition(src->Position());
     Properties = src->Properties;

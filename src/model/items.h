@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 namespace pugi {
 class xml_node;
@@ -285,10 +286,21 @@ public:
     TFPoint Position() const;
     void SetPosition(TFPoint Value);
 
+    // One further row of a legend: the object it shows and the text beside its sample.
+    struct TLegendEntry
+    {
+        int32_t ItemID = -1;
+        QString Text;
+        bool operator==(const TLegendEntry &) const = default;
+    };
+
     TFPoint FPosition; // relative to the plotting field
     TTextType TextType;
     QString Text;         // lines separated by CR LF
-    int32_t CurveID = -1; // the described item
+    int32_t CurveID = -1; // the described item; a legend's first row
+    // A legend's rows after the first (CurveID with Text), top to bottom. Kept apart from CurveID so
+    // that a file keeps naming the first object where readers of single-object legends look.
+    std::vector<TLegendEntry> MoreEntries;
     TTextOptions Options;
     TTextProperties Properties;
 };

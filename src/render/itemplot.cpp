@@ -513,9 +513,21 @@ void TSheetPlot::PlotTextItem(TTextItem *AItem)
         PlotComment(pos, AItem->Text, AItem->Properties);
         break;
     case ttLegend:
-        if (TChartItem *target = FChart->GetItemFromID(AItem->CurveID))
-            PlotLegend(pos, AItem->Text, AItem->Options.contains(toSymbol), FChart->ChartColor(),
-                       AItem->Properties, target);
+        if (AItem->MoreEntries.empty()) {
+            if (TChartItem *target = FChart->GetItemFromID(AItem->CurveID))
+                PlotLegend(pos, AItem->Text, AItem->Options.contains(toSymbol), FChart->ChartColor(),
+                           AItem->Properties, target);
+        } else {
+            // A removed object loses its row; undoing the removal brings it back.
+            const auto present = [this](int32_t AID) {
+                TChartItem *it = FChart->GetItemFromID(AID);
+                return it && !it->Deleted() ? it : nullptr;
+            };
+            std::vector<TLegendRow> rows{{AItem->Text, present(AItem->CurveID)}};
+            for (const TTextItem::TLegendEntry &e : AItem->MoreEntries)
+                rows.push_back({e.Text, present(e.ItemID)});
+            PlotLegend(pos, rows, AItem->Options.contains(toSymbol), FChart->ChartColor(), AItem->Properties);
+        }
         break;
     case ttFitResult:
         if (auto *fit = dynamic_cast<TFitItem *>(FChart->GetItemFromID(AItem->CurveID))) {

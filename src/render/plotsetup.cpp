@@ -45,6 +45,61 @@ void TSheetPlot::InitChart(TChart *AChart)
     SetClipWin(ChartField);
 }
 
+namespace {
+
+// What a legend row shows of its object: a short line, a small bar or nothing, in the object's look.
+struct TLegendSample
+{
+    enum { smNone, smLine, smBar } Kind = smNone;
+    TColor LineColor = clBlack, FillColor = clWhite;
+    double Width = 0;
+    TLineStyle Style = lsSolid;
+    TCurveItem *Curve = nullptr; // a data curve also has its mark
+};
+
+// False for objects that have no sample (axes, texts, images, drawings).
+bool LegendSampleOf(TChartItem *AItem, TLegendSample &ASample)
+{
+    TLegendSample &r = ASample;
+    switch (AItem->ItemType()) {
+    case itCurve:
+        r.Curve = static_cast<TCurveItem *>(AItem);
+        r.Kind = r.Curve->Properties.JoinMode != jmNone ? TLegendSample::smLine : TLegendSample::smNone;
+        r.LineColor = r.Curve->Properties.LColor;
+        r.Width = r.Curve->Properties.LWidth;
+        r.Style = r.Curve->Properties.LStyle;
+        return true;
+    case itFit: {
+        const TFitProperties &p = static_cast<TFitItem *>(AItem)->Properties;
+        r.Kind = TLegendSample::smLine;
+        r.LineColor = p.LColor;
+        r.Width = p.LWidth;
+        r.Style = p.LStyle;
+        return true;
+    }
+    case itGraph: {
+        const TGraphProperties &p = static_cast<TGraphItem *>(AItem)->Properties;
+        r.Kind = TLegendSample::smBar;
+        r.LineColor = p.LColor;
+        r.Width = p.LWidth;
+        r.FillColor = p.BColor;
+        return true;
+    }
+    case itFunction: {
+        const TFunctionProperties &p = static_cast<TFunctionItem *>(AItem)->Properties;
+        r.Kind = TLegendSample::smLine;
+        r.LineColor = p.LColor;
+        r.Width = p.LWidth;
+        r.Style = p.LStyle;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 void TSheetPlot::PlotLegend(TFPoint APos, const QString &AText, bool ShowSymbol, TColor BColor,
                             const TTextProperties &AProps, TChartItem *AItem)
 {
@@ -57,59 +112,42 @@ void TSheetPlot::PlotLegend(TFPoint APos, const QString &AText, bool ShowSymbol,
         FLastOutline = {true, OffsetRect(box, {-PlotField.Left, -PlotField.Bottom})};
         return;
     }
-    enum { smNone, smLine, smBar } sample = smNone;
-    TColor lineColor = clBlack, fillColor = clWhite;
-    double width = 0;
-    TLineStyle style = lsSolid;
-    TCurveItem *curve = nullptr;
-    switch (AItem->ItemType()) {
-    case itCurve:
-        curve = static_cast<TCurveItem *>(AItem);
-        sample = curve->Properties.JoinMode != jmNone ? smLine : smNone;
-        lineColor = curve->Properties.LColor;
-        width = curve->Properties.LWidth;
-        style = curve->Properties.LStyle;
-        break;
-    case itFit: {
-        const TFitProperties &p = static_cast<TFitItem *>(AItem)->Properties;
-        sample = smLine;
-        lineColor = p.LColor;
-        width = p.LWidth;
-        style = p.LStyle;
-        break;
+    PlotLegend(APos, {{AText, AItem}}, ShowSymbol, BColor, AProps);
+}
+
+void TSheetPlot::PlotLegend(TFPoint APos, const std::vector<TLegendRow> &ARows, bool ShowSymbol,
+                            TColor BColor, const TTextProperties &AProps)
+{
+    std::vector<std::pair<const TLegendRow *, TLegendSample>> rows;
+    for (const TLegendRow &row : ARows) {
+        TLegendSample sample;
+        if (row.Item && LegendSampleOf(row.Item, sample))
+            rows.emplace_back(&row, sample);
     }
-    case itGraph: {
-        const TGraphProperties &p = static_cast<TGraphItem *>(AItem)->Properties;
-        sample = smBar;
-        lineColor = p.LColor;
-        width = p.LWidth;
-        fillColor = p.BColor;
-        break;
-    }
-    case itFunction: {
-        const TFunctionProperties &p = static_cast<TFunctionItem *>(AItem)->Properties;
-        sample = smLine;
-        lineColor = p.LColor;
-        width = p.LWidth;
-        style = p.LStyle;
-        break;
-    }
-    default:
-        // Axes, texts, images and drawings have no sample to show.
+    if (rows.empty())
         return;
-    }
 
     SetTextFont(AProps.Font);
     FTransText = true;
     const double a = APos.X + PlotField.Left, y = APos.Y + PlotField.Bottom;
     const double s = PlainWidth(QStringLiteral(" "));
+    // One sample width for every row, whatever its object shows, so that the texts of all rows, and
+    // of legends placed at the same place, start in one column. A curve of marks alone needs at
+    // least the room of its mark.
     double c = PlainWidth(QStringLiteral("XXX"));
-    if (curve && curve->Properties.JoinMode == jmNone)
-        c = curve->Properties.SymSize;
-    const double e = ScriptHeight(AText);
+    for (const auto &[row, sample] : rows)
+        if (sample.Curve && sample.Curve->Properties.JoinMode == jmNone)
+            c = std::max(c, sample.Curve->Properties.SymSize);
+    double e = 0, t = 0;
+    for (const auto &[row, sample] : rows) {
+        e = std::max(e, ScriptHeight(row->Text));
+        t = std::max(t, PlainWidth(row->Text, true));
+    }
     const double g = 0.5 * TextHeight();
-    const double t = PlainWidth(AText, true);
-    const TFRect box = FRect(a - g, y - g, a + 2 * s + c + t + g, y + e);
+    // Rows as far apart as the lines of a pie's legend, or more for raised or lowered text.
+    const size_t n = rows.size();
+    const double step = n > 1 ? std::max(1.4 * TextHeight(), e) : 0;
+    const TFRect box = FRect(a - g, y - double(n - 1) * step - g, a + 2 * s + c + t + g, y + e);
     TColor markBack = BColor;
     if (!AProps.Transparent) {
         PlotArea(box, AProps.BgColor, bsSolid);
@@ -119,15 +157,26 @@ void TSheetPlot::PlotLegend(TFPoint APos, const QString &AText, bool ShowSymbol,
         PlotBorder(box, AProps.LWidth, AProps.LColor, lsSolid, pmCopy);
     FLastOutline = {true, OffsetRect(box, {-PlotField.Left, -PlotField.Bottom})};
 
-    SetLineColor(lineColor);
     const double q = 0.35 * TextHeight();
-    if (sample == smBar)
-        PlotRect(a + s, y, a + s + c, y + 2 * q, width, lineColor, fillColor);
-    else if (sample == smLine)
-        PlotLine(a + s, y + q, a + s + c, y + q, width, style);
-    if (ShowSymbol && curve)
-        PlotMark(a + s, y + q, curve->Properties.SymType, curve->Properties.SymSize, curve->Properties.LWidth,
-                 curve->Properties.MColor, markBack);
-    SetTextColor(AProps.Font.FontColor);
-    PlotText(a + 2 * s + c, y, AText, alLeftBottom);
+    for (size_t i = 0; i < n; ++i) {
+        const auto &[row, sample] = rows[i];
+        // The first row on the legend's position, where a legend of that object alone stands, and
+        // the others below it.
+        const double ry = y - double(i) * step;
+        SetLineColor(sample.LineColor);
+        if (sample.Kind == TLegendSample::smBar)
+            PlotRect(a + s, ry, a + s + c, ry + 2 * q, sample.Width, sample.LineColor, sample.FillColor);
+        else if (sample.Kind == TLegendSample::smLine)
+            PlotLine(a + s, ry + q, a + s + c, ry + q, sample.Width, sample.Style);
+        // A curve without a symbol has no mark, whose ground would only blot out the line sample.
+        if (ShowSymbol && sample.Curve && sample.Curve->Properties.SymType != stNone) {
+            const TCurveProperties &p = sample.Curve->Properties;
+            // On the left end of a line sample; a mark without a line stands in the middle of the
+            // sample's room, which it now shares with the line samples of other rows.
+            const double mx = sample.Kind == TLegendSample::smNone ? a + s + c / 2 : a + s;
+            PlotMark(mx, ry + q, p.SymType, p.SymSize, p.LWidth, p.MColor, markBack);
+        }
+        SetTextColor(AProps.Font.FontColor);
+        PlotText(a + 2 * s + c, ry, row->Text, alLeftBottom);
+    }
 }

@@ -73,3 +73,14 @@ void TSheetPlot::PlotSheet(bool AScreen)
     }
     NoClipWin();
 }
+
+void TSheetPlot::PlotChartItem(TChart *AChart, TChartItem *AItem)
+{
+    if (!AChart || !AItem)
+        return;
+    InitChart(AChart);
+    ComputeItems(*AChart, ChartField);
+    NoClipWin();
+    ClearLastOutline();
+    PlotItem(AItem);
+}

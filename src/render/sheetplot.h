@@ -200,6 +200,15 @@ public:
     void PlotTextLines(TFPoint APos, const QString &AText, const TTextProperties &Properties);
     void PlotLegend(TFPoint APos, const QString &AText, bool ShowSymbol, TColor BColor,
                     const TTextProperties &AProps, TChartItem *AItem);
+    // A legend of several objects: one row each, top to bottom, in one frame. Rows whose object is
+    // missing or has nothing to show are left out.
+    struct TLegendRow
+    {
+        QString Text;
+        TChartItem *Item = nullptr;
+    };
+    void PlotLegend(TFPoint APos, const std::vector<TLegendRow> &ARows, bool ShowSymbol, TColor BColor,
+                    const TTextProperties &AProps);
     double MarkupWidth(const QString &AText);
     double MarkupHeight(const QString &AText);
     double PlainWidth(const QString &AText, bool Strip = false);
@@ -213,6 +222,9 @@ public:
     void PlotSheet(bool AScreen);
     // One item of the current chart (InitChart first), by its kind.
     void PlotItem(TChartItem *AItem);
+    // One item of AChart as the sheet run draws it, after computing what the chart's items miss;
+    // on a surface that draws nothing this measures the item (its outline, LastOutline).
+    void PlotChartItem(TChart *AChart, TChartItem *AItem);
 
     // ---- Axes (axisplot.cpp): line, ticks, grid, labels and caption of an axis of the current chart,
     // whose scale has been set up for ChartField.

@@ -11,6 +11,7 @@
 #include "app/dialogs/axisdialog.h"
 #include "app/langutils.h"
 #include "app/msgbox.h"
+#include "model/alignrange.h"
 #include "model/axisrules.h"
 #include "model/fileformat.h"
 #include "model/items.h"
@@ -24,6 +25,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -282,6 +284,84 @@ TEST_F(AxisDialog, PositionAndTypeSwitches)
     EXPECT_EQ(XAxis->AxOffset, -0.5);
     EXPECT_EQ(XAxis->AxType, atVert);
     EXPECT_EQ(XAxis->Caption, QStringLiteral("kept"));
+}
+
+TEST_F(AxisDialog, SwitchToTimeTakesTheRangeOfTheAxisData)
+{
+    // A year of daily readings on the X axis, a removed curve far away and a curve on another axis.
+    const double first = DateTimeFromParts(QDate(2023, 1, 1)), last = DateTimeFromParts(QDate(2023, 12, 31));
+    const auto curve = [&](int32_t AXAxis, double AFrom, double ATo) {
+        TCurveItem *c = Chart->AddCurve();
+        c->XAxID = AXAxis;
+        c->YAxID = YAxis->ItemID();
+        for (double x = AFrom; x <= ATo; x += 1)
+            c->DataTable.Data.push_back({{x + 0.5, 10 + std::sin(x / 58)}, {}, {}});
+        c->DataTable.Count = int32_t(c->DataTable.Data.size());
+        return c;
+    };
+    curve(XAxis->ItemID(), first, last);
+    curve(XAxis->ItemID(), first + 90, first + 120); // inside: changes nothing
+    curve(XAxis->ItemID(), 0, 10)->SetDeleted(true);
+    curve(YAxis->ItemID(), 0, 10);
+    double lo = 0, hi = 0;
+    TValueRange data;
+    data.Add(first + 0.5);
+    data.Add(last + 0.5);
+    ASSERT_TRUE(AlignedLimits(stTime, false, data, CurveAlignMargin, lo, hi));
+    ASSERT_TRUE(Run(*XAxis, [&](TAxisDialog &d) {
+        d.TypeButton(2)->click();
+        EXPECT_DOUBLE_EQ(d.XMin(), lo);
+        EXPECT_DOUBLE_EQ(d.XMax(), hi);
+        EXPECT_EQ(d.DateEdit(0)->date(), QDate(2022, 12, 14));
+        EXPECT_EQ(d.DateEdit(1)->date(), QDate(2024, 1, 18));
+        d.OkButton()->click();
+    }));
+    EXPECT_EQ(XAxis->ScaleType, stTime);
+    EXPECT_DOUBLE_EQ(XAxis->MinVal, lo);
+    EXPECT_DOUBLE_EQ(XAxis->MaxVal, hi);
+
+    // An axis that shows no data yet starts with today.
+    TAxisItem *empty = Chart->AddAxis(atHorz);
+    ASSERT_TRUE(Run(*empty, [](TAxisDialog &d) {
+                    d.TypeButton(2)->click();
+                    EXPECT_EQ(d.DateEdit(0)->date(), QDate::currentDate());
+                    d.CancelButton()->click();
+                }) == false);
+}
+
+TEST_F(AxisDialog, TypedDatesTakeEffectAfterAClick)
+{
+    XAxis->ScaleType = stTime;
+    XAxis->MinVal = DateTimeFromParts(QDate(2024, 3, 1), QTime(6, 0));
+    XAxis->MaxVal = DateTimeFromParts(QDate(2024, 3, 5));
+    ASSERT_TRUE(Run(*XAxis, [](TAxisDialog &d) {
+        QApplication::processEvents();
+        // A click into the year and into the minutes, then the digits, as a user types them.
+        const auto typeAt = [](QDateTimeEdit *AEdit, int AChars, const char *AText) {
+            auto *line = AEdit->findChild<QLineEdit *>();
+            ASSERT_TRUE(line);
+            const int x = line->fontMetrics().horizontalAdvance(line->text().left(AChars)) + 4;
+            const QPointF at(x, line->height() / 2);
+            for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+                QMouseEvent e(t, at, line->mapToGlobal(at), Qt::LeftButton,
+                              t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+                QApplication::sendEvent(line, &e);
+            }
+            QApplication::processEvents();
+            for (const char *c = AText; *c; ++c) {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_0 + (*c - '0'), Qt::NoModifier, QString(QChar(*c)));
+                QApplication::sendEvent(AEdit, &press);
+            }
+        };
+        d.DateEdit(1)->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        typeAt(d.DateEdit(1), 8, "2025");
+        EXPECT_EQ(d.DateEdit(1)->date(), QDate(2025, 3, 5));
+        typeAt(d.TimeEdit(0), 4, "30");
+        EXPECT_EQ(d.TimeEdit(0)->time(), QTime(6, 30));
+        d.OkButton()->click();
+    }));
+    EXPECT_DOUBLE_EQ(XAxis->MinVal, DateTimeFromParts(QDate(2024, 3, 1), QTime(6, 30)));
+    EXPECT_DOUBLE_EQ(XAxis->MaxVal, DateTimeFromParts(QDate(2025, 3, 5)));
 }
 
 TEST_F(AxisDialog, TimeRangeShowsTheDateOverMoreThanTwoDays)

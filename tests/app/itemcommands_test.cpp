@@ -457,7 +457,9 @@ TEST_F(ItemCommands, EveryCommandIsEnabledAndDoesSomething)
             curve->SetVisible(true);
             curve->Properties.JoinMode = jmSpline;
             View->grab();
-        } else if (name == QStringLiteral("Undo removal of chart"))
+        } else if (name.startsWith(QStringLiteral("Center on")))
+            SelectItem(6); // the sample's comment
+        else if (name == QStringLiteral("Undo removal of chart"))
             Chart(0)->SetDeleted(true);
         else if (name == QStringLiteral("Undo removal of object"))
             curve->SetDeleted(true);

@@ -116,6 +116,8 @@ TEST_F(TextDialogs, CancelAndUntouchedOkChangeNothing)
                               Type(d.RotationEdit(), QStringLiteral("10"));
                               d.AlignButton(alRightTop)->click();
                               d.ObjectList()->setCurrentIndex(1);
+                              if (auto *row = d.LegendList()->topLevelItem(0))
+                                  row->setCheckState(0, Qt::Unchecked);
                               d.BoldBox()->click();
                               d.TransparentBox()->click();
                               Type(d.LeftEdit(), QStringLiteral("3"));
@@ -192,56 +194,100 @@ TEST_F(TextDialogs, AlignmentGridRoundTrip)
     EXPECT_EQ(d.Align(), alLeftBottom);
 }
 
-TEST_F(TextDialogs, ObjectListsOfLegendsAndResults)
+// The rows of a legend's list: object, text, and whether it is ticked.
+QStringList LegendRows(TTextDialog &d)
+{
+    QStringList out;
+    for (int i = 0; i < d.LegendList()->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *row = d.LegendList()->topLevelItem(i);
+        out << QStringLiteral("%1|%2|%3")
+                   .arg(row->text(0), row->text(1), row->checkState(0) == Qt::Checked ? "x" : "");
+    }
+    return out;
+}
+
+void Tick(TTextDialog &d, const QString &AObject, bool AOn)
+{
+    const auto found = d.LegendList()->findItems(AObject, Qt::MatchExactly, 0);
+    ASSERT_EQ(found.size(), 1) << AObject.toStdString();
+    found[0]->setCheckState(0, AOn ? Qt::Checked : Qt::Unchecked);
+}
+
+TEST_F(TextDialogs, LegendListsTheObjectsItTicks)
 {
     // A second curve, removed: it is not offered.
     TCurveItem *gone = Chart->AddCurve();
     gone->SetDescription(QStringLiteral("gone"));
     gone->SetDeleted(true);
+    const int curve = Chart->GetFirstItemID(itCurve), fit = Chart->GetFirstItemID(itFit),
+              function = Chart->GetFirstItemID(itFunction), graph = Chart->GetFirstItemID(itGraph);
+    ASSERT_TRUE(Run(*Legend, [&](TTextDialog &d) {
+        EXPECT_EQ(d.ObjectGroup()->title(), QStringLiteral("Show in legend"));
+        EXPECT_FALSE(d.ObjectList()->isVisibleTo(&d));
+        // The legend's own rows first, then the others unticked: curves, fits, functions, graphs.
+        EXPECT_EQ(LegendRows(d),
+                  (QStringList{"Sine|Sine|x", "Measured|Measured|", "Linear fit|Linear fit|", "Bars|Bars|"}));
+        EXPECT_EQ(d.LegendEdit()->text(), QStringLiteral("Sine"));
+        EXPECT_FALSE(d.SymbolBox()->isVisibleTo(&d)) << "a function has no symbol";
+        Tick(d, QStringLiteral("Measured"), true);
+        EXPECT_TRUE(d.SymbolBox()->isVisibleTo(&d));
+        d.SymbolBox()->setChecked(true);
+        // "Text:" edits the current row, and the row's own field shows in "Text:".
+        d.LegendList()->setCurrentItem(d.LegendList()->topLevelItem(1));
+        EXPECT_EQ(d.LegendEdit()->text(), QStringLiteral("Measured"));
+        d.LegendEdit()->setText(QStringLiteral("data"));
+        EXPECT_EQ(d.TextPreview()->Text(), QStringLiteral("data"));
+        d.LegendList()->topLevelItem(3)->setText(1, QStringLiteral("bars"));
+        d.OkButton()->click();
+    }));
+    EXPECT_EQ(Legend->CurveID, function);
+    EXPECT_EQ(Legend->Text, QStringLiteral("Sine"));
+    EXPECT_EQ(Legend->MoreEntries, (std::vector<TTextItem::TLegendEntry>{{curve, QStringLiteral("data")}}));
+    EXPECT_EQ(Legend->Options, TTextOptions{toSymbol});
+
+    // Nothing ticked refuses OK; the first ticked row becomes the one older readers show.
+    ASSERT_TRUE(Run(*Legend, [&](TTextDialog &d) {
+        EXPECT_EQ(LegendRows(d).mid(0, 2), (QStringList{"Sine|Sine|x", "Measured|data|x"}));
+        Tick(d, QStringLiteral("Sine"), false);
+        Tick(d, QStringLiteral("Measured"), false);
+        d.OkButton()->click();
+        EXPECT_EQ(Boxes, QStringList{QStringLiteral("Please select a curve!")});
+        EXPECT_TRUE(d.isVisible() || !d.result());
+        Tick(d, QStringLiteral("Bars"), true);
+        d.OkButton()->click();
+    }));
+    EXPECT_EQ(Legend->CurveID, graph);
+    EXPECT_EQ(Legend->Text, QStringLiteral("Bars"));
+    EXPECT_TRUE(Legend->MoreEntries.empty());
+    EXPECT_TRUE(Legend->Options.isEmpty()) << "a symbol only goes with a data curve";
+
+    // A new legend shows every object, each named as its object.
+    TTextItem *fresh = Chart->AddText(ttLegend);
+    ASSERT_TRUE(Run(*fresh, [](TTextDialog &d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Create Legend for Main chart"));
+        d.OkButton()->click();
+    }));
+    EXPECT_EQ(fresh->CurveID, curve);
+    EXPECT_EQ(fresh->Text, QStringLiteral("Measured"));
+    EXPECT_EQ(fresh->MoreEntries, (std::vector<TTextItem::TLegendEntry>{{fit, QStringLiteral("Linear fit")},
+                                                                        {function, QStringLiteral("Sine")},
+                                                                        {graph, QStringLiteral("Bars")}}));
+}
+
+TEST_F(TextDialogs, BestFitResultListsOnlyFits)
+{
     auto entries = [](QComboBox *AList) {
         QStringList out;
         for (int i = 0; i < AList->count(); ++i)
             out << AList->itemText(i);
         return out;
     };
-    ASSERT_TRUE(Run(*Legend, [&](TTextDialog &d) {
-        EXPECT_EQ(d.ObjectGroup()->title(), QStringLiteral("Select curve or function"));
-        // Curves, then fits, functions, graphs.
-        EXPECT_EQ(
-            entries(d.ObjectList()),
-            (QStringList{QStringLiteral("<not selected>"), QStringLiteral("Measured"),
-                         QStringLiteral("Linear fit"), QStringLiteral("Sine"), QStringLiteral("Bars")}));
-        EXPECT_EQ(d.ObjectList()->currentText(), QStringLiteral("Sine"));
-        EXPECT_FALSE(d.SymbolBox()->isVisibleTo(&d)) << "a function has no symbol";
-        d.ObjectList()->setCurrentIndex(1);
-        emit d.ObjectList()->activated(1);
-        EXPECT_TRUE(d.SymbolBox()->isVisibleTo(&d));
-        d.SymbolBox()->setChecked(true);
-        d.LegendEdit()->setText(QStringLiteral("data"));
-        EXPECT_EQ(d.TextPreview()->Text(), QStringLiteral("data"));
-        d.OkButton()->click();
-    }));
-    EXPECT_EQ(Legend->CurveID, Chart->GetFirstItemID(itCurve));
-    EXPECT_EQ(Legend->Options, TTextOptions{toSymbol});
-    EXPECT_EQ(Legend->Text, QStringLiteral("data"));
-
-    // Without a choice OK is refused; a symbol only goes with a data curve.
-    ASSERT_TRUE(Run(*Legend, [&](TTextDialog &d) {
-        d.ObjectList()->setCurrentIndex(0);
-        d.OkButton()->click();
-        EXPECT_EQ(Boxes, QStringList{QStringLiteral("Please select a curve!")});
-        EXPECT_TRUE(d.isVisible() || !d.result());
-        d.ObjectList()->setCurrentIndex(4);
-        d.OkButton()->click();
-    }));
-    EXPECT_EQ(Legend->CurveID, Chart->GetFirstItemID(itGraph));
-    EXPECT_TRUE(Legend->Options.isEmpty());
-
-    // A best-fit result lists only fits; its options are its four boxes; the fit computes anew.
+    // Its options are its four boxes; the fit computes anew.
     auto *fit = static_cast<TFitItem *>(Chart->GetItemFromID(Result->CurveID));
     fit->FitData.Computed = true;
     ASSERT_TRUE(Run(*Result, [&](TTextDialog &d) {
         EXPECT_EQ(d.ObjectGroup()->title(), QStringLiteral("Select best-fit curve"));
+        EXPECT_FALSE(d.LegendList()->isVisibleTo(&d));
         EXPECT_EQ(entries(d.ObjectList()),
                   (QStringList{QStringLiteral("<not selected>"), QStringLiteral("Linear fit")}));
         EXPECT_TRUE(d.SigmaBox()->isChecked());
@@ -268,13 +314,12 @@ TEST_F(TextDialogs, ObjectListsOfLegendsAndResults)
     }));
     EXPECT_EQ(freshResult->Options, TTextOptions{toModel});
 
-    // A new legend takes the first entry after "<not selected>".
-    TTextItem *fresh = Chart->AddText(ttLegend);
-    ASSERT_TRUE(Run(*fresh, [](TTextDialog &d) {
-        EXPECT_EQ(d.windowTitle(), QStringLiteral("Create Legend for Main chart"));
-        d.OkButton()->click();
-    }));
-    EXPECT_EQ(fresh->CurveID, Chart->GetFirstItemID(itCurve));
+    ASSERT_TRUE(Run(*Result, [&](TTextDialog &d) {
+                    d.ObjectList()->setCurrentIndex(0);
+                    d.OkButton()->click();
+                    EXPECT_EQ(Boxes, QStringList{QStringLiteral("Please select a curve!")});
+                    d.CancelButton()->click();
+                }) == false);
 }
 
 TEST_F(TextDialogs, RemovedObjectStaysNamedUntilAnotherIsPicked)
@@ -284,6 +329,11 @@ TEST_F(TextDialogs, RemovedObjectStaysNamedUntilAnotherIsPicked)
     Legend->CurveID = curve->ItemID();
     Legend->Options = TTextOptions{toSymbol};
     Result->CurveID = fit->ItemID();
+    // The entry that names the object: the first row of a legend, the chosen one of a result.
+    const auto shown = [](TTextDialog &d, TTextItem *AText) {
+        return AText->TextType == ttLegend ? d.LegendList()->topLevelItem(0)->text(0)
+                                           : d.ObjectList()->currentText();
+    };
     struct Case
     {
         TTextItem *text;
@@ -299,7 +349,7 @@ TEST_F(TextDialogs, RemovedObjectStaysNamedUntilAnotherIsPicked)
         const QByteArray before = Sheet.SaveToStream();
         const TTextOptions options = c.text->Options;
         ASSERT_TRUE(Run(*c.text, [&](TTextDialog &d) {
-            EXPECT_EQ(d.ObjectList()->currentText(), QString::fromLatin1(c.entry));
+            EXPECT_EQ(shown(d, c.text), QString::fromLatin1(c.entry));
             EXPECT_EQ(d.SymbolBox()->isVisibleTo(&d), c.symbol) << c.entry;
             Shoot(d, QStringLiteral("text-removed-%1").arg(c.symbol ? "legend" : "result"));
             d.OkButton()->click();
@@ -311,7 +361,7 @@ TEST_F(TextDialogs, RemovedObjectStaysNamedUntilAnotherIsPicked)
         // Back again (undo): the entry is the object itself once more.
         c.removed->SetDeleted(false);
         Run(*c.text, [&](TTextDialog &d) {
-            EXPECT_EQ(d.ObjectList()->currentText(), c.removed->Description());
+            EXPECT_EQ(shown(d, c.text), c.removed->Description());
             EXPECT_EQ(d.ObjectList()->findText(QString::fromLatin1(c.entry)), -1);
             d.CancelButton()->click();
         });
@@ -320,8 +370,9 @@ TEST_F(TextDialogs, RemovedObjectStaysNamedUntilAnotherIsPicked)
     SelectTranslation(QStringLiteral("de"));
     curve->SetDeleted(true);
     ASSERT_TRUE(Run(*Legend, [](TTextDialog &d) {
-        EXPECT_EQ(d.ObjectList()->currentText(), QStringLiteral("Measured (entfernt)"));
-        d.ObjectList()->setCurrentIndex(d.ObjectList()->findText(QStringLiteral("Sine")));
+        EXPECT_EQ(d.LegendList()->topLevelItem(0)->text(0), QStringLiteral("Measured (entfernt)"));
+        Tick(d, QStringLiteral("Measured (entfernt)"), false);
+        Tick(d, QStringLiteral("Sine"), true);
         d.OkButton()->click();
     }));
     EXPECT_EQ(Legend->CurveID, Chart->GetFirstItemID(itFunction));

@@ -200,6 +200,7 @@ TEST_F(Undo, CommandsUndoneAndRedoneSaveAsTheyDidStepByStep)
     EXPECT_EQ(undo->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
     EXPECT_EQ(redo->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
     EXPECT_TRUE(View->actions().contains(undo)); // also while the view window has the focus
+    EXPECT_TRUE(View->actions().contains(Win->FindAction(QStringLiteral("Center on &sheet width"))));
     ASSERT_TRUE(Win->LoadSheetFile(File));
     EXPECT_FALSE(undo->isEnabled());
     EXPECT_FALSE(redo->isEnabled());
@@ -250,6 +251,17 @@ TEST_F(Undo, CommandsUndoneAndRedoneSaveAsTheyDidStepByStep)
     const TFPoint start = drawing->FStartPt;
     step("drawing moved in the view", [&] { DragInView(drawing, QPoint(30, -20)); });
     EXPECT_FALSE(drawing->FStartPt == start);
+    int textRow = -1;
+    for (int i = 0; i < ch->ItemCount() && textRow < 0; ++i)
+        if (dynamic_cast<TTextItem *>(ch->GetChartItem(i)))
+            textRow = i;
+    ASSERT_GE(textRow, 0);
+    step("text centred on the sheet", [&] {
+        Win->SelectItem({0, textRow});
+        Win->FindAction(QStringLiteral("Center on &sheet width"))->trigger();
+        // Once in the middle, a second time is no step of its own.
+        Win->FindAction(QStringLiteral("Center on &sheet width"))->trigger();
+    });
 
     // Commands that change nothing add no level: OK without an edit, Cancel.
     const int levels = history.UndoCount();

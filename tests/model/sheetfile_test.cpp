@@ -1235,3 +1235,77 @@ TEST(SheetFile, ItemsWithoutIdentityTakeTheLowestFreeOne)
         EXPECT_EQ(chart->GetChartItem(i)->ItemID(), want[i]) << i;
     EXPECT_EQ(chart->CreateID(itText), 0x605);
 }
+
+TEST(SheetFile, LegendOfSeveralObjectsKeepsItsFirstWhereSingleLegendsAre)
+{
+    TSheet sheet;
+    ASSERT_TRUE(sheet.LoadFromStream(readFixture("allitems.xml")));
+    TChart *chart = sheet.GetChart(0);
+    const QByteArray plain = sheet.SaveToStream();
+    TTextItem *legend = chart->AddText(ttLegend);
+    legend->CurveID = chart->GetFirstItemID(itCurve);
+    legend->Text = QStringLiteral("Measured");
+    legend->MoreEntries = {{chart->GetFirstItemID(itFit), QStringLiteral("Fit a_0_")},
+                           {chart->GetFirstItemID(itFunction), QStringLiteral("Sine\r\nwave")}};
+    const QByteArray saved = sheet.SaveToStream();
+
+    // The first object stays in "Curve" and "Text"; the others come after it in their own element.
+    pugi::xml_document doc;
+    ASSERT_TRUE(XmlParseDocument(doc, saved));
+    const pugi::xml_node chartNode = doc.first_child().child("Sheet").child("Chart000");
+    pugi::xml_node item;
+    for (pugi::xml_node n : chartNode.children())
+        if (XmlReadInt(n, "SubType", -1) == ttLegend)
+            item = n;
+    ASSERT_TRUE(item);
+    EXPECT_EQ(XmlReadInt(item, "Curve", 0), legend->CurveID);
+    EXPECT_EQ(XmlReadString(item, "Text", {}), QStringLiteral("Measured"));
+    const pugi::xml_node more = item.child("MoreCurves");
+    ASSERT_TRUE(more);
+    EXPECT_EQ(std::distance(more.children().begin(), more.children().end()), 2);
+    EXPECT_EQ(XmlReadString(more.last_child(), "Text", {}), QStringLiteral("Sine|wave"));
+
+    // Read back whole, and saved again to the same bytes.
+    TSheet again;
+    ASSERT_TRUE(again.LoadFromStream(saved));
+    auto *read = dynamic_cast<TTextItem *>(again.GetChart(0)->GetChartItem(chart->ItemCount() - 1));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->MoreEntries, legend->MoreEntries);
+    EXPECT_EQ(again.SaveToStream(), saved);
+
+    // A reader that does not know the element finds a legend of the first object.
+    item.remove_child("MoreCurves");
+    std::string older;
+    struct : pugi::xml_writer
+    {
+        std::string *Out;
+        void write(const void *data, size_t size) override
+        {
+            Out->append(static_cast<const char *>(data), size);
+        }
+    } writer;
+    writer.Out = &older;
+    doc.save(writer);
+    TSheet old;
+    ASSERT_TRUE(old.LoadFromStream(QByteArray::fromStdString(older)));
+    auto *single = dynamic_cast<TTextItem *>(old.GetChart(0)->GetChartItem(chart->ItemCount() - 1));
+    ASSERT_TRUE(single);
+    EXPECT_EQ(single->CurveID, legend->CurveID);
+    EXPECT_EQ(single->Text, QStringLiteral("Measured"));
+    EXPECT_TRUE(single->MoreEntries.empty());
+
+    // Without further objects nothing new is written: the sheet reads as before.
+    legend->SetDeleted(true);
+    EXPECT_EQ(sheet.SaveToStream(), plain);
+
+    // Rows that name no object are dropped; the entries are read by position, whatever their name.
+    const char *hand = R"(<Tavex-Data><Sheet><Count>1</Count><Chart000><Count>1</Count><Item000>
+        <Type>Text</Type><SubType>2</SubType><Curve>$0100</Curve><MoreCurves>
+        <Entry><Text>no object</Text></Entry><X><Curve>$0300</Curve><Text>t</Text></X>
+        </MoreCurves></Item000></Chart000></Sheet></Tavex-Data>)";
+    TSheet handSheet;
+    ASSERT_TRUE(handSheet.LoadFromStream(QByteArray(hand)));
+    auto *h = dynamic_cast<TTextItem *>(handSheet.GetChart(0)->GetChartItem(0));
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->MoreEntries, (std::vector<TTextItem::TLegendEntry>{{0x300, QStringLiteral("t")}}));
+}

@@ -122,6 +122,18 @@ TEST(SheetHistory, UndoAndRedoRetraceTheForwardRunExactly)
              auto *c = dynamic_cast<TCurveItem *>(ch->GetChartItem(ch->ItemCount() - 1));
              c->DataTable.Data[1].Val.Y = -7;
          }},
+        {"legend of two objects",
+         [](TSheet &s) {
+             TChart *ch = s.GetChart(0);
+             TTextItem *l = ch->AddText(ttLegend);
+             l->CurveID = ch->GetFirstItemID(itCurve);
+             l->MoreEntries = {{ch->GetFirstItemID(itFit), QStringLiteral("fit")}};
+         }},
+        {"legend row renamed",
+         [](TSheet &s) {
+             TChart *ch = s.GetChart(0);
+             static_cast<TTextItem *>(ch->GetChartItem(ch->ItemCount() - 1))->MoreEntries[0].Text = "Fit";
+         }},
         {"new chart", [](TSheet &s) { s.AddChart(); }},
         {"chart area",
          [](TSheet &s) {

@@ -4,6 +4,7 @@
 #include "model/messages.h"
 #include "model/sheet.h"
 #include "recorder.h"
+#include "render/textplace.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -636,4 +637,131 @@ TEST_F(Items, LaterItemsAreDrawnOverEarlierOnes)
     EXPECT_EQ(P.Log.mid(3, 2), L({"R 300 500 500 300", "R 300 400 400 300"}));
     EXPECT_TRUE(P.Log.last().startsWith("L ")) << P.Log.last().toStdString();
     EXPECT_EQ(P.Log.filter("T ").size(), 5); // the labels 0, 2, 4, 6 and 8
+}
+
+TEST_F(Items, LegendRowsShareOneFrameAndOneTextColumn)
+{
+    TCurveItem *line = Curve({{1, 1}, {2, 2}});
+    TCurveItem *marks = Curve({{1, 2}, {2, 3}});
+    marks->Properties.JoinMode = jmNone;
+    marks->Properties.SymType = stCircle;
+    TCurveItem *gone = Curve({{1, 3}});
+    gone->SetDeleted(true);
+    TFunctionItem *f = C->AddFunction();
+    f->Properties.LColor = 0xFF;
+    f->Properties.LStyle = lsSolid;
+    const auto legend = [&](int32_t AFirst, const char *AText) {
+        TTextItem *t = C->AddText(ttLegend);
+        t->CurveID = AFirst;
+        t->Text = AText;
+        t->Properties.Font.FontName = "DejaVu Sans";
+        t->Properties.Font.FontSize = 0.4;
+        t->Properties.Border = true;
+        t->Properties.LWidth = 0.02;
+        t->FPosition = {1, 2};
+        return t;
+    };
+    const auto texts = [](const QStringList &ALog) {
+        std::vector<std::pair<int, int>> at;
+        for (const QString &l : ALog.filter(QRegularExpression("^T ")))
+            at.push_back({l.section(' ', 1, 1).toInt(), l.section(' ', 2, 2).toInt()});
+        return at;
+    };
+
+    // Rows top to bottom in the order stored; removed objects and objects without a sample have none.
+    TTextItem *all = legend(line->ItemID(), "Line");
+    all->Options = TTextOptions{toSymbol};
+    all->MoreEntries = {
+        {marks->ItemID(), "Marks"}, {gone->ItemID(), "Gone"}, {X->ItemID(), "Axis"}, {f->ItemID(), "Sine"}};
+    const QStringList log = PlotOne(all);
+    const auto rows = texts(log);
+    ASSERT_EQ(rows.size(), 3u) << log.join(" | ").toStdString();
+    EXPECT_TRUE(log.filter("'Line'").size() == 1 && log.filter("'Gone'").isEmpty() &&
+                log.filter("'Axis'").isEmpty());
+    EXPECT_EQ(rows[0].first, rows[1].first);
+    EXPECT_EQ(rows[1].first, rows[2].first);
+    EXPECT_GT(rows[0].second, rows[1].second) << "the first row on top";
+    EXPECT_EQ(rows[0].second - rows[1].second, rows[1].second - rows[2].second);
+    // Samples at the height of their rows' texts: lines for the line curve and the function, the
+    // mark alone for the curve of marks; the line curve shows no mark of its own, and nothing of a
+    // mark blots out its line.
+    const auto at = [&](const char *AOp, int AY) {
+        return log.filter(QRegularExpression(QStringLiteral("^%1 \\d+ %2\\b").arg(AOp).arg(AY))).size();
+    };
+    const QStringList lines = log.filter(QRegularExpression("^L "));
+    ASSERT_EQ(lines.size(), 4 + 2) << "the frame and two line samples";
+    const int lineY = lines[4].section(' ', 2, 2).toInt(), sineY = lines[5].section(' ', 2, 2).toInt();
+    EXPECT_EQ(rows[0].second - lineY, rows[2].second - sineY);
+    EXPECT_EQ(at("C", lineY), 0);
+    const int marksY = lineY - (rows[0].second - rows[1].second);
+    EXPECT_GE(at("C", marksY), 1);
+    const int sampleStart = log.filter(QRegularExpression(QStringLiteral("^M \\d+ %1$").arg(lineY)))
+                                .value(0)
+                                .section(' ', 1, 1)
+                                .toInt();
+    const int sampleEnd = lines[4].section(' ', 1, 1).toInt();
+    const QString mark = log.filter(QRegularExpression(QStringLiteral("^C \\d+ %1 ").arg(marksY))).value(0);
+    EXPECT_NEAR(mark.section(' ', 1, 1).toInt(), (sampleStart + sampleEnd) / 2.0, 1)
+        << "a mark without a line stands in the middle of the sample's room";
+    const TFRect box = all->OutLine();
+    // The frame holds the three rows: the first on the legend's position, the others below.
+    EXPECT_LT(box.Bottom, 3 - 2 * 1.4 * 0.4);
+    EXPECT_NEAR(box.Top, 3 + 0.4, 0.1);
+
+    // A legend of the first object alone (as an older reader shows the file) stands where the first
+    // row stands, and single legends placed at the same value start their texts in one column,
+    // whatever they show.
+    all->SetDeleted(true);
+    const auto single = [&](TChartItem *AItem) { return texts(PlotOne(legend(AItem->ItemID(), "x")))[0]; };
+    EXPECT_EQ(single(line), rows[0]);
+    EXPECT_EQ(single(marks).first, rows[0].first);
+    EXPECT_EQ(single(f).first, rows[0].first);
+}
+
+TEST_F(Items, TextsCenterOnTheSheetOrTheirChart)
+{
+    C->SetArea(FloatArea(3, 1, 10, 12));
+    Plot();
+    TCurveItem *curve = Curve({{1, 1}, {2, 2}});
+    const auto text = [&](TTextType AType, const char *AText) {
+        TTextItem *t = C->AddText(AType);
+        t->Text = AText;
+        t->CurveID = curve->ItemID();
+        t->Properties.Font.FontName = "DejaVu Sans";
+        t->Properties.Font.FontSize = 0.5;
+        t->FPosition = {0.3, 7};
+        return t;
+    };
+    TTextItem *comment = text(ttComment, "Turned");
+    comment->Properties.Font.FontAngle = 30;
+    TTextItem *legend = text(ttLegend, "Measured");
+    legend->MoreEntries = {{curve->ItemID(), "twice, wider than the first"}};
+    const struct
+    {
+        TTextItem *Item;
+        TCenterOn On;
+        double Middle; // of the printable width 17 or of the chart's area 3 … 13
+    } table[] = {
+        {text(ttText, "A title_0_\r\nover two lines"), coSheet, 8.5},
+        {comment, coChart, 8},
+        {legend, coSheet, 8.5},
+        {legend, coChart, 8},
+    };
+    for (const auto &row : table) {
+        const double y = row.Item->FPosition.Y;
+        EXPECT_TRUE(CenterTextItem(*row.Item, row.On)) << row.Item->TextType;
+        PlotOne(row.Item);
+        const TFRect box = row.Item->OutLine();
+        EXPECT_NEAR((box.Left + box.Right) / 2, row.Middle, 0.006) << row.Item->TextType;
+        EXPECT_EQ(row.Item->FPosition.Y, y);
+        EXPECT_EQ(std::round(row.Item->FPosition.X * 100), row.Item->FPosition.X * 100)
+            << "stored as it is kept";
+        EXPECT_FALSE(CenterTextItem(*row.Item, row.On)) << "already there";
+    }
+    // A text that draws nothing has no middle to move.
+    TTextItem *orphan = text(ttLegend, "gone");
+    orphan->CurveID = -1;
+    const TFPoint before = orphan->FPosition;
+    EXPECT_FALSE(CenterTextItem(*orphan, coSheet));
+    EXPECT_TRUE(orphan->FPosition == before);
 }

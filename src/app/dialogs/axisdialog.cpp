@@ -9,6 +9,7 @@
 #include "app/dialogs/plotfontdialog.h"
 #include "app/dialogs/textformatdialog.h"
 #include "app/msgbox.h"
+#include "model/alignrange.h"
 #include "model/axisrules.h"
 #include "model/fileformat.h"
 #include "model/items.h"
@@ -38,6 +39,7 @@
 #include <QStackedWidget>
 #include <QTextStream>
 #include <QTimeEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -45,6 +47,35 @@
 #include <cmath>
 
 namespace {
+
+// A click into a date or time field selects the section under the caret, as a double click or Tab
+// does. Without it, digits typed after a click into a full section (a two-digit day, a four-digit
+// year) are refused, and nothing typed takes effect until the section is selected.
+class TSectionOnClick : public QObject
+{
+public:
+    explicit TSectionOnClick(QDateTimeEdit *AEdit) : QObject(AEdit), FEdit(AEdit)
+    {
+        if (auto *line = AEdit->findChild<QLineEdit *>())
+            line->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *AWatched, QEvent *AEvent) override
+    {
+        if (AEvent->type() == QEvent::MouseButtonRelease) {
+            // After the field has placed its caret; a selection dragged by the user stays.
+            QTimer::singleShot(0, FEdit, [edit = FEdit, line = static_cast<QLineEdit *>(AWatched)] {
+                if (!line->hasSelectedText())
+                    edit->setSelectedSection(edit->currentSection());
+            });
+        }
+        return false;
+    }
+
+private:
+    QDateTimeEdit *FEdit;
+};
 
 // Range tags of the length fields (rows of UnitRanges).
 enum { tagLineWidth = 0, tagTickLength = 1, tagSize = 3, tagCoordinate = 4 };
@@ -199,8 +230,18 @@ void TAxisDialog::BuildControls()
         auto *lb = new QLabel(endTexts[i], gbTime);
         deDate[i] = new QDateEdit(gbTime);
         deDate[i]->setCalendarPopup(true);
+        {
+            // Years in full: a year typed as it is written fits its section, and no century is
+            // guessed for a date decades away.
+            QString format = QLocale().dateFormat(QLocale::ShortFormat);
+            if (!format.contains(QStringLiteral("yyyy")))
+                format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+            deDate[i]->setDisplayFormat(format);
+        }
         teTime[i] = new QTimeEdit(gbTime);
         teTime[i]->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+        new TSectionOnClick(deDate[i]);
+        new TSectionOnClick(teTime[i]);
         lb->setBuddy(deDate[i]);
         gt->addWidget(lb, i, 0);
         gt->addWidget(deDate[i], i, 1);
@@ -501,6 +542,7 @@ void TAxisDialog::LoadFromIni(const QString &AIniName)
 void TAxisDialog::Prepare(TAxisItem &AAxis)
 {
     FAxis = TAxisItem::CreateFrom(AAxis);
+    FAxisID = AAxis.ItemID();
     FIsNew = AAxis.IsNew();
     ShowItemHead(AAxis, AAxis.AxType == atVert ? _("Y axis") : _("X axis"), QStringLiteral("Axis"));
 
@@ -777,8 +819,18 @@ void TAxisDialog::ChangeType(int AType)
         FAxis->AxType = atHorz;
         FAxis->ScaleType = stTime;
         if (!wasTime) {
-            FAxis->MinVal = DateTimeFromParts(QDate::currentDate());
-            FAxis->MaxVal = FAxis->MinVal + 1;
+            // The dates the axis's curves and graphs already hold, widened as "Align range" does;
+            // today to tomorrow only for an axis that shows no data yet.
+            const TChart *chart = FAxis->ParentChart();
+            double lo = 0, hi = 0;
+            if (chart &&
+                AlignedLimits(stTime, false, AxisDataRange(*chart, FAxisID), CurveAlignMargin, lo, hi)) {
+                FAxis->MinVal = lo;
+                FAxis->MaxVal = hi;
+            } else {
+                FAxis->MinVal = DateTimeFromParts(QDate::currentDate());
+                FAxis->MaxVal = FAxis->MinVal + 1;
+            }
         }
     } else {
         FAxis->AxType = AType == 1 ? atVert : atHorz;
@@ -817,6 +869,10 @@ void TAxisDialog::ReadRangeField(QLineEdit *AEdit, double &AValue)
 bool TAxisDialog::CanClose()
 {
     if (rbType[2]->isChecked()) {
+        // Text typed into a field that still has the focus counts as the user sees it.
+        for (QDateTimeEdit *e :
+             std::initializer_list<QDateTimeEdit *>{deDate[0], teTime[0], deDate[1], teTime[1]})
+            e->interpretText();
         if (FXMax > FXMin)
             return true;
     } else {

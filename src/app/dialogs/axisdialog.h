@@ -106,6 +106,7 @@ private:
     TNumEdit *NumField(int ATag);
 
     std::unique_ptr<TAxisItem> FAxis;
+    int32_t FAxisID = -1; // the edited axis's identity: its objects are found by it
     bool FIsNew = false;
     QString FDateFormats, FDateFormat;
     double FXMin = 0, FXMax = 10, FXInt = 2;

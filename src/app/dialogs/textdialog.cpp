@@ -25,6 +25,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -34,6 +35,7 @@
 #include <QStyleOptionComboBox>
 #include <QTextBlock>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -45,6 +47,20 @@ enum { tagLineWidth = 0, tagSize = 3, tagPosition = 4 };
 
 // Roles of the object list's entries: the identity, and whether the entry is a data curve.
 constexpr int roleIsCurve = Qt::UserRole + 1;
+// Columns of the legend's list.
+enum { colObject = 0, colText = 1 };
+
+// The objects a legend can show, in the order the lists offer them.
+const std::initializer_list<TItemType> legendKinds = {itCurve, itFit, itFunction, itGraph};
+
+// The list's name of an object, marked when it has been removed.
+QString ObjectName(TChartItem *AItem)
+{
+    QString name = AItem->Description();
+    if (AItem->Deleted())
+        name += QLatin1Char(' ') + _("(removed)");
+    return name;
+}
 
 QWidget *WithUnit(TNumEdit *AEdit, QWidget *AParent, const QString &AUnit = QString())
 {
@@ -312,6 +328,30 @@ QWidget *TTextDialog::BuildObjectPage()
     cbObjects->setMinimumWidth(220);
     vg->addWidget(cbObjects);
     connect(cbObjects, &QComboBox::activated, this, [this] { UpdatePreviews(); });
+    lvLegend = new QTreeWidget(gbObjects);
+    lvLegend->setColumnCount(2);
+    lvLegend->setHeaderLabels({_("Object"), _("Text")});
+    lvLegend->setRootIsDecorated(false);
+    lvLegend->setItemsExpandable(false);
+    lvLegend->setUniformRowHeights(true);
+    lvLegend->setMinimumWidth(260);
+    lvLegend->setMinimumHeight(110);
+    lvLegend->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    lvLegend->header()->setStretchLastSection(true);
+    vg->addWidget(lvLegend);
+    connect(lvLegend, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *ARow) {
+        const QSignalBlocker block(edLegend);
+        edLegend->setText(ARow ? ARow->text(colText) : QString());
+        UpdatePreviews();
+    });
+    connect(lvLegend, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *ARow, int AColumn) {
+        if (AColumn == colText && ARow == lvLegend->currentItem() &&
+            edLegend->text() != ARow->text(colText)) {
+            const QSignalBlocker block(edLegend);
+            edLegend->setText(ARow->text(colText));
+        }
+        UpdatePreviews();
+    });
     v->addWidget(gbObjects);
 
     FFitOptions = new QWidget(page);
@@ -331,7 +371,13 @@ QWidget *TTextDialog::BuildObjectPage()
     auto *fl = new QFormLayout(FLegendOptions);
     fl->setContentsMargins(0, 0, 0, 0);
     edLegend = new QLineEdit(FLegendOptions);
-    connect(edLegend, &QLineEdit::textChanged, this, [this] { UpdatePreviews(); });
+    connect(edLegend, &QLineEdit::textChanged, this, [this](const QString &AText) {
+        if (QTreeWidgetItem *row = LegendRow()) {
+            const QSignalBlocker block(lvLegend);
+            row->setText(colText, AText);
+        }
+        UpdatePreviews();
+    });
     fl->addRow(_("&Text:"), edLegend);
     cbSymbol = new QCheckBox(_("Show &symbol"), FLegendOptions);
     fl->addRow(cbSymbol);
@@ -493,7 +539,6 @@ void TTextDialog::FillObjectList(TTextItem &AText)
     cbObjects->clear();
     cbObjects->addItem(_("<not selected>"), -1);
     TChart *chart = AText.ParentChart();
-    const std::initializer_list<TItemType> legendKinds = {itCurve, itFit, itFunction, itGraph};
     const std::initializer_list<TItemType> fitKinds = {itFit};
     if (chart)
         for (TItemType kind : FType == ttLegend ? legendKinds : fitKinds)
@@ -505,16 +550,78 @@ void TTextDialog::FillObjectList(TTextItem &AText)
                 // as it is until the user picks another, so undoing the removal finds it again.
                 if (it->Deleted() && it->ItemID() != AText.CurveID)
                     continue;
-                QString name = it->Description();
-                if (it->Deleted())
-                    name += QLatin1Char(' ') + _("(removed)");
-                cbObjects->addItem(name, it->ItemID());
+                cbObjects->addItem(ObjectName(it), it->ItemID());
                 cbObjects->setItemData(cbObjects->count() - 1, kind == itCurve, roleIsCurve);
             }
     cbObjects->setCurrentIndex(cbObjects->count() >= 2 ? 1 : 0);
     const int found = AText.CurveID >= 0 ? cbObjects->findData(AText.CurveID) : -1;
     if (found >= 0)
         cbObjects->setCurrentIndex(found);
+}
+
+void TTextDialog::FillLegendList(TTextItem &AText)
+{
+    const QSignalBlocker block(lvLegend);
+    lvLegend->clear();
+    TChart *chart = AText.ParentChart();
+    if (!chart)
+        return;
+    const auto addRow = [this](TChartItem *AItem, bool ATicked, const QString &AText) {
+        auto *row = new QTreeWidgetItem(lvLegend);
+        row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable |
+                      Qt::ItemIsEditable);
+        row->setText(colObject, ObjectName(AItem));
+        row->setText(colText, AText);
+        row->setData(colObject, Qt::UserRole, AItem->ItemID());
+        row->setData(colObject, roleIsCurve, AItem->ItemType() == itCurve);
+        row->setCheckState(colObject, ATicked ? Qt::Checked : Qt::Unchecked);
+    };
+    const auto isCandidate = [](TChartItem *AItem) {
+        return AItem &&
+               std::find(legendKinds.begin(), legendKinds.end(), AItem->ItemType()) != legendKinds.end();
+    };
+    // The legend's own rows first, in their order, so that an untouched OK keeps them as they are;
+    // a removed object stays listed while the legend names it, so that undoing the removal finds it.
+    std::vector<int32_t> shown;
+    if (!AText.IsNew()) {
+        std::vector<TTextItem::TLegendEntry> rows{{AText.CurveID, AText.Text}};
+        rows.insert(rows.end(), AText.MoreEntries.begin(), AText.MoreEntries.end());
+        for (const TTextItem::TLegendEntry &e : rows) {
+            TChartItem *it = chart->GetItemFromID(e.ItemID);
+            if (!isCandidate(it) || std::find(shown.begin(), shown.end(), e.ItemID) != shown.end())
+                continue;
+            addRow(it, true, e.Text);
+            shown.push_back(e.ItemID);
+        }
+    }
+    // The other objects, unticked; a new legend starts with all of them, each named as its object.
+    const bool all = AText.IsNew() || shown.empty();
+    for (TItemType kind : legendKinds)
+        for (int i = 0; i < chart->ItemCount(); ++i) {
+            TChartItem *it = chart->GetChartItem(i);
+            if (it->ItemType() != kind || it->Deleted() ||
+                std::find(shown.begin(), shown.end(), it->ItemID()) != shown.end())
+                continue;
+            addRow(it, all, it->Description());
+        }
+    lvLegend->resizeColumnToContents(colObject);
+    lvLegend->setCurrentItem(lvLegend->topLevelItem(0));
+    edLegend->setText(LegendRow() ? LegendRow()->text(colText) : QString());
+}
+
+QTreeWidgetItem *TTextDialog::LegendRow() const
+{
+    return FType == ttLegend ? lvLegend->currentItem() : nullptr;
+}
+
+bool TTextDialog::LegendHasCurve() const
+{
+    for (int i = 0; i < lvLegend->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *row = lvLegend->topLevelItem(i);
+        if (row->checkState(colObject) == Qt::Checked && row->data(colObject, roleIsCurve).toBool())
+            return true;
+    }
+    return false;
 }
 
 void TTextDialog::Prepare(TTextItem &AText)
@@ -549,7 +656,12 @@ void TTextDialog::Prepare(TTextItem &AText)
     case ttFitResult:
     case ttLegend:
         FPages->setCurrentWidget(FObjectPage);
-        FillObjectList(AText);
+        cbObjects->setVisible(FType == ttFitResult);
+        lvLegend->setVisible(FType == ttLegend);
+        if (FType == ttLegend)
+            FillLegendList(AText);
+        else
+            FillObjectList(AText);
         FFitOptions->setVisible(FType == ttFitResult);
         FLegendOptions->setVisible(FType == ttLegend);
         if (FType == ttFitResult) {
@@ -563,8 +675,7 @@ void TTextDialog::Prepare(TTextItem &AText)
             lbName->setText(_("&Name of best-fit result:"));
             kind = _("Best-fit result");
         } else {
-            gbObjects->setTitle(_("Select curve or function"));
-            edLegend->setText(AText.Text);
+            gbObjects->setTitle(_("Show in legend"));
             edLegend->setFocus();
             cbSymbol->setChecked(AText.Options.contains(toSymbol));
             lbName->setText(_("&Name of legend:"));
@@ -641,17 +752,22 @@ bool TTextDialog::Execute(TTextItem &AText)
 
 bool TTextDialog::CanClose()
 {
-    if ((FType == ttLegend || FType == ttFitResult) && cbObjects->currentIndex() <= 0) {
+    if (FType == ttFitResult && cbObjects->currentIndex() <= 0) {
         ErrorBox(_("Please select a curve!"), TopRightOf(cbObjects));
         cbObjects->setFocus();
         return false;
     }
+    if (FType == ttLegend) {
+        bool any = false;
+        for (int i = 0; i < lvLegend->topLevelItemCount() && !any; ++i)
+            any = lvLegend->topLevelItem(i)->checkState(colObject) == Qt::Checked;
+        if (!any) {
+            ErrorBox(_("Please select a curve!"), TopRightOf(lvLegend));
+            lvLegend->setFocus();
+            return false;
+        }
+    }
     return true;
-}
-
-bool TTextDialog::CurveChosen() const
-{
-    return cbObjects->currentIndex() > 0 && cbObjects->currentData(roleIsCurve).toBool();
 }
 
 void TTextDialog::Store(TTextItem &AText)
@@ -668,22 +784,32 @@ void TTextDialog::Store(TTextItem &AText)
         p.Font.FontAngle = int32_t(std::lround(edRotation->Value()));
         break;
     case ttFitResult:
-    case ttLegend:
         if (cbObjects->currentIndex() > 0)
             AText.CurveID = cbObjects->currentData().toInt();
         AText.Options = {};
-        if (FType == ttFitResult) {
-            AText.Options.set(toDesc, cbDesc->isChecked());
-            AText.Options.set(toSigma, cbSigma->isChecked());
-            AText.Options.set(toUnits, cbUnits->isChecked());
-            AText.Options.set(toModel, cbModel->isChecked());
-            if (auto *fit = chart ? dynamic_cast<TFitItem *>(chart->GetItemFromID(AText.CurveID)) : nullptr)
-                fit->Reset();
-        } else {
-            AText.Text = edLegend->text();
-            AText.Options.set(toSymbol, CurveChosen() && cbSymbol->isChecked());
-        }
+        AText.Options.set(toDesc, cbDesc->isChecked());
+        AText.Options.set(toSigma, cbSigma->isChecked());
+        AText.Options.set(toUnits, cbUnits->isChecked());
+        AText.Options.set(toModel, cbModel->isChecked());
+        if (auto *fit = chart ? dynamic_cast<TFitItem *>(chart->GetItemFromID(AText.CurveID)) : nullptr)
+            fit->Reset();
         break;
+    case ttLegend: {
+        std::vector<TTextItem::TLegendEntry> rows;
+        for (int i = 0; i < lvLegend->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem *row = lvLegend->topLevelItem(i);
+            if (row->checkState(colObject) == Qt::Checked)
+                rows.push_back({row->data(colObject, Qt::UserRole).toInt(), row->text(colText)});
+        }
+        if (!rows.empty()) {
+            AText.CurveID = rows.front().ItemID;
+            AText.Text = rows.front().Text;
+            AText.MoreEntries.assign(rows.begin() + 1, rows.end());
+        }
+        AText.Options = {};
+        AText.Options.set(toSymbol, LegendHasCurve() && cbSymbol->isChecked());
+        break;
+    }
     case ttText:
     default: {
         // Lines are stored with CR LF; a text the user left alone keeps its own line ends.
@@ -750,7 +876,7 @@ void TTextDialog::UpdatePreviews()
     f.FontStyle.set(fsBold, cbBold->isChecked());
     f.FontStyle.set(fsItalic, cbItalic->isChecked());
     FTextPreview->SetLook(f, text);
-    cbSymbol->setVisible(FType == ttLegend && CurveChosen());
+    cbSymbol->setVisible(FType == ttLegend && LegendHasCurve());
 }
 
 QWidget *TTextDialog::KindField() const

@@ -19,6 +19,8 @@ class QLineEdit;
 class QPlainTextEdit;
 class QStackedWidget;
 class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
 class TColorButton;
 class TNumEdit;
 class TRectPreview;
@@ -81,6 +83,9 @@ public:
     QToolButton *AlignButton(TTextAlign AAlign) const;
     QGroupBox *ObjectGroup() const { return gbObjects; }
     QComboBox *ObjectList() const { return cbObjects; }
+    // A legend's objects: ticked ones are its rows, in the list's order; the second column is the
+    // text of each row, which "Text:" edits for the current one.
+    QTreeWidget *LegendList() const { return lvLegend; }
     QLineEdit *LegendEdit() const { return edLegend; }
     QCheckBox *SymbolBox() const { return cbSymbol; }
     QCheckBox *SigmaBox() const { return cbSigma; }
@@ -120,10 +125,12 @@ private:
     QWidget *BuildCommentPage();
     QWidget *BuildObjectPage();
     void FillObjectList(TTextItem &AText);
+    void FillLegendList(TTextItem &AText);
+    QTreeWidgetItem *LegendRow() const;
+    // A data curve is among the legend's ticked objects.
+    bool LegendHasCurve() const;
     void SetAlign(TTextAlign AAlign);
     void UpdatePreviews();
-    // The entry chosen in the object list is a data curve.
-    bool CurveChosen() const;
     // The edit field of the current kind that the two insert buttons work on.
     QWidget *KindField() const;
 
@@ -145,6 +152,7 @@ private:
     QButtonGroup *FAlignButtons = nullptr;
     QGroupBox *gbObjects = nullptr;
     QComboBox *cbObjects = nullptr;
+    QTreeWidget *lvLegend = nullptr;
     QWidget *FFitOptions = nullptr, *FLegendOptions = nullptr;
     QLineEdit *edLegend = nullptr;
     QCheckBox *cbSymbol = nullptr, *cbSigma = nullptr, *cbDesc = nullptr, *cbUnits = nullptr,
