@@ -221,9 +221,14 @@ void TDialog::showEvent(QShowEvent *AEvent)
 {
     // At every showing: the controls of a dialog are complete only once its subclass built them,
     // and a language change renames them.
+    UpdateOkMnemonic();
+    QDialog::showEvent(AEvent);
+}
+
+void TDialog::UpdateOkMnemonic()
+{
     if (QPushButton *ok = OkButton())
         ok->setText(WithFreeMnemonic(ok->text(), UsedMnemonics(this, ok)));
-    QDialog::showEvent(AEvent);
 }
 
 void TDialog::accept()

@@ -90,8 +90,10 @@ protected:
     // and the sheet's unit on every unit field; returns that unit.
     TPlotUnit ShowItemHead(TChartItem &AItem, const QString &AKindName, const QString &ATypeName);
     virtual bool CanClose() { return true; }
-    // OK takes a mnemonic that no other control of the dialog has.
+    // OK takes a mnemonic that no other control of the dialog has, at every showing and whenever
+    // a dialog renames its controls while shown (UpdateOkMnemonic).
     void showEvent(QShowEvent *AEvent) override;
+    void UpdateOkMnemonic();
 
 private:
     QDialogButtonBox *FButtons = nullptr;

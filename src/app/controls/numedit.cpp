@@ -128,7 +128,10 @@ QString PlainCaption(const QString &AText)
 QString LabelText(QLayoutItem *AItem)
 {
     auto *l = AItem ? qobject_cast<QLabel *>(AItem->widget()) : nullptr;
-    return l ? PlainCaption(l->text()) : QString();
+    // "cm" after the field before is no caption.
+    if (!l || l->property(unitLabelProperty).toBool())
+        return {};
+    return PlainCaption(l->text());
 }
 
 bool Holds(QLayoutItem *AItem, const QWidget *AWidget)
