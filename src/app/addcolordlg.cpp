@@ -1,5 +1,6 @@
 #include "app/addcolordlg.h"
 
+#include "app/controls/dialogbase.h"
 #include "app/controls/modal.h"
 #include "model/translate.h"
 #include "render/canvas.h"
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -63,6 +65,7 @@ TAddColorDialog::TAddColorDialog(QWidget *AParent) : QDialog(AParent)
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    AddAcceptKeys(this, buttons->button(QDialogButtonBox::Ok));
     layout->addWidget(buttons);
     setWindowFlag(Qt::WindowStaysOnTopHint);
 }

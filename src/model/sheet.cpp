@@ -147,6 +147,21 @@ TFloatSize TSheet::PrintableSize() const
             P.FSize.Height - P.FMargin.Top - P.FMargin.Bottom};
 }
 
+TUnitRange TSheet::ChartSizeRange(bool AHeight) const
+{
+    TUnitRange r = UnitRanges(FPlotUnit, 5);
+    // A page of the user's own size grows with its charts (AdjustSize).
+    if (FProperties.FPageFormat == pfUser)
+        return r;
+    const TFloatSize usable = PrintableSize();
+    const double extent = AHeight ? usable.Height : usable.Width;
+    // Downwards to hundredths: the field shows and keeps no more, and its maximum must fit.
+    const double limit = std::floor(extent * 100 + 1e-6) / 100;
+    if (std::isfinite(limit))
+        r.Max = std::clamp(limit, r.Min, r.Max);
+    return r;
+}
+
 // Gives the charts equal slices of the printable height out of ASlots, bottom up in AOrder (chart
 // indexes; list order when empty).
 void TSheet::StackCharts(int ASlots, const std::vector<int> &AOrder)

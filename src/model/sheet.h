@@ -201,6 +201,9 @@ public:
     void AdjustSize();
     // Width and height of the paper inside the margins.
     TFloatSize PrintableSize() const;
+    // Limits and decimals of a chart's width (AHeight false) or height: at most the printable
+    // size on a paper of a standard format, which a larger chart would silently enlarge.
+    TUnitRange ChartSizeRange(bool AHeight) const;
 
     // Sheet files: a ZIP archive holding "TavexData.xml" and one bitmap per image.
     // LoadFromFile returns false, changing nothing, when the file does not exist. Otherwise it

@@ -235,10 +235,13 @@ const TDrawingProperties &DefaultDrawingProperties(TPlotUnit u)
 
 const TUnitRange &UnitRanges(TPlotUnit u, int index)
 {
-    static const TUnitRange metric[UnitRangeCount] = {{0.01, 0.5, 3}, {0.02, 1, 2},   {-100, 100, 2},
+    // Sheet files, templates and preference files keep lengths in hundredths of the unit, so a
+    // field offers no third decimal (0.025 came back as 0.02 after saving or undoing) and no
+    // minimum below a hundredth (0.004 inch was stored as a line width of 0).
+    static const TUnitRange metric[UnitRangeCount] = {{0.01, 0.5, 2}, {0.02, 1, 2},   {-100, 100, 2},
                                                       {0.1, 2, 2},    {-100, 100, 2}, {2.5, 100, 2}};
-    static const TUnitRange inch[UnitRangeCount] = {{0.004, 0.2, 3}, {0.008, 0.4, 3}, {-40, 40, 2},
-                                                    {0.08, 0.8, 2},  {-40, 40, 2},    {1, 400, 2}};
+    static const TUnitRange inch[UnitRangeCount] = {{0.01, 0.2, 2}, {0.01, 0.4, 2}, {-40, 40, 2},
+                                                    {0.08, 0.8, 2}, {-40, 40, 2},   {1, 400, 2}};
     if (index < 0 || index >= UnitRangeCount)
         index = 0;
     return u == puInch ? inch[index] : metric[index];

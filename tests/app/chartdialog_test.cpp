@@ -130,6 +130,61 @@ TEST_F(ChartDialog, BorderAndBackgroundControlsAndWhatIsStored)
     EXPECT_EQ(Boxes.size(), 1);
 }
 
+// A chart taller than the paper's usable height would stretch the A4 page; a border width of
+// 0.025 would come back from the file as 0.02.
+TEST_F(ChartDialog, ASizeBeyondThePaperIsRefusedByNameAndWidthsKeepWhatTheFileKeeps)
+{
+    TSheetProperties p = Sheet.Properties();
+    p.FPageFormat = pfA4;
+    p.FSize = {21, 29.7};
+    p.FMargin = DefaultMargin(pfA4, puMetric, false); // usable 18.5 x 27.7
+    Sheet.SetProperties(p);
+    const struct
+    {
+        const char *lang;
+        QLocale::Language locale;
+        const char *message;
+    } table[] = {{"", QLocale::English, "Height: range 2.50 \u2026 27.70"},
+                 {"de", QLocale::German, "H\u00f6he: Bereich 2,50 \u2026 27,70"}};
+    for (const auto &row : table) {
+        SelectTranslation(QString::fromLatin1(row.lang));
+        QLocale::setDefault(QLocale(row.locale));
+        Boxes.clear();
+        EXPECT_FALSE(Run(*Chart, [](TChartDialog &d) {
+            EXPECT_EQ(d.WidthEdit()->Maximum(), 18.5);
+            d.HeightEdit()->setText(QStringLiteral("50"));
+            d.OkButton()->click();
+            EXPECT_TRUE(d.isVisible());
+            d.CancelButton()->click();
+        }));
+        EXPECT_EQ(Boxes, QStringList{QString::fromUtf8(row.message)}) << row.lang;
+    }
+    SelectTranslation(QString());
+    QLocale::setDefault(QLocale(QLocale::English));
+
+    EXPECT_TRUE(Run(*Chart, [](TChartDialog &d) {
+        d.HeightEdit()->setText(QStringLiteral("27.7"));
+        d.BorderBox()->setChecked(true);
+        d.BorderWidthEdit()->setText(QStringLiteral("0.025"));
+        d.OkButton()->click();
+        EXPECT_EQ(d.BorderWidthEdit()->text(), QStringLiteral("0.03"));
+    }));
+    EXPECT_EQ(Chart->Area().Height, 27.7);
+    EXPECT_EQ(Chart->Border().LnWidth, 0.03);
+    TSheet reloaded;
+    ASSERT_TRUE(reloaded.LoadFromStream(Sheet.SaveToStream()));
+    EXPECT_EQ(reloaded.GetChart(1)->Border().LnWidth, 0.03);
+
+    // A page of the user's own size grows with its charts.
+    p.FPageFormat = pfUser;
+    Sheet.SetProperties(p);
+    EXPECT_TRUE(Run(*Chart, [](TChartDialog &d) {
+        d.HeightEdit()->setText(QStringLiteral("50"));
+        d.OkButton()->click();
+    }));
+    EXPECT_EQ(Chart->Area().Height, 50);
+}
+
 TEST_F(ChartDialog, ALoadedTemplateKeepsTheChartsIdentity)
 {
     const QString file = FTmp.path() + QStringLiteral("/look.tvd");

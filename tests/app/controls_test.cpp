@@ -10,8 +10,18 @@
 #include "app/controls/numedit.h"
 #include "app/controls/placement.h"
 #include "app/controls/templatebuttons.h"
+#include "app/dialogs/axisdialog.h"
+#include "app/dialogs/chartdialog.h"
+#include "app/dialogs/curvedialog.h"
 #include "app/dialogs/dateformatdialog.h"
+#include "app/dialogs/drawingdialog.h"
+#include "app/dialogs/fitdialog.h"
+#include "app/dialogs/functiondialog.h"
+#include "app/dialogs/graphdialog.h"
+#include "app/dialogs/imagedialog.h"
 #include "app/dialogs/plotfontdialog.h"
+#include "app/dialogs/prefsdialog.h"
+#include "app/dialogs/textdialog.h"
 #include "app/dialogs/textformatdialog.h"
 #include "app/inifile.h"
 #include "app/msgbox.h"
@@ -25,13 +35,17 @@
 #include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QFontInfo>
+#include <QFormLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -87,9 +101,12 @@ TEST(FieldText, FormatAndParse)
     EXPECT_EQ(FormatFieldValue(1.5, 2, QLatin1Char(',')), QStringLiteral("1,50"));
     EXPECT_EQ(FormatFieldValue(0.025, 3, QLatin1Char('.')), QStringLiteral("0.025"));
     EXPECT_EQ(FormatFieldValue(-0.001, 2, QLatin1Char('.')), QStringLiteral("0.00"));
-    EXPECT_EQ(RangeCheckMessage(0.1, 2, 2, QLatin1Char(',')),
+    EXPECT_EQ(RangeCheckMessage(QString(), 0.1, 2, 2, QLatin1Char(',')),
               QStringLiteral("Range check error (0,10 .. 2,00)"));
+    EXPECT_EQ(RangeCheckMessage(QStringLiteral("Width"), 2.5, 100, 2, QLatin1Char('.')),
+              QStringLiteral("Width: range 2.50 \u2026 100.00"));
 
+    // "." and "," are both the decimal separator under either locale; no digit grouping.
     struct Case
     {
         const char *text;
@@ -97,9 +114,11 @@ TEST(FieldText, FormatAndParse)
         bool ok;
         double value;
     } cases[] = {
-        {"1,5", ',', true, 1.5},  {"-0,25", ',', true, -0.25}, {" 2e1 ", '.', true, 20},
-        {"1.5", ',', false, 0},   {"abc", '.', false, 0},      {"", '.', false, 0},
-        {"1e999", '.', false, 0}, {"+3", '.', true, 3},        {"1,5", '.', false, 0},
+        {"1,5", ',', true, 1.5},     {"-0,25", ',', true, -0.25}, {" 2e1 ", '.', true, 20},
+        {"1.5", ',', true, 1.5},     {"abc", '.', false, 0},      {"", '.', false, 0},
+        {"1e999", '.', false, 0},    {"+3", '.', true, 3},        {"1,5", '.', true, 1.5},
+        {"1,234", '.', true, 1.234}, {"1.234,5", ',', false, 0},  {"1,234.5", '.', false, 0},
+        {",5", '.', true, 0.5},      {"2,5e-1", '.', true, 0.25}, {"1..5", ',', false, 0},
     };
     for (const Case &c : cases) {
         double v = 0;
@@ -114,8 +133,23 @@ TEST(FieldText, FormatAndParse)
     double minus = 0;
     EXPECT_TRUE(ParseFieldText(QStringLiteral("\u22120,25"), QLatin1Char(','), minus));
     EXPECT_EQ(minus, -0.25);
-    for (QChar ch : QStringLiteral("a.x /"))
+    for (QChar sep : {QLatin1Char('.'), QLatin1Char(',')}) {
+        EXPECT_TRUE(IsNumericFieldChar(QLatin1Char('.'), sep));
+        EXPECT_TRUE(IsNumericFieldChar(QLatin1Char(','), sep));
+    }
+    for (QChar ch : QStringLiteral("ax /;"))
         EXPECT_FALSE(IsNumericFieldChar(ch, QLatin1Char(','))) << int(ch.unicode());
+
+    // Rounded as the decimal text reads, so that the value is what the field shows.
+    const struct
+    {
+        double in;
+        int decimals;
+        double out;
+    } rounding[] = {{0.025, 2, 0.03},  {1.005, 2, 1.01}, {-0.025, 2, -0.03}, {2.675, 2, 2.68},
+                    {0.0249, 2, 0.02}, {29.7, 2, 29.7},  {44.5, 0, 45},      {1e300, 2, 1e300}};
+    for (const auto &r : rounding)
+        EXPECT_EQ(RoundToDecimals(r.in, r.decimals), r.out) << r.in;
 }
 
 TEST_F(DialogTest, NumericFieldKeepsUntouchedValuesAndChecksEdits)
@@ -146,11 +180,26 @@ TEST_F(DialogTest, NumericFieldKeepsUntouchedValuesAndChecksEdits)
     EXPECT_EQ(e.Value(), 1.5);
     EXPECT_EQ(e.text(), QStringLiteral("1.50"));
 
-    // The key filter drops letters; Up and Down step by the field's step, clamped.
+    // An edit is kept as shown: a file keeps a length's hundredths and no more.
+    e.setText(QStringLiteral("0.125"));
+    EXPECT_TRUE(e.Check());
+    EXPECT_EQ(e.text(), QStringLiteral("0.13"));
+    EXPECT_EQ(e.Value(), 0.13);
+
+    // The key filter drops letters with a beep and says why under the field; Up and Down step by
+    // the field's step, clamped.
+    int beeps = 0;
+    const TBeepHandler prevBeep = SetBeepHandler([&beeps] { ++beeps; });
+    e.show();
     e.SetValue(1);
     e.selectAll();
     Type(&e, QStringLiteral("x7"));
     EXPECT_EQ(e.text(), QStringLiteral("7"));
+    EXPECT_EQ(beeps, 1);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), RefusedKeyHint());
+    QToolTip::hideText();
+    SetBeepHandler(prevBeep);
     e.SetValue(1.5);
     e.SetStep(0.25);
     Key(&e, Qt::Key_Up);
@@ -200,7 +249,7 @@ TEST_F(DialogTest, ArrowsStepByAShareOfTheRange)
     width.ApplyUnit(puMetric);
     width.SetValue(0.05);
     Key(&width, Qt::Key_Up);
-    EXPECT_EQ(width.text(), QStringLiteral("0.070"));
+    EXPECT_EQ(width.text(), QStringLiteral("0.07"));
     EXPECT_EQ(width.Value(), 0.07);
     Key(&width, Qt::Key_Down);
     EXPECT_EQ(width.Value(), 0.05);
@@ -282,6 +331,139 @@ TEST_F(DialogTest, LeavingAWrongFieldReturnsOnceAndCancelNeverChecks)
     });
     EXPECT_TRUE(dlg.RunAt(QPoint(-1, -1)));
     EXPECT_EQ(dlg.A->Value(), 4.5);
+}
+
+// A labelled length field, a multi-line text and a check box, as the text-box dialog has them.
+class TFieldAndText : public TDialog
+{
+public:
+    explicit TFieldAndText(const QString &ACheckCaption)
+    {
+        auto *v = new QVBoxLayout(this);
+        auto *form = new QFormLayout;
+        Width = new TNumEdit(this);
+        Width->SetRange(2.5, 100, 2);
+        form->addRow(QStringLiteral("&Width:"), WithUpDown(Width));
+        v->addLayout(form);
+        Text = new QPlainTextEdit(this);
+        v->addWidget(Text);
+        v->addWidget(new QCheckBox(ACheckCaption, this));
+        v->addWidget(MakeButtons());
+        ResolveBuddies(this);
+    }
+    TNumEdit *Width;
+    QPlainTextEdit *Text;
+};
+
+TEST_F(DialogTest, DecimalPointAndCommaUnderEitherLocaleAndTheRangeNamesTheField)
+{
+    const struct
+    {
+        QLocale::Language lang;
+        const char *typed, *shown, *refused;
+    } table[] = {
+        {QLocale::English, "9.5", "9.50", "Width: range 2.50 \u2026 100.00"},
+        {QLocale::English, "9,5", "9.50", "Width: range 2.50 \u2026 100.00"},
+        {QLocale::German, "9.5", "9,50", "Width: range 2,50 \u2026 100,00"},
+        {QLocale::German, "9,5", "9,50", "Width: range 2,50 \u2026 100,00"},
+    };
+    for (const auto &row : table) {
+        QLocale::setDefault(QLocale(row.lang));
+        Boxes.clear();
+        TFieldAndText dlg(QStringLiteral("&Visible"));
+        SetModalHook([&](QDialog &) {
+            dlg.Width->setFocus();
+            dlg.Width->selectAll();
+            QTest::keyClicks(dlg.Width, QString::fromLatin1(row.typed));
+            EXPECT_EQ(dlg.Width->text(), QString::fromLatin1(row.typed)) << "no key was dropped";
+            dlg.OkButton()->click();
+        });
+        EXPECT_TRUE(dlg.RunAt(QPoint(-1, -1))) << row.typed;
+        EXPECT_EQ(dlg.Width->Value(), 9.5) << row.typed;
+        EXPECT_EQ(dlg.Width->text(), QString::fromLatin1(row.shown)) << row.typed;
+
+        // 95 is in range: it would have gone through unnoticed. 250 is refused by name.
+        SetModalHook([&](QDialog &) {
+            dlg.Width->setFocus();
+            dlg.Width->selectAll();
+            QTest::keyClicks(dlg.Width, QStringLiteral("250"));
+            dlg.OkButton()->click();
+            EXPECT_TRUE(dlg.isVisible());
+            dlg.CancelButton()->click();
+        });
+        EXPECT_FALSE(dlg.RunAt(QPoint(-1, -1)));
+        EXPECT_EQ(Boxes, QStringList{QString::fromUtf8(row.refused)}) << row.typed;
+    }
+}
+
+TEST_F(DialogTest, CtrlReturnAcceptsFromAMultiLineFieldAndOkTakesAFreeMnemonic)
+{
+    const struct
+    {
+        const char *text, *used, *result;
+    } mnemonics[] = {{"OK", "", "&OK"},
+                     {"OK", "o", "O&K"},
+                     {"&OK", "o", "O&K"},
+                     {"OK", "ko", "OK"},
+                     {"Übernehmen", "", "&Übernehmen"}};
+    for (const auto &m : mnemonics)
+        EXPECT_EQ(WithFreeMnemonic(QString::fromUtf8(m.text), QString::fromUtf8(m.used)),
+                  QString::fromUtf8(m.result))
+            << m.text << " " << m.used;
+
+    for (const char *check : {"&Visible", "&Options"}) {
+        TFieldAndText dlg(QString::fromLatin1(check));
+        // Return is a line break in the text; Ctrl+Return, also from the keypad, is OK.
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+            SetModalHook([&](QDialog &) {
+                dlg.Text->setFocus();
+                QTest::keyClicks(dlg.Text, QStringLiteral("a"));
+                QTest::keyClick(dlg.Text, Qt::Key_Return);
+                QTest::keyClicks(dlg.Text, QStringLiteral("b"));
+                EXPECT_TRUE(dlg.isVisible());
+                QTest::keyClick(dlg.Text, key, Qt::ControlModifier);
+            });
+            dlg.Text->clear();
+            EXPECT_TRUE(dlg.RunAt(QPoint(-1, -1))) << check << " " << key;
+            EXPECT_EQ(dlg.Text->toPlainText(), QStringLiteral("a\nb")) << check << " " << key;
+        }
+        // The mnemonic of OK is a letter no other control answers to.
+        EXPECT_EQ(dlg.OkButton()->text(),
+                  QString::fromLatin1(QLatin1String(check) == QLatin1String("&Options") ? "O&K" : "&OK"));
+        EXPECT_EQ(dlg.CancelButton()->text(), QStringLiteral("Cancel"));
+        // A wrong field keeps the dialog open as OK does.
+        SetModalHook([&](QDialog &) {
+            dlg.Width->setFocus();
+            dlg.Width->selectAll();
+            QTest::keyClicks(dlg.Width, QStringLiteral("1"));
+            QTest::keyClick(dlg.Width, Qt::Key_Return, Qt::ControlModifier);
+            EXPECT_TRUE(dlg.isVisible());
+            dlg.CancelButton()->click();
+        });
+        EXPECT_FALSE(dlg.RunAt(QPoint(-1, -1)));
+    }
+}
+
+// A range message names its field: every numeric field of every dialog has a caption to name.
+TEST_F(DialogTest, EveryNumericFieldHasAName)
+{
+    std::vector<std::unique_ptr<TDialog>> dialogs;
+    dialogs.emplace_back(new TAxisDialog);
+    dialogs.emplace_back(new TChartDialog);
+    dialogs.emplace_back(new TCurveDialog);
+    dialogs.emplace_back(new TFitDialog);
+    dialogs.emplace_back(new TGraphDialog);
+    dialogs.emplace_back(new TFunctionDialog);
+    dialogs.emplace_back(new TTextDialog);
+    dialogs.emplace_back(new TImageDialog);
+    dialogs.emplace_back(new TDrawingDialog);
+    dialogs.emplace_back(new TPreferencesDialog);
+    for (const auto &d : dialogs) {
+        const QList<TNumEdit *> fields = d->findChildren<TNumEdit *>();
+        EXPECT_FALSE(fields.isEmpty()) << d->metaObject()->className();
+        for (int i = 0; i < fields.size(); ++i)
+            EXPECT_FALSE(FieldName(fields[i]).isEmpty()) << d->metaObject()->className() << " field " << i;
+    }
 }
 
 TEST(Placement, IntoTheWorkArea)

@@ -21,6 +21,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSpinBox>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -113,6 +114,29 @@ TEST_F(DataDialog, CancelEscapeAndAnUntouchedOkKeepTheTable)
         EXPECT_EQ(t, orig) << how;
         EXPECT_EQ(align, h.startsWith(QLatin1String("untouched")) ? false : true) << how;
     }
+}
+
+// Return is a new line in the editor; Ctrl+Return takes the table as typed.
+TEST_F(DataDialog, CtrlReturnAcceptsFromTheEditor)
+{
+    TDataTable t = errTable;
+    bool align = false;
+    SetModalHook([&](QDialog &dlg) {
+        auto &d = static_cast<TDataDialog &>(dlg);
+        d.Editor()->setFocus();
+        QWidget *w = QApplication::focusWidget();
+        ASSERT_TRUE(w);
+        QTest::keyClick(w, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(w, Qt::Key_Return);
+        QTest::keyClicks(w, QStringLiteral("4\t5\t0.25"));
+        EXPECT_TRUE(d.isVisible());
+        QTest::keyClick(w, Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_FALSE(d.isVisible());
+    });
+    TDataDialog d;
+    EXPECT_TRUE(d.Execute(QStringLiteral("c"), true, false, align, t));
+    ASSERT_EQ(t.Count, 3);
+    EXPECT_EQ(t.Data[2].Val.X, 4);
 }
 
 TEST_F(DataDialog, OkReadsTheEditedTextAndDropsEmptyLines)

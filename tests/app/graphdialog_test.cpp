@@ -343,7 +343,7 @@ TEST_F(GraphDialog, GermanTextsAndTheSmallScreen)
         TGraphItem *g = Graph(type, {{1, 2}});
         g->Properties.BWidth = 0.5;
         ASSERT_TRUE(Run(*g, [&](TGraphDialog &d) {
-            EXPECT_EQ(d.LineWidthEdit()->text(), QStringLiteral("0,050"));
+            EXPECT_EQ(d.LineWidthEdit()->text(), QStringLiteral("0,05"));
             if (type == gtBar) {
                 EXPECT_EQ(d.BarWidthEdit()->text(), QStringLiteral("0,50"));
             }

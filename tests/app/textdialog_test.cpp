@@ -35,6 +35,7 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
@@ -463,6 +464,18 @@ TEST_F(TextDialogs, FormattedTextAndEscape)
         EXPECT_FALSE(d.isVisible());
     }));
     EXPECT_EQ(Box->Text, before);
+
+    // Return is a line break in the multi-line field; Ctrl+Return takes the text as typed.
+    EXPECT_TRUE(Run(*Box, [](TTextDialog &d) {
+        d.TextEdit()->setFocus();
+        d.TextEdit()->moveCursor(QTextCursor::End);
+        QTest::keyClick(d.TextEdit(), Qt::Key_Return);
+        QTest::keyClicks(d.TextEdit(), QStringLiteral("end"));
+        EXPECT_TRUE(d.isVisible());
+        QTest::keyClick(d.TextEdit(), Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_FALSE(d.isVisible());
+    }));
+    EXPECT_EQ(Box->Text, before + QStringLiteral("\r\nend"));
 }
 
 TEST_F(TextDialogs, GermanMnemonicsAndTheSmallScreen)

@@ -219,6 +219,37 @@ TEST(Sheet, AdjustSizeGrowsPaperToFitCharts)
     EXPECT_DOUBLE_EQ(s->Size().Height, 35);
 }
 
+// A chart fits the printable area of a paper of standard size; a page of the user's own size
+// grows with its charts instead.
+TEST(Sheet, ChartSizeRangeFollowsTheUsablePaper)
+{
+    const struct
+    {
+        TPlotUnit unit;
+        TPageFormat format;
+        TFloatSize size;
+        TFRect margin; // left, top, right, bottom
+        double maxWidth, maxHeight;
+    } table[] = {
+        {puMetric, pfA4, {21, 29.7}, {1.5, 1, 1, 1}, 18.5, 27.7},
+        {puMetric, pfA4, {29.7, 21}, {1, 1.5, 1, 1}, 27.7, 18.5},
+        {puMetric, pfUser, {21, 29.7}, {1.5, 1, 1, 1}, 100, 100},
+        {puMetric, pfA6, {10.5, 14.8}, {5, 6.5, 5, 6.5}, 2.5, 2.5}, // no room: the minimum
+        {puInch, pfLetter, {8.5, 11}, {0.6, 0.4, 0.4, 0.4}, 7.5, 10.2},
+    };
+    for (const auto &row : table) {
+        TSheet s(row.unit);
+        TSheetProperties p = s.Properties();
+        p.FPageFormat = row.format;
+        p.FSize = row.size;
+        p.FMargin = row.margin;
+        s.SetProperties(p);
+        EXPECT_EQ(s.ChartSizeRange(false).Max, row.maxWidth) << row.format;
+        EXPECT_EQ(s.ChartSizeRange(true).Max, row.maxHeight) << row.format;
+        EXPECT_EQ(s.ChartSizeRange(true).Min, UnitRanges(row.unit, 5).Min);
+    }
+}
+
 TEST(Chart, NewChartTakesSheetDefaults)
 {
     auto s = PlainSheet(10, 10);

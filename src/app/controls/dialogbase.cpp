@@ -12,11 +12,13 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QToolButton>
 #include <QShortcut>
+#include <QTabBar>
+#include <QToolButton>
 
 TDialogSettings ReadDialogSettings(const TIniFile &AIni, const QString &ASection)
 {
@@ -55,6 +57,79 @@ void ResolveBuddies(QWidget *ARoot)
             buddy = buddy->focusProxy();
         if (buddy && buddy != l->buddy())
             l->setBuddy(buddy);
+    }
+}
+
+namespace {
+// The letter after a single "&", lower case; null when the text has none.
+QChar MnemonicOf(const QString &AText)
+{
+    for (qsizetype i = 0; i + 1 < AText.size(); ++i) {
+        if (AText[i] != QLatin1Char('&'))
+            continue;
+        if (AText[i + 1] != QLatin1Char('&'))
+            return AText[i + 1].toLower();
+        ++i;
+    }
+    return {};
+}
+
+QString WithoutMnemonic(const QString &AText)
+{
+    QString t;
+    for (qsizetype i = 0; i < AText.size(); ++i) {
+        if (AText[i] == QLatin1Char('&') && i + 1 < AText.size())
+            ++i;
+        t += AText[i];
+    }
+    return t;
+}
+} // namespace
+
+QString UsedMnemonics(const QWidget *ARoot, const QWidget *AExcept)
+{
+    QString used;
+    auto add = [&used](const QString &AText) {
+        const QChar c = MnemonicOf(AText);
+        if (!c.isNull() && !used.contains(c))
+            used += c;
+    };
+    for (const QWidget *w : ARoot->findChildren<QWidget *>()) {
+        if (w == AExcept)
+            continue;
+        if (auto *b = qobject_cast<const QAbstractButton *>(w))
+            add(b->text());
+        else if (auto *l = qobject_cast<const QLabel *>(w)) {
+            if (l->buddy())
+                add(l->text());
+        } else if (auto *g = qobject_cast<const QGroupBox *>(w)) {
+            if (g->isCheckable())
+                add(g->title());
+        } else if (auto *tabs = qobject_cast<const QTabBar *>(w)) {
+            for (int i = 0; i < tabs->count(); ++i)
+                add(tabs->tabText(i));
+        }
+    }
+    return used;
+}
+
+QString WithFreeMnemonic(const QString &AText, const QString &AUsed)
+{
+    const QString plain = WithoutMnemonic(AText);
+    for (qsizetype i = 0; i < plain.size(); ++i)
+        if (plain[i].isLetterOrNumber() && !AUsed.contains(plain[i].toLower()))
+            return plain.left(i) + QLatin1Char('&') + plain.mid(i);
+    return plain;
+}
+
+void AddAcceptKeys(QDialog *ADialog, QAbstractButton *AOk)
+{
+    for (QKeyCombination key : {Qt::CTRL | Qt::Key_Return, Qt::CTRL | Qt::Key_Enter}) {
+        auto *s = new QShortcut(QKeySequence(key), ADialog);
+        QObject::connect(s, &QShortcut::activated, AOk, [AOk] {
+            if (AOk->isVisible() && AOk->isEnabled())
+                AOk->click();
+        });
     }
 }
 
@@ -101,6 +176,7 @@ QDialogButtonBox *TDialog::MakeButtons()
     CancelButton()->setText(_("Cancel"));
     connect(FButtons, &QDialogButtonBox::accepted, this, &TDialog::accept);
     connect(FButtons, &QDialogButtonBox::rejected, this, &TDialog::reject);
+    AddAcceptKeys(this, OkButton());
     return FButtons;
 }
 
@@ -139,6 +215,20 @@ QPushButton *TDialog::OkButton() const
 QPushButton *TDialog::CancelButton() const
 {
     return FButtons ? FButtons->button(QDialogButtonBox::Cancel) : nullptr;
+}
+
+void TDialog::showEvent(QShowEvent *AEvent)
+{
+    // At every showing: the controls of a dialog are complete only once its subclass built them,
+    // and a language change renames them.
+    UpdateOkMnemonic();
+    QDialog::showEvent(AEvent);
+}
+
+void TDialog::UpdateOkMnemonic()
+{
+    if (QPushButton *ok = OkButton())
+        ok->setText(WithFreeMnemonic(ok->text(), UsedMnemonics(this, ok)));
 }
 
 void TDialog::accept()

@@ -1,4 +1,5 @@
-// What every dialog of the program shares: OK and Cancel (Return and Escape), the range check of
+// What every dialog of the program shares: OK and Cancel (Return or Ctrl+Return, and Escape; OK has
+// a mnemonic where its letters are free), the range check of
 // its numeric fields before OK closes it, the placement at a point, the modal run above the view
 // window, its settings section (Left, Top and, for dialogs with templates, Template), and the
 // title texts of item dialogs.
@@ -10,6 +11,7 @@
 #include <QPoint>
 #include <QString>
 
+class QAbstractButton;
 class QCheckBox;
 class QDialogButtonBox;
 class QHBoxLayout;
@@ -37,6 +39,16 @@ QString EditTitle(const QString &ATypeName, const QString &AItemDesc, const QStr
 // that merely forwards the focus (a field with its unit label or up-down pair) is replaced by the
 // control it forwards to.
 void ResolveBuddies(QWidget *ARoot);
+
+// The letters, lower case, that controls below ARoot other than AExcept answer with Alt, on every
+// page and in every state of the dialog (a control hidden now may be shown later).
+QString UsedMnemonics(const QWidget *ARoot, const QWidget *AExcept = nullptr);
+// AText with "&" before its first letter or digit that AUsed does not hold; without one when every
+// letter is taken.
+QString WithFreeMnemonic(const QString &AText, const QString &AUsed);
+// Ctrl+Return and Ctrl+Enter press AOk wherever the focus is in ADialog, also in a multi-line
+// field, where Return is a line break.
+void AddAcceptKeys(QDialog *ADialog, QAbstractButton *AOk);
 
 class TDialog : public QDialog
 {
@@ -78,6 +90,10 @@ protected:
     // and the sheet's unit on every unit field; returns that unit.
     TPlotUnit ShowItemHead(TChartItem &AItem, const QString &AKindName, const QString &ATypeName);
     virtual bool CanClose() { return true; }
+    // OK takes a mnemonic that no other control of the dialog has, at every showing and whenever
+    // a dialog renames its controls while shown (UpdateOkMnemonic).
+    void showEvent(QShowEvent *AEvent) override;
+    void UpdateOkMnemonic();
 
 private:
     QDialogButtonBox *FButtons = nullptr;

@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFocusEvent>
+#include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -15,10 +17,12 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 const char *const unitLabelProperty = "tavexUnitLabel";
@@ -56,11 +60,17 @@ bool ParseFieldText(const QString &AText, QChar ASeparator, double &AValue)
         return false;
     // The minus sign U+2212 of typeset text, pasted from a web page or a document.
     t.replace(QChar(0x2212), QLatin1Char('-'));
-    if (ASeparator != QLatin1Char('.')) {
-        if (t.contains(QLatin1Char('.')))
-            return false;
-        t.replace(ASeparator, QLatin1Char('.'));
+    // A decimal point typed under a comma locale must not vanish (9.5 became 95), and a comma
+    // pasted from a German table is no thousands separator either.
+    int separators = 0;
+    for (QChar &c : t) {
+        if (c == QLatin1Char('.') || c == QLatin1Char(',') || c == ASeparator) {
+            c = QLatin1Char('.');
+            ++separators;
+        }
     }
+    if (separators > 1)
+        return false;
     bool ok = false;
     const double v = QLocale::c().toDouble(t, &ok);
     if (!ok || !std::isfinite(v))
@@ -73,13 +83,136 @@ bool IsNumericFieldChar(QChar AChar, QChar ASeparator)
 {
     return AChar.isDigit() || AChar == QLatin1Char('+') || AChar == QLatin1Char('-') ||
            AChar == QChar(0x2212) || AChar == QLatin1Char('E') || AChar == QLatin1Char('e') ||
-           AChar == ASeparator || AChar.category() == QChar::Other_Control;
+           AChar == ASeparator || AChar == QLatin1Char('.') || AChar == QLatin1Char(',') ||
+           AChar.category() == QChar::Other_Control;
 }
 
-QString RangeCheckMessage(double AMin, double AMax, int ADecimals, QChar ASeparator)
+double RoundToDecimals(double AValue, int ADecimals)
 {
-    return _("Range check error") + QStringLiteral(" (") + FormatFieldValue(AMin, ADecimals, ASeparator) +
-           QStringLiteral(" .. ") + FormatFieldValue(AMax, ADecimals, ASeparator) + QLatin1Char(')');
+    const double scaled = AValue * std::pow(10.0, std::clamp(ADecimals, 0, 15));
+    // Beyond 2^52 every double is whole already.
+    if (!(std::abs(scaled) < 4503599627370496.0))
+        return AValue;
+    // The typed 1.005 lies a few units of the last binary place below the half; the user meant the
+    // half.
+    const double r = std::round(scaled + scaled * 4 * std::numeric_limits<double>::epsilon());
+    return r / std::pow(10.0, std::clamp(ADecimals, 0, 15));
+}
+
+QString RangeCheckMessage(const QString &AName, double AMin, double AMax, int ADecimals, QChar ASeparator)
+{
+    const QString lo = FormatFieldValue(AMin, ADecimals, ASeparator);
+    const QString hi = FormatFieldValue(AMax, ADecimals, ASeparator);
+    if (AName.isEmpty())
+        return _("Range check error") + QStringLiteral(" (") + lo + QStringLiteral(" .. ") + hi +
+               QLatin1Char(')');
+    return SafeFormat(_("%1: range %2 … %3"), {AName, lo, hi});
+}
+
+namespace {
+// "&Width:" reads "Width"; "&&" is a plain "&".
+QString PlainCaption(const QString &AText)
+{
+    QString name;
+    for (qsizetype i = 0; i < AText.size(); ++i) {
+        if (AText[i] == QLatin1Char('&') && i + 1 < AText.size())
+            ++i;
+        name += AText[i];
+    }
+    name = name.trimmed();
+    while (name.endsWith(QLatin1Char(':')))
+        name.chop(1);
+    return name.trimmed();
+}
+
+QString LabelText(QLayoutItem *AItem)
+{
+    auto *l = AItem ? qobject_cast<QLabel *>(AItem->widget()) : nullptr;
+    // "cm" after the field before is no caption.
+    if (!l || l->property(unitLabelProperty).toBool())
+        return {};
+    return PlainCaption(l->text());
+}
+
+bool Holds(QLayoutItem *AItem, const QWidget *AWidget)
+{
+    if (AItem->widget() == AWidget)
+        return true;
+    if (QLayout *l = AItem->layout())
+        for (int i = 0; i < l->count(); ++i)
+            if (Holds(l->itemAt(i), AWidget))
+                return true;
+    return false;
+}
+
+// The caption a layout gives the widget AWidget, or the nested layout that holds it: its form
+// label, the label at the start of its grid row (with the column's heading where the grid has
+// one), or the label before it in its row.
+QString LayoutCaption(QLayout *ALayout, const QWidget *AWidget)
+{
+    if (!ALayout)
+        return {};
+    for (int index = 0; index < ALayout->count(); ++index) {
+        QLayoutItem *item = ALayout->itemAt(index);
+        if (!Holds(item, AWidget))
+            continue;
+        if (QString inner = LayoutCaption(item->layout(), AWidget); !inner.isEmpty())
+            return inner;
+        if (auto *form = qobject_cast<QFormLayout *>(ALayout)) {
+            QWidget *label =
+                item->widget() ? form->labelForField(item->widget()) : form->labelForField(item->layout());
+            auto *l = qobject_cast<QLabel *>(label);
+            return l ? PlainCaption(l->text()) : QString();
+        }
+        if (auto *grid = qobject_cast<QGridLayout *>(ALayout)) {
+            int row = 0, col = 0, rowSpan = 0, colSpan = 0;
+            grid->getItemPosition(index, &row, &col, &rowSpan, &colSpan);
+            QString caption;
+            for (int c = col - 1; c >= 0 && caption.isEmpty(); --c)
+                caption = LabelText(grid->itemAtPosition(row, c));
+            const QString heading = row > 0 ? LabelText(grid->itemAtPosition(0, col)) : QString();
+            if (!caption.isEmpty() && !heading.isEmpty())
+                return caption + QStringLiteral(" (") + heading + QLatin1Char(')');
+            return caption.isEmpty() ? heading : caption;
+        }
+        if (qobject_cast<QBoxLayout *>(ALayout))
+            for (int i = index - 1; i >= 0; --i)
+                if (QString t = LabelText(ALayout->itemAt(i)); !t.isEmpty())
+                    return t;
+        return {};
+    }
+    return {};
+}
+} // namespace
+
+QString FieldName(const QWidget *AField)
+{
+    const QWidget *win = AField->window();
+    // The label whose mnemonic leads to the field, directly or through the row that holds it (a
+    // field with its unit label or up-down pair).
+    auto leadsTo = [AField](const QWidget *w) {
+        for (; w; w = w->focusProxy())
+            if (w == AField)
+                return true;
+        return false;
+    };
+    QString text;
+    for (const QLabel *l : win->findChildren<QLabel *>())
+        if (l->buddy() && leadsTo(l->buddy())) {
+            text = PlainCaption(l->text());
+            break;
+        }
+    // Else the label the layouts place beside the field or the row widget that holds it.
+    for (const QWidget *w = AField; text.isEmpty() && w && w != win; w = w->parentWidget())
+        text = LayoutCaption(w->parentWidget() ? w->parentWidget()->layout() : nullptr, w);
+    if (text.isEmpty())
+        text = AField->accessibleName();
+    return PlainCaption(text);
+}
+
+QString RefusedKeyHint()
+{
+    return _("Only a number: digits, a sign, \".\" or \",\" and an exponent E");
 }
 
 double FieldStep(double AMin, double AMax, int ADecimals)
@@ -154,8 +287,8 @@ bool TNumEdit::Check(bool AReport)
     const QChar sep = Separator();
     if (!ParseFieldText(text(), sep, v))
         error = SafeFormat(_("\"%1\" is not a valid number."), {text().trimmed()});
-    else if (FMin < FMax && (v < FMin || v > FMax))
-        error = RangeCheckMessage(FMin, FMax, FDecimals, sep);
+    else if (v = RoundToDecimals(v, FDecimals); FMin < FMax && (v < FMin || v > FMax))
+        error = RangeCheckMessage(FieldName(this), FMin, FMax, FDecimals, sep);
     if (error.isEmpty()) {
         FValue = v;
         ShowValue();
@@ -164,7 +297,7 @@ bool TNumEdit::Check(bool AReport)
     }
     if (AReport && !FChecking) {
         FChecking = true;
-        QApplication::beep();
+        Beep();
         ErrorBox(error, BottomLeftOf(this));
         setFocus(Qt::OtherFocusReason);
         selectAll();
@@ -185,10 +318,7 @@ void TNumEdit::StepBy(int ASteps)
         v = FValue;
     // On the field's decimals, so that the value is what the field shows (0.05 + 0.02 would keep
     // a binary tail).
-    const double scale = std::pow(10.0, std::clamp(FDecimals, 0, 15));
-    v += ASteps * Step();
-    if (const double r = std::round(v * scale) / scale; std::isfinite(r))
-        v = r;
+    v = RoundToDecimals(v + ASteps * Step(), FDecimals);
     if (FMin < FMax)
         v = std::clamp(v, FMin, FMax);
     FValue = v;
@@ -205,7 +335,9 @@ void TNumEdit::keyPressEvent(QKeyEvent *AEvent)
     const QString t = AEvent->text();
     if (!t.isEmpty() && !(AEvent->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
         !IsNumericFieldChar(t.at(0), Separator())) {
-        QApplication::beep();
+        // A key that does nothing is a key the user wonders about: say why, under the field.
+        Beep();
+        QToolTip::showText(mapToGlobal(QPoint(0, height())), RefusedKeyHint(), this, QRect(), 4000);
         AEvent->accept();
         return;
     }

@@ -4,8 +4,10 @@
 //
 // A value set by the program is shown rounded to the field's decimals but kept exactly: reading a
 // field the user did not edit gives back the value that was set, so OK without an edit changes
-// nothing. Edited text is read when the user leaves the field or the dialog closes with OK; a text
-// that is no number or lies outside the range is reported and the focus goes back into the field.
+// nothing. Edited text is read when the user leaves the field or the dialog closes with OK and is
+// kept rounded to the field's decimals, which for lengths are the hundredths a file keeps: what the
+// user reads in the field is what comes back after saving or undoing. A text that is no number or
+// lies outside the range is reported with the field's name and the focus goes back into the field.
 #pragma once
 
 #include "model/types.h"
@@ -19,13 +21,23 @@ class QToolButton;
 QChar UserDecimalSeparator();
 // The text of a field value: fixed notation, ADecimals digits, ASeparator as decimal separator.
 QString FormatFieldValue(double AValue, int ADecimals, QChar ASeparator);
-// Reads a field text written with ASeparator (surrounding blanks allowed, exponent allowed); false
-// for anything that is not a finite number.
+// Reads a field text (surrounding blanks allowed, exponent allowed). "." and "," both stand for the
+// decimal separator whatever the user's one is (ASeparator, read as well), and a number has at
+// most one of them: there is no digit grouping in input. False for anything that is not a finite
+// number.
 bool ParseFieldText(const QString &AText, QChar ASeparator, double &AValue);
 // Whether a typed character belongs in a numeric field.
 bool IsNumericFieldChar(QChar AChar, QChar ASeparator);
-// "Range check error (min .. max)" with both limits in the field's format.
-QString RangeCheckMessage(double AMin, double AMax, int ADecimals, QChar ASeparator);
+// AValue rounded to ADecimals as a person rounds the decimal text (halves away from zero), so that
+// the value is exactly what the field shows.
+double RoundToDecimals(double AValue, int ADecimals);
+// "<name>: range min … max" with both limits in the field's format; without a name "Range check
+// error (min .. max)".
+QString RangeCheckMessage(const QString &AName, double AMin, double AMax, int ADecimals, QChar ASeparator);
+// What a field says under itself when it refuses a key.
+QString RefusedKeyHint();
+// The name of a field for messages: the text of its label without its mnemonic and its colon.
+QString FieldName(const QWidget *AField);
 // The step of the up-down arrows for a field of that range: about a twentieth of the range on a
 // 1-2-5 scale, at least one unit of the last shown decimal and at most 1; 1 without a range.
 double FieldStep(double AMin, double AMax, int ADecimals);

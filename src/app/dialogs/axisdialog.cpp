@@ -757,6 +757,8 @@ void TAxisDialog::UpdateControls()
     const bool time = rbType[2]->isChecked();
     rbPos[0]->setText(vert ? _("&At left") : _("At botto&m"));
     rbPos[1]->setText(vert ? _("At &right") : _("&At top"));
+    // The German "Lin&ks" takes the letter OK had for a horizontal axis.
+    UpdateOkMnemonic();
     cbRotate->setVisible(vert);
     const int scale = time ? int(stTime) : std::max(0, gScale->checkedId());
     const bool linear = scale == stLin;

@@ -175,6 +175,11 @@ void TChartDialog::Prepare(bool New, TChart &AChart)
     setWindowTitle(New ? _("Create new chart") : _("Edit chart"));
     TSheet *sheet = AChart.ParentSheet();
     ApplyUnit(this, sheet ? sheet->PlotUnit() : puMetric);
+    if (sheet)
+        for (auto [edit, height] : {std::pair{edWidth, false}, {edHeight, true}}) {
+            const TUnitRange r = sheet->ChartSizeRange(height);
+            edit->SetRange(r.Min, r.Max, r.Decimals);
+        }
     FSheetColor = sheet ? sheet->SheetColor() : clWhite;
     ShowChart(AChart);
     edName->setFocus();

@@ -207,11 +207,8 @@ void TFunctionDialog::Prepare(TFunctionItem &AFunction)
     FFunction = TFunctionItem::CreateFrom(AFunction);
     TChart *chart = AFunction.ParentChart();
     const TPlotUnit unit = ShowItemHead(AFunction, _("Function"), QStringLiteral("Function"));
-    // Function lines have their own limits, finer than the other line widths.
-    if (unit == puMetric)
-        edWidth->SetRange(0.01, 0.5, 2);
-    else
-        edWidth->SetRange(0.004, 0.2, 3);
+    // Function lines have their own limits; a file keeps hundredths, so no finer ones.
+    edWidth->SetRange(0.01, unit == puMetric ? 0.5 : 0.2, 2);
     FillAxisList(cbXAxis, chart, atHorz, AFunction.XAxID);
     FillAxisList(cbYAxis, chart, atVert, AFunction.YAxID);
     ShowFunction(AFunction);
