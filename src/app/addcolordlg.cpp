@@ -64,7 +64,6 @@ TAddColorDialog::TAddColorDialog(QWidget *AParent) : QDialog(AParent)
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
-    setWindowFlag(Qt::WindowStaysOnTopHint);
 }
 
 void TAddColorDialog::Init(TColor AColor, const QString &AColors)

@@ -81,12 +81,23 @@ TMsgAnswer show(TMsgKind kind, const QString &text, QPoint at)
                       grid->rowCount(), 0, 1, grid->columnCount());
     box.adjustSize();
 
-    QScreen *screen = (at.x() >= 0 || at.y() >= 0) ? QGuiApplication::screenAt(at) : nullptr;
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (screen)
-        box.move(MessageBoxPosition(box.frameGeometry().size(), at, screen->availableGeometry(),
-                                    screen->geometry()));
+    const bool atPoint = at.x() >= 0 || at.y() >= 0;
+    QWidget *owner = ModalParent();
+    if (!atPoint && owner) {
+        const QRect frame = owner->frameGeometry();
+        QScreen *screen = QGuiApplication::screenAt(frame.center());
+        if (!screen)
+            screen = owner->screen();
+        if (screen)
+            box.move(CentredOverOwner(box.frameGeometry().size(), frame, screen->availableGeometry()));
+    } else {
+        QScreen *screen = atPoint ? QGuiApplication::screenAt(at) : nullptr;
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        if (screen)
+            box.move(MessageBoxPosition(box.frameGeometry().size(), at, screen->availableGeometry(),
+                                        screen->geometry()));
+    }
 
     const int result = RunModal(box);
     switch (result) {
@@ -115,6 +126,16 @@ QPoint MessageBoxPosition(QSize boxSize, QPoint at, QRect workArea, QRect screen
     int y = std::min(at.y(), workArea.y() + workArea.height() - boxSize.height());
     x = std::max(x, workArea.x());
     y = std::max(y, workArea.y());
+    return {x, y};
+}
+
+QPoint CentredOverOwner(QSize boxSize, QRect owner, QRect workArea)
+{
+    int x = owner.x() + (owner.width() - boxSize.width()) / 2;
+    int y = owner.y() + (owner.height() - boxSize.height()) / 2;
+    // Inside the work area; a box larger than the area shows its top-left part.
+    x = std::max(std::min(x, workArea.x() + workArea.width() - boxSize.width()), workArea.x());
+    y = std::max(std::min(y, workArea.y() + workArea.height() - boxSize.height()), workArea.y());
     return {x, y};
 }
 
