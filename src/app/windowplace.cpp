@@ -1,6 +1,7 @@
 #include "app/windowplace.h"
 
 #include <QApplication>
+#include <QLayout>
 #include <QScreen>
 #include <QStyle>
 #include <QWidget>
@@ -42,6 +43,14 @@ const QScreen *ScreenOf(const QRect &AFrame)
 
 void PlaceWindowFrame(QWidget *AWindow, QPoint AFrameTopLeft)
 {
+    // The window takes its final size first. One that grows to its layout's minimum only when it is
+    // shown (longer texts in another language) is then placed by its client area instead of its
+    // frame, which leaves the title bar above the screen.
+    AWindow->ensurePolished();
+    if (QLayout *layout = AWindow->layout())
+        layout->activate();
+    AWindow->resize(
+        AWindow->size().expandedTo(AWindow->minimumSizeHint()).expandedTo(AWindow->minimumSize()));
     // Before the window manager framed the window its margins are unknown; the style's title bar
     // height stands in for them.
     QMargins margins;
