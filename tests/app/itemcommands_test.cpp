@@ -451,7 +451,8 @@ TEST_F(ItemCommands, EveryCommandIsEnabledAndDoesSomething)
                 Win->Undo();
         } else if (name == QStringLiteral("&Save") || name == QStringLiteral("Save sheet"))
             Win->SetChangeStatus(true);
-        else if (name == QStringLiteral("Align size") || name == QStringLiteral("Zoom out"))
+        else if (name == QStringLiteral("Align size") || name == QStringLiteral("Zoom out") ||
+                 name == QStringLiteral("Fit pa&ge"))
             View->SetZoom(2);
         else if (name == QStringLiteral("Refresh graphic")) {
             curve->SetVisible(true);
