@@ -9,11 +9,13 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSpacerItem>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 TMsgBoxHandler &handler()
@@ -33,6 +35,42 @@ QString caption(TMsgKind kind)
         return _("Confirmation");
     }
 }
+
+// Keeps a box centred over its window: a message box settles its size only when it is shown,
+// after it was placed.
+class TKeepCentred final : public QObject
+{
+public:
+    TKeepCentred(QWidget &ABox, QWidget *AOwner) : FBox(ABox), FOwner(AOwner)
+    {
+        Place();
+        ABox.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *AEvent) override
+    {
+        if (AEvent->type() == QEvent::Resize || AEvent->type() == QEvent::Show)
+            Place();
+        return false;
+    }
+
+private:
+    void Place()
+    {
+        if (!FOwner)
+            return;
+        const QRect frame = FOwner->frameGeometry();
+        QScreen *screen = QGuiApplication::screenAt(frame.center());
+        if (!screen)
+            screen = FOwner->screen();
+        if (screen)
+            FBox.move(CentredOverOwner(FBox.frameGeometry().size(), frame, screen->availableGeometry()));
+    }
+
+    QWidget &FBox;
+    QPointer<QWidget> FOwner;
+};
 
 TMsgAnswer show(TMsgKind kind, const QString &text, QPoint at)
 {
@@ -83,14 +121,10 @@ TMsgAnswer show(TMsgKind kind, const QString &text, QPoint at)
 
     const bool atPoint = at.x() >= 0 || at.y() >= 0;
     QWidget *owner = ModalParent();
-    if (!atPoint && owner) {
-        const QRect frame = owner->frameGeometry();
-        QScreen *screen = QGuiApplication::screenAt(frame.center());
-        if (!screen)
-            screen = owner->screen();
-        if (screen)
-            box.move(CentredOverOwner(box.frameGeometry().size(), frame, screen->availableGeometry()));
-    } else {
+    std::unique_ptr<TKeepCentred> keep;
+    if (!atPoint && owner)
+        keep = std::make_unique<TKeepCentred>(box, owner);
+    else {
         QScreen *screen = atPoint ? QGuiApplication::screenAt(at) : nullptr;
         if (!screen)
             screen = QGuiApplication::primaryScreen();

@@ -139,8 +139,7 @@ TEST(MessageBoxes, ABoxWithoutAPointOpensCentredOverTheDialogRunning)
     });
     dialog.exec();
     EXPECT_TRUE(asked);
-    // The box settles its size when shown: a few pixels are allowed.
-    EXPECT_LE((box.center() - owner.center()).manhattanLength(), 8);
+    EXPECT_LE((box.center() - owner.center()).manhattanLength(), 2);
 }
 
 TEST(Cursors, FiveDistinctCursorsWithHotSpotsOnTheirImage)
