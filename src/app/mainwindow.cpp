@@ -54,6 +54,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTextStream>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -634,6 +635,9 @@ void TfrmSheet::CreateToolBar()
     spacer->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     bar->addWidget(spacer);
     button("Quit program", st->standardIcon(QStyle::SP_DialogCloseButton));
+    // Every button stays reachable: the window is never lower than the bar, which would otherwise
+    // hide its last buttons behind an extension arrow.
+    bar->setMinimumHeight(bar->sizeHint().height());
 }
 
 void TfrmSheet::CreatePanel()
@@ -886,6 +890,13 @@ void TfrmSheet::FirstShow()
 {
     if (FView)
         FView->InitWindowPlot();
+    // A window whose size changed while it was being shown may have been placed by its client
+    // area, with the title bar above the screen: it is moved back once it is framed.
+    for (int delay : {100, 500})
+        QTimer::singleShot(delay, this, [this] {
+            KeepShownTitleBarOnScreen(this);
+            KeepShownTitleBarOnScreen(FView);
+        });
     // The start sheet opens once the window is on the screen: a message about a damaged file then
     // appears over the program instead of before it, and its event loop cannot run while the
     // window manager is still framing the window, which would place the client area where the

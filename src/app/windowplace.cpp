@@ -66,3 +66,19 @@ void PlaceWindowFrame(QWidget *AWindow, QPoint AFrameTopLeft)
     // A window that was never shown takes a move as the place of its frame once it gets one.
     AWindow->move(place);
 }
+
+bool KeepShownTitleBarOnScreen(QWidget *AWindow)
+{
+    if (!AWindow || !AWindow->isVisible() || AWindow->isMaximized() || AWindow->isFullScreen())
+        return false;
+    const QRect frame = AWindow->frameGeometry();
+    const QScreen *screen = ScreenOf(frame);
+    if (!screen)
+        return false;
+    const int title = std::max(1, AWindow->geometry().top() - frame.top());
+    const QPoint place = KeepTitleBarOnScreen(frame, screen->availableGeometry(), title);
+    if (place == frame.topLeft())
+        return false;
+    AWindow->move(place);
+    return true;
+}
