@@ -769,6 +769,12 @@ void TfrmView::GraphAreaMouseDown(Qt::MouseButton AButton, QPoint APos)
 
     // The right button edits: the object's dialog, or the chart's on its empty space.
     if (AButton == Qt::RightButton && sel.ChartNr >= 0 && (FItemAction != iaNone || sel.ItemNr < 0)) {
+        // The dialog opens over the window the user clicked in, even where the click has not
+        // activated it yet.
+        if (!isActiveWindow()) {
+            activateWindow();
+            QApplication::setActiveWindow(this);
+        }
         bool accepted = false;
         if (sel.ItemNr < 0)
             FHost->EditChart();
