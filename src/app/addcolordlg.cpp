@@ -67,7 +67,6 @@ TAddColorDialog::TAddColorDialog(QWidget *AParent) : QDialog(AParent)
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     AddAcceptKeys(this, buttons->button(QDialogButtonBox::Ok));
     layout->addWidget(buttons);
-    setWindowFlag(Qt::WindowStaysOnTopHint);
 }
 
 void TAddColorDialog::Init(TColor AColor, const QString &AColors)

@@ -20,6 +20,8 @@ const std::vector<THelpAnchor> &CommandHelpAnchors()
         {"Save &as ..", "sheet-save-as"},
         {"&Properties ..", "sheet-properties"},
         {"&View", "sheet-view"},
+        {"Fit pa&ge", "sheet-fit-page"},
+        {"Fit &width", "sheet-fit-width"},
         {"&Print ..", "sheet-print"},
         {"as &Postscript ..", "export-eps"},
         {"as P&DF ..", "export-pdf"},

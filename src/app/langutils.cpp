@@ -207,6 +207,18 @@ void TLanguageList::rebuildMenu()
 // ---------------------------------------------------------------------------------------------
 // Choosing and changing the language
 
+QChar DecimalSeparatorOf(const TLangCodeString &code)
+{
+    const QLocale loc = code.isEmpty() ? QLocale::system() : QLocale(code);
+    const QString point = loc.decimalPoint();
+    return point.isEmpty() ? QChar(u'.') : point.at(0);
+}
+
+QChar InterfaceDecimalSeparator()
+{
+    return DecimalSeparatorOf(LanguageState().Code);
+}
+
 const TLanguageState &LanguageState()
 {
     return state().Language;

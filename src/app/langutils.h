@@ -87,6 +87,11 @@ struct TLanguageState
 };
 const TLanguageState &LanguageState();
 
+// The decimal separator of an interface language (empty code: the system's), and of the current
+// one: what the program's own numbers on the screen use, whatever a sheet stores.
+QChar DecimalSeparatorOf(const TLangCodeString &code);
+QChar InterfaceDecimalSeparator();
+
 // At start, before any window: where the language setting lies, which language to use (command
 // line, stored setting, system language), and the catalogues of that language. Installs the
 // lookup of _() and, for each extra domain, the toolkit catalogue "<domain>_<code>".

@@ -41,6 +41,7 @@
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenuBar>
@@ -49,9 +50,11 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
+#include <QSpacerItem>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTextStream>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -154,19 +157,45 @@ bool AskPngResolution(int &ADpi)
     dlg.setIntRange(MinPngResolution, MaxPngResolution);
     dlg.setIntStep(10);
     dlg.setIntValue(ADpi);
-    // Wide enough for its title.
-    dlg.setMinimumWidth(320);
+    // Wide enough for its title beside the title bar's buttons. The dialog sizes itself by its
+    // layout alone (a minimum width of its own is overruled): a spacer in the layout widens it.
+    dlg.sizeHint(); // builds the layout
+    if (QLayout *layout = dlg.layout())
+        layout->addItem(new QSpacerItem(std::max(320, TitleFitWidth(dlg.windowTitle())), 0,
+                                        QSizePolicy::Minimum, QSizePolicy::Fixed));
     if (RunModal(dlg) != QDialog::Accepted)
         return false;
     ADpi = dlg.intValue();
     return true;
 }
 
+// The glyphs of the fit commands: a page in a frame, filling its height or its width.
+QIcon FitIcon(bool AWidth)
+{
+    QPixmap pm(24, 24);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor ink(30, 60, 140);
+    p.setPen(QPen(ink, 1.2));
+    p.setBrush(QColor(250, 250, 245));
+    p.drawRoundedRect(QRectF(1.5, 1.5, 21, 21), 3, 3);
+    p.setPen(QPen(ink, 1));
+    p.setBrush(Qt::white);
+    if (AWidth) {
+        p.drawRect(QRectF(4.5, 6.5, 15, 15));
+        p.drawLine(QPointF(5.5, 4), QPointF(18.5, 4));
+    } else {
+        p.drawRect(QRectF(7.5, 4.5, 9, 15));
+    }
+    return QIcon(pm);
+}
+
 void ShowTextFileDialog(const QString &ATitle, const QString &AFileName)
 {
     QFile file(AFileName);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        ErrorBox(_("File not found:") + QLatin1Char('\n') + AFileName, MousePos());
+        ErrorBox(_("File not found:") + QLatin1Char('\n') + AFileName);
         return;
     }
     QDialog dlg;
@@ -198,6 +227,8 @@ void ShowTextFileDialog(const QString &ATitle, const QString &AFileName)
 TfrmSheet::TfrmSheet(const TCommandLine &ACmd, QWidget *AParent) : QMainWindow(AParent)
 {
     setObjectName(QStringLiteral("frmSheet"));
+    // The hints of the tool bar show also while the view window beside it has the focus.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     TvName = ProgVersName();
     FSheetList = std::make_unique<THistoryList>();
     FStart = PrepareStart(ACmd, AppPaths(), *FSheetList);
@@ -383,6 +414,20 @@ void TfrmSheet::CreateActions()
         if (FView)
             FView->ZoomView(ZmOut);
     });
+    make(
+        "Fit pa&ge",
+        [this] {
+            if (FView)
+                FView->ZoomView(zmOrg);
+        },
+        K(Qt::CTRL | Qt::Key_0));
+    make(
+        "Fit &width",
+        [this] {
+            if (FView)
+                FView->ZoomView(zmFitWidth);
+        },
+        K(Qt::CTRL | Qt::Key_2));
     make("Refresh graphic", [this] {
         FSheet->ResetCharts();
         if (FView)
@@ -434,6 +479,8 @@ void TfrmSheet::CreateMenus()
     mnSheet->addSeparator();
     add(mnSheet, "&Properties ..");
     add(mnSheet, "&View");
+    add(mnSheet, "Fit pa&ge");
+    add(mnSheet, "Fit &width");
     mnSheet->addSeparator();
     add(mnSheet, "&Print ..");
     mnExport = menu(mnSheet, "E&xport");
@@ -568,7 +615,9 @@ void TfrmSheet::CreateToolBar()
     FButtons << sbRecent;
     button("Save sheet", st->standardIcon(QStyle::SP_DialogSaveButton));
     button("Save sheet as ..", TextIcon(QStringLiteral("as")));
-    button("Align size", TextIcon(QStringLiteral("1:1")));
+    // "Align size" brings back the zoom at which the whole page fits: its button is "Fit page".
+    button("Fit pa&ge", FitIcon(false));
+    button("Fit &width", FitIcon(true));
     button("Zoom in", TextIcon(QStringLiteral("+")));
     button("Zoom out", TextIcon(QStringLiteral("\u2212")));
     button("Refresh graphic", st->standardIcon(QStyle::SP_BrowserReload));
@@ -593,6 +642,9 @@ void TfrmSheet::CreateToolBar()
     spacer->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     bar->addWidget(spacer);
     button("Quit program", st->standardIcon(QStyle::SP_DialogCloseButton));
+    // Every button stays reachable: the window is never lower than the bar, which would otherwise
+    // hide its last buttons behind an extension arrow.
+    bar->setMinimumHeight(bar->sizeHint().height());
 }
 
 void TfrmSheet::CreatePanel()
@@ -845,6 +897,13 @@ void TfrmSheet::FirstShow()
 {
     if (FView)
         FView->InitWindowPlot();
+    // A window whose size changed while it was being shown may have been placed by its client
+    // area, with the title bar above the screen: it is moved back once it is framed.
+    for (int delay : {100, 500})
+        QTimer::singleShot(delay, this, [this] {
+            KeepShownTitleBarOnScreen(this);
+            KeepShownTitleBarOnScreen(FView);
+        });
     // The start sheet opens once the window is on the screen: a message about a damaged file then
     // appears over the program instead of before it, and its event loop cannot run while the
     // window manager is still framing the window, which would place the client area where the
@@ -1022,7 +1081,7 @@ void TfrmSheet::ItemRowChanged()
     if (!cur || !cur->isSelected())
         return;
     if (FSelChart < 0) {
-        ErrorBox(_("No chart selected!"), MousePos());
+        ErrorBox(_("No chart selected!"));
         return;
     }
     if (FView) {
@@ -1094,7 +1153,7 @@ void TfrmSheet::RestoreChartAreas(const std::vector<TFloatArea> &AAreas)
 
 QPoint TfrmSheet::RemovePos(QToolButton *AButton) const
 {
-    return AButton && AButton->isVisible() ? BottomLeftOf(AButton) : MousePos();
+    return AButton && AButton->isVisible() ? BottomLeftOf(AButton) : QPoint(-1, -1);
 }
 
 void TfrmSheet::RefreshItemRow(int AIndex)
@@ -1275,7 +1334,7 @@ bool TfrmSheet::EditNewAxis(TAxisType AType)
 bool TfrmSheet::CopyAxisCommand()
 {
     if (FSelChart < 0) {
-        ErrorBox(_("No chart selected!"), MousePos());
+        ErrorBox(_("No chart selected!"));
         return false;
     }
     int chartIndex = -1, id = -1;
@@ -1326,7 +1385,7 @@ bool TfrmSheet::RunItemDialog(int AIndex)
 bool TfrmSheet::EditItem(int AIndex)
 {
     if (FSelChart < 0) {
-        ErrorBox(_("No chart selected!"), MousePos());
+        ErrorBox(_("No chart selected!"));
         return false;
     }
     if (FView)
@@ -1357,7 +1416,7 @@ void TfrmSheet::DuplicateObject()
 {
     TChart *ch = FSheet->GetChart(FSelChart);
     if (!ch) {
-        ErrorBox(_("No chart selected!"), MousePos());
+        ErrorBox(_("No chart selected!"));
         return;
     }
     TChartItem *item = ch->GetChartItem(SelItem());
@@ -1394,7 +1453,7 @@ void TfrmSheet::RemoveObject()
 {
     TChart *ch = FSheet->GetChart(FSelChart);
     if (!ch) {
-        ErrorBox(_("No chart selected!"), MousePos());
+        ErrorBox(_("No chart selected!"));
         return;
     }
     const int row = SelItem();
@@ -1417,7 +1476,7 @@ void TfrmSheet::UndoRemoveObject()
 {
     TChart *ch = FSheet->GetChart(FSelChart);
     if (!ch) {
-        ErrorBox(_("No chart selected!"), MousePos());
+        ErrorBox(_("No chart selected!"));
         return;
     }
     const int row = SelItem();
@@ -1502,7 +1561,7 @@ bool TfrmSheet::QuerySave()
         FSheet->Filename().isEmpty()
             ? _("Save new sheet?")
             : SafeFormat(_("Save changed sheet to %1?"), {QFileInfo(FSheet->Filename()).fileName()});
-    switch (ConfirmCancelBox(question, MousePos())) {
+    switch (ConfirmCancelBox(question)) {
     case maCancel:
         return false;
     case maYes:
@@ -1587,7 +1646,7 @@ bool TfrmSheet::LoadSheetFile(const QString &APath, bool AddToHistory)
 {
     const QFileInfo fi(APath);
     if (!fi.isFile()) {
-        ErrorBox(_("File not found:") + QLatin1Char('\n') + APath, MousePos());
+        ErrorBox(_("File not found:") + QLatin1Char('\n') + APath);
         return false;
     }
     const QString path = fi.absoluteFilePath();
@@ -1614,16 +1673,14 @@ bool TfrmSheet::LoadSheetFile(const QString &APath, bool AddToHistory)
     UpdateSheet(0, 0);
     SetChangeStatus(false);
     DelCount = 0;
-    if (FView) {
+    // The view keeps the zoom the user chose; fitted zooms fit the new page (InitView).
+    if (FView)
         FView->InitView();
-        FView->ZoomView(zmOrg);
-    }
     // Values the file holds but that could not be read took stand-ins (numbers their defaults,
     // date-times the row before them): the user hears so once, as from the command-line tool.
     if (FSheet->UnreadValues() > 0)
         InfoBox(SafeFormat(_("%1 value(s) in %2 could not be read and were read as defaults"),
-                           {QString::number(FSheet->UnreadValues()), path}),
-                MousePos());
+                           {QString::number(FSheet->UnreadValues()), path}));
     return true;
 }
 
@@ -1640,7 +1697,7 @@ void TfrmSheet::LoadFromListClick(const QString &AFileName)
             LoadSheetFile(path);
         return;
     }
-    ErrorBox(_("File not found:") + QLatin1Char('\n') + path, MousePos());
+    ErrorBox(_("File not found:") + QLatin1Char('\n') + path);
     FSheetList->RemString(AFileName);
 }
 
@@ -1702,7 +1759,7 @@ void TfrmSheet::PrintSheet()
     UpdatePrinterStatus();
     QString error;
     if (!::PrintSheet(*FPrinter, *FSheet, PrintJobTitle(FSheet->SheetDesc()), error))
-        ErrorBox(error, MousePos());
+        ErrorBox(error);
 }
 
 bool TfrmSheet::ExportEps()
@@ -1736,7 +1793,7 @@ bool TfrmSheet::ExportEps()
         error = ps.ErrorString();
     });
     if (!ok)
-        ErrorBox(error, MousePos());
+        ErrorBox(error);
     return ok;
 }
 
@@ -1790,7 +1847,7 @@ bool TfrmSheet::ExportSheet(TExportFormat AFormat)
         }
     });
     if (!ok)
-        ErrorBox(error, MousePos());
+        ErrorBox(error);
     return ok;
 }
 
@@ -1799,7 +1856,7 @@ void TfrmSheet::CopyToClipboard()
     const TRect clip = FView ? FView->GetClipWindow() : TRect{};
     QString error;
     if (!CopySheetToClipboard(*FSheet, clip, error))
-        ErrorBox(error, MousePos());
+        ErrorBox(error);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1808,15 +1865,14 @@ void TfrmSheet::CopyToClipboard()
 void TfrmSheet::Help()
 {
     if (!ShowManual(QString(), OpenUrl))
-        ErrorBox(_("Help file not found!"), MousePos());
+        ErrorBox(_("Help file not found!"));
 }
 
 void TfrmSheet::About()
 {
     InfoBox(ProgVersName() + QStringLiteral(" - ") + ProgVersDate() + QLatin1Char('\n') +
-                _("Made by the Tavex developers, 2026") + QLatin1Char('\n') +
-                _("Questions and reports: see the project's homepage"),
-            MousePos());
+            _("Made by the Tavex developers, 2026") + QLatin1Char('\n') +
+            _("Questions and reports: see the project's homepage"));
 }
 
 void TfrmSheet::References()
@@ -1826,8 +1882,7 @@ void TfrmSheet::References()
               "Formula parser: the Tavex developers\n"
               "Translations: GNU gettext catalogues\n"
               "Data table editor: QScintilla, Riverbank Computing\n"
-              "Build and installation: CMake, Kitware"),
-            MousePos());
+              "Build and installation: CMake, Kitware"));
 }
 
 void TfrmSheet::Homepage()
@@ -1836,14 +1891,14 @@ void TfrmSheet::Homepage()
     if (url.isEmpty())
         return;
     if (!(OpenUrl ? OpenUrl(url) : QDesktopServices::openUrl(url)))
-        ErrorBox(_("No web browser could be started."), MousePos());
+        ErrorBox(_("No web browser could be started."));
 }
 
 void TfrmSheet::Changelog()
 {
     const QString file = ProgramDataFolder() + _("changelog-e.txt");
     if (!QFileInfo(file).isFile()) {
-        ErrorBox(_("File not found:") + QLatin1Char('\n') + file, MousePos());
+        ErrorBox(_("File not found:") + QLatin1Char('\n') + file);
         return;
     }
     const QString title = _("Changelog");

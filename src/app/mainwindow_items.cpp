@@ -179,11 +179,11 @@ bool TfrmSheet::AddFit()
 {
     TChart *ch = FSheet->GetChart(FSelChart);
     if (!ch) {
-        ErrorBox(_("No chart selected!"), MousePos());
+        ErrorBox(_("No chart selected!"));
         return false;
     }
     if (ch->GetItemTypeCount(itCurve) == 0) {
-        ErrorBox(_("No curve defined yet!"), MousePos());
+        ErrorBox(_("No curve defined yet!"));
         return false;
     }
     TFitItem *fit = ch->AddFit();

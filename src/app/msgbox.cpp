@@ -9,11 +9,13 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSpacerItem>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 TMsgBoxHandler &handler()
@@ -33,6 +35,42 @@ QString caption(TMsgKind kind)
         return _("Confirmation");
     }
 }
+
+// Keeps a box centred over its window: a message box settles its size only when it is shown,
+// after it was placed.
+class TKeepCentred final : public QObject
+{
+public:
+    TKeepCentred(QWidget &ABox, QWidget *AOwner) : FBox(ABox), FOwner(AOwner)
+    {
+        Place();
+        ABox.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *AEvent) override
+    {
+        if (AEvent->type() == QEvent::Resize || AEvent->type() == QEvent::Show)
+            Place();
+        return false;
+    }
+
+private:
+    void Place()
+    {
+        if (!FOwner)
+            return;
+        const QRect frame = FOwner->frameGeometry();
+        QScreen *screen = QGuiApplication::screenAt(frame.center());
+        if (!screen)
+            screen = FOwner->screen();
+        if (screen)
+            FBox.move(CentredOverOwner(FBox.frameGeometry().size(), frame, screen->availableGeometry()));
+    }
+
+    QWidget &FBox;
+    QPointer<QWidget> FOwner;
+};
 
 TMsgAnswer show(TMsgKind kind, const QString &text, QPoint at)
 {
@@ -81,12 +119,19 @@ TMsgAnswer show(TMsgKind kind, const QString &text, QPoint at)
                       grid->rowCount(), 0, 1, grid->columnCount());
     box.adjustSize();
 
-    QScreen *screen = (at.x() >= 0 || at.y() >= 0) ? QGuiApplication::screenAt(at) : nullptr;
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (screen)
-        box.move(MessageBoxPosition(box.frameGeometry().size(), at, screen->availableGeometry(),
-                                    screen->geometry()));
+    const bool atPoint = at.x() >= 0 || at.y() >= 0;
+    QWidget *owner = ModalParent();
+    std::unique_ptr<TKeepCentred> keep;
+    if (!atPoint && owner)
+        keep = std::make_unique<TKeepCentred>(box, owner);
+    else {
+        QScreen *screen = atPoint ? QGuiApplication::screenAt(at) : nullptr;
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        if (screen)
+            box.move(MessageBoxPosition(box.frameGeometry().size(), at, screen->availableGeometry(),
+                                        screen->geometry()));
+    }
 
     const int result = RunModal(box);
     switch (result) {
@@ -115,6 +160,16 @@ QPoint MessageBoxPosition(QSize boxSize, QPoint at, QRect workArea, QRect screen
     int y = std::min(at.y(), workArea.y() + workArea.height() - boxSize.height());
     x = std::max(x, workArea.x());
     y = std::max(y, workArea.y());
+    return {x, y};
+}
+
+QPoint CentredOverOwner(QSize boxSize, QRect owner, QRect workArea)
+{
+    int x = owner.x() + (owner.width() - boxSize.width()) / 2;
+    int y = owner.y() + (owner.height() - boxSize.height()) / 2;
+    // Inside the work area; a box larger than the area shows its top-left part.
+    x = std::max(std::min(x, workArea.x() + workArea.width() - boxSize.width()), workArea.x());
+    y = std::max(std::min(y, workArea.y() + workArea.height() - boxSize.height()), workArea.y());
     return {x, y};
 }
 

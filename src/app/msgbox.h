@@ -1,8 +1,9 @@
 // The program's message boxes: error and information with OK, questions with Yes/No or
-// Yes/No/Cancel. They are modal and stay on top; their top-left corner goes to a screen point
-// (usually the mouse position), moved into that monitor's work area, or they are centred on the
-// screen when both coordinates are negative; a box is at least as wide as its caption plus 50
-// pixels.
+// Yes/No/Cancel. They are modal over the window they belong to (the dialog running, else the
+// window the user works in) and open centred over it, moved into its monitor's work area. A caller
+// that names a screen point (the corner of the button that asked) gets the box's top-left corner
+// there instead; with no window shown a box is centred on the screen. A box is at least as wide
+// as its caption plus 50 pixels.
 #pragma once
 
 #include "model/messages.h"
@@ -19,10 +20,13 @@ class QWidget;
 enum TMsgKind { mkError, mkInformation, mkConfirm, mkConfirmCancel, mkConfirmAll };
 enum TMsgAnswer { maOk, maYes, maNo, maCancel, maAll };
 
-// Where the placement rule puts a box of the given size.
+// Where the placement rule puts a box of the given size at a point (both coordinates negative:
+// centred on the screen).
 QPoint MessageBoxPosition(QSize boxSize, QPoint at, QRect workArea, QRect screen);
+// Centred over the frame of the window it belongs to, moved into the work area.
+QPoint CentredOverOwner(QSize boxSize, QRect owner, QRect workArea);
 
-// The mouse position, for callers that open a box where the user clicked.
+// The mouse position.
 QPoint MousePos();
 
 void ErrorBox(const QString &text, QPoint at = QPoint(-1, -1));
@@ -46,11 +50,11 @@ using TMsgBoxHandler =
     std::function<TMsgAnswer(TMsgKind kind, const QString &caption, const QString &text, QPoint at)>;
 TMsgBoxHandler SetMessageBoxHandler(TMsgBoxHandler handler);
 
-// The model's messages as boxes at the mouse position.
+// The model's messages as boxes over the window they concern.
 class TBoxMessages final : public IMessages
 {
 public:
-    void Error(const QString &text) override { ErrorBox(text, MousePos()); }
-    void Information(const QString &text) override { InfoBox(text, MousePos()); }
-    bool Confirm(const QString &text) override { return ConfirmBox(text, MousePos()); }
+    void Error(const QString &text) override { ErrorBox(text); }
+    void Information(const QString &text) override { InfoBox(text); }
+    bool Confirm(const QString &text) override { return ConfirmBox(text); }
 };

@@ -3,6 +3,7 @@
 #include "app/addcolordlg.h"
 #include "app/cursors.h"
 #include "app/inifile.h"
+#include "app/langutils.h"
 #include "app/settings.h"
 #include "app/windowplace.h"
 #include "model/sheet.h"
@@ -60,7 +61,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override { FView->GraphAreaPaint(); }
-    void resizeEvent(QResizeEvent *) override { FView->Invalidate(); }
+    void resizeEvent(QResizeEvent *) override { FView->GraphAreaResized(); }
     // One interaction at a time: a second button pressed during a drag neither starts another nor
     // ends the first; the drag ends when the last button is up.
     void mousePressEvent(QMouseEvent *e) override
@@ -100,7 +101,10 @@ private:
 TfrmView::TfrmView(IViewHost *AHost, QWidget *AParent) : QWidget(AParent, Qt::Window), FHost(AHost)
 {
     setObjectName(QStringLiteral("frmView"));
-    setWindowFlag(Qt::WindowStaysOnTopHint);
+    // An ordinary window beside the main window: it stays above no other window, so a maximised
+    // view never hides the main window for good, and the main window's tool tips show while the
+    // view has the focus.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
 
     FGraphArea = new TViewPaintBox(this);
     sbHorz = new QScrollBar(Qt::Horizontal, this);
@@ -121,9 +125,13 @@ TfrmView::TfrmView(IViewHost *AHost, QWidget *AParent) : QWidget(AParent, Qt::Wi
 
     auto *status = new QStatusBar(this);
     status->setObjectName(QStringLiteral("StatusBar"));
+    // Long texts and the bar of a file job are cut rather than widening the window, which would
+    // then grow over the main window beside it.
+    status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     for (int i = 0; i < 2; ++i) {
         FStatus[i] = new QLabel(status);
         FStatus[i]->setMinimumWidth(i == 0 ? 300 : 150);
+        FStatus[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         status->addWidget(FStatus[i], i == 0 ? 0 : 1);
     }
 
@@ -172,6 +180,10 @@ void TfrmView::LoadFromIni(const QString &AIniName)
     PlaceWindowFrame(this, {left, top});
     const int zoom = ini.ReadInteger(viewSection, QStringLiteral("Zoom"), 100);
     SetZoom(zoom > 0 ? zoom / 100.0 : 1);
+    // Settings of older versions know only the factor, where 100 was the whole page.
+    const int fit = ini.ReadInteger(viewSection, QStringLiteral("Fit"), zoom == 100 ? zfPage : zfFactor);
+    FFit = fit == zfPage || fit == zfWidth ? TZoomFit(fit) : zfFactor;
+    Refit();
     sbHorz->setValue(ini.ReadInteger(viewSection, QStringLiteral("HorzPos"), 0));
     sbVert->setValue(ini.ReadInteger(viewSection, QStringLiteral("VertPos"), 0));
 }
@@ -186,6 +198,7 @@ bool TfrmView::SaveToIni()
     ini.WriteInteger(viewSection, QStringLiteral("Width"), width());
     ini.WriteInteger(viewSection, QStringLiteral("Height"), height());
     ini.WriteInteger(viewSection, QStringLiteral("Zoom"), int(std::lround(FZoom * 100)));
+    ini.WriteInteger(viewSection, QStringLiteral("Fit"), int(FFit));
     ini.WriteInteger(viewSection, QStringLiteral("HorzPos"), sbHorz->value());
     ini.WriteInteger(viewSection, QStringLiteral("VertPos"), sbVert->value());
     return ini.UpdateFile();
@@ -200,6 +213,7 @@ void TfrmView::InitWindowPlot()
         FViewPlot = std::make_unique<TSheetToWindow>(&FMapCanvas);
         // Scrolling and marks redraw the same curves: large ones are replayed from what they drew.
         FViewPlot->SetCurveCaching(true);
+        FViewPlot->SetRulerSeparator(InterfaceDecimalSeparator());
     }
 }
 
@@ -211,6 +225,8 @@ void TfrmView::InitView()
         FViewPlot->InitSheet(sheet);
         CurrrentOutline = FViewPlot->SheetField();
     }
+    // Another page size fits at another zoom.
+    Refit();
     Invalidate();
     FGraphArea->update();
 }
@@ -238,13 +254,59 @@ void TfrmView::ZoomView(TZoomMode AZoomMode)
         SetZoom(FZoom / ZoomStep);
         break;
     case zmOrg:
-        SetZoom(1);
+        FFit = zfPage;
+        Refit();
+        break;
+    case zmFitWidth:
+        FFit = zfWidth;
+        Refit();
         break;
     }
     UpdateView();
 }
 
 void TfrmView::SetZoom(double AZoom)
+{
+    FFit = zfFactor;
+    ApplyZoom(AZoom);
+}
+
+TIntSize TfrmView::FullArea() const
+{
+    const int w = FGraphArea->width() + (sbVert->isHidden() ? 0 : sbVert->sizeHint().width());
+    const int h = FGraphArea->height() + (sbHorz->isHidden() ? 0 : sbHorz->sizeHint().height());
+    return {w, h};
+}
+
+void TfrmView::Refit()
+{
+    if (FFit == zfFactor) {
+        UpdateScrollBars();
+        return;
+    }
+    double zoom = 1;
+    if (FFit == zfWidth && FViewPlot && FHost->Sheet()) {
+        PrepareView();
+        const TIntSize full = FullArea();
+        zoom = FViewPlot->FitWidthZoom(full);
+        // A page taller than the window leaves the vertical scroll bar's room to the width.
+        if (FViewPlot->PageExtent(full, zoom).Height > full.Height)
+            zoom = FViewPlot->FitWidthZoom({full.Width - sbVert->sizeHint().width(), full.Height});
+    }
+    ApplyZoom(zoom);
+}
+
+void TfrmView::GraphAreaResized()
+{
+    Invalidate();
+    // While the scroll bars come and go the paint box changes its size, but not the whole area.
+    if (FFit == zfWidth)
+        Refit();
+    else
+        UpdateScrollBars();
+}
+
+void TfrmView::ApplyZoom(double AZoom)
 {
     if (!std::isfinite(AZoom) || AZoom <= 0)
         AZoom = 1;
@@ -322,6 +384,16 @@ void TfrmView::SetStatus(int AField, const QString &AText)
     FStatus[AField]->setText(AText);
 }
 
+void TfrmView::changeEvent(QEvent *AEvent)
+{
+    if (AEvent->type() == QEvent::LanguageChange && FViewPlot) {
+        FViewPlot->SetRulerSeparator(InterfaceDecimalSeparator());
+        Invalidate();
+        FGraphArea->update();
+    }
+    QWidget::changeEvent(AEvent);
+}
+
 void TfrmView::showEvent(QShowEvent *AEvent)
 {
     QWidget::showEvent(AEvent);
@@ -369,9 +441,28 @@ void TfrmView::Invalidate()
 
 void TfrmView::UpdateScrollBars()
 {
-    const bool show = FZoom > 1;
-    sbHorz->setVisible(show);
-    sbVert->setVisible(show);
+    // A bar for each direction in which the page is larger than the window. Judged on the whole
+    // area, whatever the bars take of it now, so that showing one does not make it go again.
+    bool horz = false, vert = false;
+    if (FViewPlot && FHost->Sheet() && PrepareView()) {
+        const TIntSize full = FullArea();
+        const TIntSize page = FViewPlot->PageExtent(full, FZoom);
+        horz = page.Width > full.Width;
+        vert = page.Height > full.Height;
+        if (horz != vert) {
+            const TIntSize less{full.Width - (vert ? sbVert->sizeHint().width() : 0),
+                                full.Height - (horz ? sbHorz->sizeHint().height() : 0)};
+            const TIntSize again = FViewPlot->PageExtent(less, FZoom);
+            horz = horz || again.Width > less.Width;
+            vert = vert || again.Height > less.Height;
+        }
+    } else {
+        horz = vert = FZoom > 1;
+    }
+    if (sbHorz->isHidden() == horz)
+        sbHorz->setVisible(horz);
+    if (sbVert->isHidden() == vert)
+        sbVert->setVisible(vert);
 }
 
 void TfrmView::GraphAreaPaint()
@@ -678,6 +769,12 @@ void TfrmView::GraphAreaMouseDown(Qt::MouseButton AButton, QPoint APos)
 
     // The right button edits: the object's dialog, or the chart's on its empty space.
     if (AButton == Qt::RightButton && sel.ChartNr >= 0 && (FItemAction != iaNone || sel.ItemNr < 0)) {
+        // The dialog opens over the window the user clicked in, even where the click has not
+        // activated it yet.
+        if (!isActiveWindow()) {
+            activateWindow();
+            QApplication::setActiveWindow(this);
+        }
         bool accepted = false;
         if (sel.ItemNr < 0)
             FHost->EditChart();

@@ -20,8 +20,13 @@ class QScrollBar;
 class TSheet;
 class TSheetToWindow;
 
-// Argument of the view's zoom command: back to the whole sheet, one step in, one step out.
-enum TZoomMode { zmOrg, zmIn, ZmOut };
+// Argument of the view's zoom command: the whole page fits ("Fit page"), one step in, one step
+// out, the page's width fills the window ("Fit width").
+enum TZoomMode { zmOrg, zmIn, ZmOut, zmFitWidth };
+
+// How the view keeps its zoom when the window or the sheet changes: a factor the user chose, or
+// fitted anew to the page or to its width. Stored in the settings by ordinal.
+enum TZoomFit { zfFactor, zfPage, zfWidth };
 
 // State of a mouse interaction in the view.
 enum TCurrentAction { caNone, caFrame, caBox, caLine, caRect, caColor, caMove };
@@ -92,8 +97,10 @@ public:
 
     // ---- State, for the main window and for tests
     double Zoom() const { return FZoom; }
-    // Held inside the range where drawing and hit testing stay finite; repaints.
+    // A factor of the user's: held inside the range where drawing and hit testing stay finite;
+    // repaints.
     void SetZoom(double AZoom);
+    TZoomFit ZoomFit() const { return FFit; }
     int ChartIndex() const { return FChartIndex; }
     int ItemIndex() const { return FItemIndex; }
     TCurrentAction CurrentAction() const { return FCurrentAction; }
@@ -119,6 +126,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *AEvent) override;
+    void changeEvent(QEvent *AEvent) override;
 
 private:
     friend class TViewPaintBox;
@@ -137,6 +145,13 @@ private:
     // The sheet is drawn anew at the next paint (the marks alone are drawn over the kept picture).
     void Invalidate();
     void UpdateScrollBars();
+    // The zoom without changing how it is kept.
+    void ApplyZoom(double AZoom);
+    // A fitted zoom anew for the window's and the sheet's size as they are now.
+    void Refit();
+    // The paint box with the room of the scroll bars, whether they are shown or not.
+    TIntSize FullArea() const;
+    void GraphAreaResized();
     void Hover(QPoint APos);
     void Pan(QPoint APos);
     // Where a pan starts: the mouse position and the scroll positions there.
@@ -155,6 +170,7 @@ private:
     IViewHost *FHost;
     QString FIniName;
     double FZoom = 1;
+    TZoomFit FFit = zfPage;
     int FChartIndex = -1, FItemIndex = -1;
     TRect FFrame;
     TRect CurrrentOutline;

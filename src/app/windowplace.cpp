@@ -1,6 +1,7 @@
 #include "app/windowplace.h"
 
 #include <QApplication>
+#include <QLayout>
 #include <QScreen>
 #include <QStyle>
 #include <QWidget>
@@ -42,6 +43,14 @@ const QScreen *ScreenOf(const QRect &AFrame)
 
 void PlaceWindowFrame(QWidget *AWindow, QPoint AFrameTopLeft)
 {
+    // The window takes its final size first. One that grows to its layout's minimum only when it is
+    // shown (longer texts in another language) is then placed by its client area instead of its
+    // frame, which leaves the title bar above the screen.
+    AWindow->ensurePolished();
+    if (QLayout *layout = AWindow->layout())
+        layout->activate();
+    AWindow->resize(
+        AWindow->size().expandedTo(AWindow->minimumSizeHint()).expandedTo(AWindow->minimumSize()));
     // Before the window manager framed the window its margins are unknown; the style's title bar
     // height stands in for them.
     QMargins margins;
@@ -56,4 +65,20 @@ void PlaceWindowFrame(QWidget *AWindow, QPoint AFrameTopLeft)
         place = KeepTitleBarOnScreen(frame, screen->availableGeometry(), title);
     // A window that was never shown takes a move as the place of its frame once it gets one.
     AWindow->move(place);
+}
+
+bool KeepShownTitleBarOnScreen(QWidget *AWindow)
+{
+    if (!AWindow || !AWindow->isVisible() || AWindow->isMaximized() || AWindow->isFullScreen())
+        return false;
+    const QRect frame = AWindow->frameGeometry();
+    const QScreen *screen = ScreenOf(frame);
+    if (!screen)
+        return false;
+    const int title = std::max(1, AWindow->geometry().top() - frame.top());
+    const QPoint place = KeepTitleBarOnScreen(frame, screen->availableGeometry(), title);
+    if (place == frame.topLeft())
+        return false;
+    AWindow->move(place);
+    return true;
 }

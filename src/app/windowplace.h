@@ -19,3 +19,8 @@ QPoint KeepTitleBarOnScreen(const QRect &AFrame, const QRect &AAvailable, int AT
 // Moves a top-level window whose frame is not known yet (it was not shown) so that its frame's
 // top-left corner goes to AFrameTopLeft, kept on the available area of the screen it lands on.
 void PlaceWindowFrame(QWidget *AWindow, QPoint AFrameTopLeft);
+
+// Once the window manager has framed a shown window: moves it so that its title bar is on the
+// available area, if a late change of its size let the window manager place it by its client area.
+// Returns whether it moved.
+bool KeepShownTitleBarOnScreen(QWidget *AWindow);

@@ -282,6 +282,13 @@ void TCanvas::SetMapModeFixed(bool metric, TPoint windowOrg)
     SetMapping(QTransform(sx, 0, 0, sy, -windowOrg.X * sx, -windowOrg.Y * sy));
 }
 
+void TCanvas::SetMapModeScaled(QPointF windowOrg, double AScale)
+{
+    if (!(AScale > 0) || !std::isfinite(AScale))
+        AScale = 1;
+    SetMapping(QTransform(AScale, 0, 0, -AScale, -windowOrg.x() * AScale, windowOrg.y() * AScale));
+}
+
 QPointF TCanvas::LogicalToDevice(QPointF p) const
 {
     return FMapping.map(p);

@@ -144,6 +144,9 @@ public:
     // 0.1 mm (metric) or 0.01 in per logical unit at the device's resolution, y upward; windowOrg is the
     // logical point at the device's top-left corner.
     void SetMapModeFixed(bool metric, TPoint windowOrg);
+    // AScale pixels per logical unit on both axes, y upward; windowOrg is the logical point at the
+    // device's top-left corner. Neither is rounded, so a view can sit between whole units.
+    void SetMapModeScaled(QPointF windowOrg, double AScale);
     const QTransform &Mapping() const { return FMapping; }
     QPointF LogicalToDevice(QPointF p) const;
     QPointF DeviceToLogical(QPointF p) const;

@@ -20,6 +20,12 @@ TColor ButtonFace()
     return 0xF0F0F0;
 }
 
+// Sizes of the rulers on the screen, in pixels: smaller labels cannot be read.
+constexpr double RulerLabelPixels = 12;
+constexpr double RulerTickPixels = 6;
+// Out by one and a half ticks to the label, the label, and a gap to the window's edge.
+constexpr double RulerBandPixels = 1.5 * RulerTickPixels + RulerLabelPixels + 5;
+
 } // namespace
 
 TSheetToWindow::TSheetToWindow(TCanvas *ACanvas) : TSheetPlot(ACanvas)
@@ -32,6 +38,38 @@ void TSheetToWindow::InitView(TIntSize ASize, TPoint Origin, double Zoom)
     InitViewExact(ASize, {double(Origin.X), double(Origin.Y)}, Zoom);
 }
 
+void TSheetToWindow::SetRulerBand(double AS)
+{
+    const double U = UnitToPixel;
+    FScreenField = {RoundDevice((PlotField.Left - AS) * U), RoundDevice((PlotField.Top + 0.5 * AS) * U),
+                    RoundDevice((PlotField.Right + 0.5 * AS) * U), RoundDevice((PlotField.Bottom - AS) * U)};
+}
+
+double TSheetToWindow::FitBand(TIntSize ASize, double Zoom)
+{
+    const double bw = std::max(1, ASize.Width), bh = std::max(1, ASize.Height);
+    auto scale = [&] {
+        const double W = std::max<int64_t>(1, int64_t(FScreenField.Right) - FScreenField.Left);
+        const double H = std::max<int64_t>(1, int64_t(FScreenField.Top) - FScreenField.Bottom);
+        return Zoom * std::min(bw / W, bh / H);
+    };
+    if (!FShowRulers)
+        return scale();
+    double S = FRuler.Space;
+    SetRulerBand(S);
+    double s = scale();
+    // The band and the scale depend on each other; a few rounds settle them well below a pixel.
+    for (int i = 0; i < 6 && s > 0 && std::isfinite(s); ++i) {
+        const double need = std::max(FRuler.Space, RulerBandPixels / (s * UnitToPixel));
+        if (std::fabs(need - S) * UnitToPixel * s < 0.25)
+            break;
+        S = need;
+        SetRulerBand(S);
+        s = scale();
+    }
+    return s;
+}
+
 void TSheetToWindow::InitViewExact(TIntSize ASize, TFPoint Origin, double Zoom)
 {
     if (!std::isfinite(Zoom) || Zoom <= 0)
@@ -40,17 +78,19 @@ void TSheetToWindow::InitViewExact(TIntSize ASize, TFPoint Origin, double Zoom)
     const double ox = (std::isfinite(Origin.X) ? std::clamp(Origin.X, 0.0, 100.0) : 0.0) / 100.0;
     const double oy = (std::isfinite(Origin.Y) ? std::clamp(Origin.Y, 0.0, 100.0) : 0.0) / 100.0;
 
-    const int32_t W = FScreenField.Right - FScreenField.Left;
-    const int32_t x = std::max(1, RoundDevice(W / Zoom));
-    const int32_t hx = x < W ? W - x : 0;
-    const int32_t a = RoundDevice(ox * hx);
-    // The sheet's y points up: the height and everything hidden below are negative.
-    const int32_t H = FScreenField.Bottom - FScreenField.Top;
-    const int32_t y = std::min(-1, RoundDevice(H / Zoom));
-    const int32_t hy = H < y ? H - y : 0;
-    const int32_t b = RoundDevice(oy * hy);
-    FPlotCanvas->SetMapModeIsotropic({FScreenField.Left + a, FScreenField.Top + b}, {x, y}, {0, 0},
-                                     {ASize.Width, ASize.Height});
+    const double s = FitBand(ASize, Zoom);
+    FScale = s;
+    const double bw = std::max(1, ASize.Width), bh = std::max(1, ASize.Height);
+    const double W = double(FScreenField.Right) - FScreenField.Left;
+    const double H = double(FScreenField.Top) - FScreenField.Bottom;
+    // A page smaller than the box sits in its middle; a larger one shows the part the scroll
+    // position chooses (half a pixel of difference counts as fitting).
+    const double cw = W * s, ch = H * s;
+    const double left =
+        cw <= bw + 0.5 ? FScreenField.Left - (bw - cw) / 2 / s : FScreenField.Left + ox * (W - bw / s);
+    const double top =
+        ch <= bh + 0.5 ? FScreenField.Top + (bh - ch) / 2 / s : FScreenField.Top - oy * (H - bh / s);
+    FPlotCanvas->SetMapModeScaled({left, top}, s);
 
     // Five pixels, measured without rounding to device units: at a high zoom they are less than one.
     const QPointF p0 = FPlotCanvas->DeviceToLogical({0, 0});
@@ -90,6 +130,34 @@ TPoint TSheetToWindow::UnitToView(TFPoint UPos) const
     return WindowToView(DevPoint(UPos));
 }
 
+double TSheetToWindow::FitWidthZoom(TIntSize ASize)
+{
+    // The band depends on the scale: the zoom that fills the width is found by a few rounds.
+    double zoom = 1;
+    for (int i = 0; i < 6; ++i) {
+        const double s = FitBand(ASize, zoom);
+        const double W = double(FScreenField.Right) - FScreenField.Left;
+        if (!(s > 0) || !(W > 0))
+            break;
+        const double next = std::clamp(zoom * std::max(1, ASize.Width) / (W * s), MinZoom, MaxZoom);
+        if (std::fabs(next - zoom) < 1e-6 * zoom)
+            break;
+        zoom = next;
+    }
+    return std::max(1.0, zoom);
+}
+
+TIntSize TSheetToWindow::PageExtent(TIntSize ASize, double Zoom)
+{
+    if (!std::isfinite(Zoom) || Zoom <= 0)
+        Zoom = 1;
+    Zoom = std::clamp(Zoom, MinZoom, MaxZoom);
+    const double s = FitBand(ASize, Zoom);
+    const double W = double(FScreenField.Right) - FScreenField.Left;
+    const double H = double(FScreenField.Top) - FScreenField.Bottom;
+    return {int32_t(std::lround(std::min(W * s, 1e9))), int32_t(std::lround(std::min(H * s, 1e9)))};
+}
+
 TPoint TSheetToWindow::UnitToView(double X, double Y) const
 {
     return UnitToView(TFPoint{X, Y});
@@ -123,15 +191,23 @@ void TSheetToWindow::BeginSheet()
 
 void TSheetToWindow::PlotRuler(bool AVertical)
 {
-    SetTextFont(FRuler.Font);
+    // The sheet's ruler in sheet units, but never smaller on the screen than can be read.
+    TPlotFont font = FRuler.Font;
+    double T = FRuler.TmLength;
+    if (FScale > 0 && std::isfinite(FScale)) {
+        const double unitPx = FScale * UnitToPixel;
+        font.FontSize = std::max(font.FontSize, RulerLabelPixels / unitPx);
+        T = std::max(T, RulerTickPixels / unitPx);
+    }
+    SetTextFont(font);
     SetTextColor(FRuler.Font.FontColor);
     SetLineWidth(FRuler.LineWidth);
-    const double T = FRuler.TmLength;
     SetTextTransparency(true);
     const double c = AVertical ? PlotField.Left : PlotField.Bottom;
     const double start = AVertical ? PlotField.Bottom : PlotField.Left;
     const double R = AVertical ? PlotField.Top - PlotField.Bottom : PlotField.Right - PlotField.Left;
-    const QChar sep = FSheet ? FSheet->DecimalSeparator() : QChar(u'.');
+    const QChar sep =
+        !FRulerSeparator.isNull() ? FRulerSeparator : (FSheet ? FSheet->DecimalSeparator() : QChar(u'.'));
     SetTextOrientation(AVertical ? 90 : 0);
 
     // A step of 1, 2 or 5 times a power of ten gives five to twenty labels.
@@ -142,6 +218,15 @@ void TSheetToWindow::PlotRuler(bool AVertical)
         const int e = q <= 4.4 ? 2 : (q <= 9.9 ? 5 : 10);
         const double f = d / e;
         const int n = RoundDevice(std::floor(R / f + 0.1));
+        // Labels that would run into each other are written on every second, fifth, tenth … major
+        // tick only.
+        const double labelWidth = PlainWidth(FormatFixed(R, FRuler.Precision, sep)) * 1.4;
+        int every = 1;
+        for (int k : {1, 2, 5, 10, 20, 50, 100, 200, 500, 1000}) {
+            every = k;
+            if (d * k >= labelWidth)
+                break;
+        }
         for (int i = 0; i <= n; ++i) {
             const double h = i * f;
             if (h > R + 0.01 * f)
@@ -153,7 +238,7 @@ void TSheetToWindow::PlotRuler(bool AVertical)
                 PlotLine(c, s, c - len, s);
             else
                 PlotLine(s, c, s, c - len);
-            if (!major)
+            if (!major || std::lround(h / d) % every != 0)
                 continue;
             const double v = std::fabs(h) < 0.1 * f ? 0 : h;
             const QString label = FormatFixed(v, FRuler.Precision, sep);

@@ -22,11 +22,23 @@ public:
     void SetCanvas(TCanvas *ACanvas) { FPlotCanvas = ACanvas; }
 
     // Mapping for a paint box of ASize pixels, scroll positions Origin (0 … 100 each) and Zoom (1: the
-    // whole sheet with its rulers fits). Call before drawing and before every conversion.
+    // whole sheet with its rulers fits). Call before drawing and before every conversion. A page
+    // narrower or lower than the box is centred in that direction, where the scroll position then
+    // has no effect. The ruler band widens where the sheet's own would be too narrow for labels that
+    // can be read at this scale.
     void InitView(TIntSize ASize, TPoint Origin, double Zoom);
     // The same with scroll positions between the whole steps: a pan leaves the sheet there so that
     // it follows the mouse to the pixel even where one step is many pixels wide.
     void InitViewExact(TIntSize ASize, TFPoint Origin, double Zoom);
+
+    // The zoom at which the page with its rulers fills the width of a box of ASize pixels (1 when
+    // the width already limits the whole page).
+    double FitWidthZoom(TIntSize ASize);
+    // The pixel size of the page with its rulers in a box of ASize pixels at Zoom: where it exceeds
+    // the box, the view scrolls.
+    TIntSize PageExtent(TIntSize ASize, double Zoom);
+    // The decimal separator of the ruler labels; a null character takes the sheet's.
+    void SetRulerSeparator(QChar ASeparator) { FRulerSeparator = ASeparator; }
 
     // Paint-box pixels (origin top-left, y down) to logical device units and back.
     TPoint ViewToWindow(TPoint Pt) const;
@@ -63,5 +75,14 @@ public:
 
 private:
     void PlotRuler(bool AVertical);
+    // The screen field with a ruler band of AS sheet units (left and below; half of it right and
+    // above).
+    void SetRulerBand(double AS);
+    // Widens the band as the scale (pixels per device unit) for a box of ASize at Zoom needs it, and
+    // returns that scale.
+    double FitBand(TIntSize ASize, double Zoom);
+
+    double FScale = 0; // pixels per device unit of the last InitView
+    QChar FRulerSeparator;
     TChartItem *ItemAt(TChartItemIndex AItemIndex) const;
 };

@@ -351,7 +351,11 @@ TEST_F(ItemCommands, TheViewOpensTheDialogOfTheObjectUnderTheMouse)
         QMouseEvent e(AType, QPointF(APos), area->mapToGlobal(QPointF(APos)), AButton, AHeld, Qt::NoModifier);
         QApplication::sendEvent(area, &e);
     };
-    // The dialogs belong to the view, so that a window manager keeps them above it.
+    // The dialogs belong to the view, so that a window manager keeps them above it. The click that
+    // reaches the view has made it the active window.
+    View->activateWindow();
+    QApplication::setActiveWindow(View.get());
+    QApplication::processEvents();
     Answer = [this](QDialog &d) {
         EXPECT_EQ(d.parentWidget(), View.get());
         if (auto *name = d.findChild<QLineEdit *>())
@@ -451,7 +455,8 @@ TEST_F(ItemCommands, EveryCommandIsEnabledAndDoesSomething)
                 Win->Undo();
         } else if (name == QStringLiteral("&Save") || name == QStringLiteral("Save sheet"))
             Win->SetChangeStatus(true);
-        else if (name == QStringLiteral("Align size") || name == QStringLiteral("Zoom out"))
+        else if (name == QStringLiteral("Align size") || name == QStringLiteral("Zoom out") ||
+                 name == QStringLiteral("Fit pa&ge"))
             View->SetZoom(2);
         else if (name == QStringLiteral("Refresh graphic")) {
             curve->SetVisible(true);

@@ -167,6 +167,10 @@ TEST_F(Language, CommandLineLanguageIsUsedButNeverStored)
 {
     InitLanguage(ParseCommandLine({QStringLiteral("-lang:de")}), paths);
     EXPECT_EQ(LanguageState().Code, QStringLiteral("de"));
+    // The program's own numbers on the screen (the view's rulers) follow the interface.
+    EXPECT_EQ(InterfaceDecimalSeparator(), u',');
+    EXPECT_EQ(DecimalSeparatorOf(QStringLiteral("en")), u'.');
+    EXPECT_EQ(DecimalSeparatorOf(QStringLiteral("fr")), u',');
     EXPECT_FALSE(LanguageState().Store);
     EXPECT_EQ(_("Error"), QStringLiteral("Fehler"));
     ChangeLanguage(QStringLiteral("en"));

@@ -4,6 +4,7 @@
 #include "app/apppaths.h"
 #include "app/cmdline.h"
 #include "app/controls/modal.h"
+#include "app/controls/placement.h"
 #include "app/dialogs/axisdialog.h"
 #include "app/dialogs/chartdialog.h"
 #include "app/dialogs/prefsdialog.h"
@@ -30,6 +31,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QKeyEvent>
@@ -39,6 +41,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -46,13 +49,23 @@
 #include <QShortcut>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QToolBar>
+#include <QToolTip>
 #include <QTreeWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "pocatalog.h"
 #include "shelltest.h"
+
+// What the platform calls for a mouse event (the toolkit's test library calls it too).
+QT_BEGIN_NAMESPACE
+Q_GUI_EXPORT void qt_handleMouseEvent(QWindow *window, const QPointF &local, const QPointF &global,
+                                      Qt::MouseButtons state, Qt::MouseButton button, QEvent::Type type,
+                                      Qt::KeyboardModifiers mods, int timestamp);
+QT_END_NAMESPACE
 
 namespace {
 
@@ -581,6 +594,89 @@ TEST_F(MainWindow, WindowsArePlacedByTheirFrameWithTheTitleBarOnTheScreen)
     EXPECT_EQ(back.ReadInteger(QStringLiteral("Global"), QStringLiteral("Top"), -1), frame.y());
     Start();
     EXPECT_EQ(Win->frameGeometry().topLeft(), frame);
+}
+
+TEST_F(MainWindow, FitCommandsAndTheZoomALoadedSheetStartsWith)
+{
+    Start();
+    EXPECT_EQ(View->ZoomFit(), zfPage); // a fresh start shows the whole page
+    const struct
+    {
+        const char *Name;
+        QKeySequence Key;
+        TZoomFit Fit;
+    } fits[] = {{"Fit pa&ge", QKeySequence(Qt::CTRL | Qt::Key_0), zfPage},
+                {"Fit &width", QKeySequence(Qt::CTRL | Qt::Key_2), zfWidth}};
+    for (const auto &f : fits) {
+        QAction *a = Win->FindAction(QString::fromUtf8(f.Name));
+        ASSERT_NE(a, nullptr) << f.Name;
+        EXPECT_EQ(a->shortcut(), f.Key) << f.Name;
+        // In the sheet menu and on the tool bar, the keys also while the view has the focus.
+        bool inMenu = false, onBar = false;
+        for (QObject *o : a->associatedObjects()) {
+            inMenu = inMenu || qobject_cast<QMenu *>(o);
+            onBar = onBar || qobject_cast<QToolBar *>(o);
+        }
+        EXPECT_TRUE(inMenu && onBar) << f.Name;
+        EXPECT_EQ(a->shortcutContext(), Qt::ApplicationShortcut);
+    }
+
+    // The fit chosen stays for the next sheet; so does a factor of the user's.
+    Win->FindAction(QStringLiteral("Fit &width"))->trigger();
+    ASSERT_TRUE(Win->LoadSheetFile(Sample));
+    EXPECT_EQ(View->ZoomFit(), zfWidth);
+    Win->FindAction(QStringLiteral("Fit pa&ge"))->trigger();
+    EXPECT_EQ(View->Zoom(), 1);
+    Win->FindAction(QStringLiteral("Zoom in"))->trigger();
+    const double zoom = View->Zoom();
+    ASSERT_TRUE(Win->LoadSheetFile(Sample));
+    EXPECT_EQ(View->ZoomFit(), zfFactor);
+    EXPECT_EQ(View->Zoom(), zoom);
+    Win->FindAction(QStringLiteral("Fit pa&ge"))->trigger();
+    Stop();
+    Start();
+    EXPECT_EQ(View->ZoomFit(), zfPage);
+}
+
+TEST_F(MainWindow, ToolTipsShowWhileTheViewHasTheFocusAndTitlesFit)
+{
+    Start();
+    View->activateWindow();
+    QApplication::setActiveWindow(View.get());
+    QApplication::processEvents();
+    auto *bar = Win->findChild<QToolBar *>(QStringLiteral("tbSheet"));
+    ASSERT_NE(bar, nullptr);
+    QWidget *button = bar->widgetForAction(Win->FindAction(QStringLiteral("Zoom in")));
+    ASSERT_NE(button, nullptr);
+    // The mouse rests on a tool button of the main window: moves as the platform reports them.
+    QWindow *handle = Win->windowHandle();
+    ASSERT_NE(handle, nullptr);
+    int stamp = 1;
+    for (QPoint p : {QPoint(5, 5), QPoint(6, 6)}) {
+        const QPoint inWindow = button->mapTo(Win.get(), p);
+        qt_handleMouseEvent(handle, QPointF(inWindow), QPointF(Win->mapToGlobal(inWindow)), Qt::NoButton,
+                            Qt::NoButton, QEvent::MouseMove, Qt::NoModifier, stamp++);
+    }
+    QElapsedTimer wait;
+    wait.start();
+    while (!QToolTip::isVisible() && wait.elapsed() < 3000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Zoom in"));
+    QToolTip::hideText();
+
+    // The PNG export's question is wide enough for its title beside the title bar's buttons.
+    FileAnswers << Root + QStringLiteral("elsewhere/page.png");
+    QString title;
+    int width = 0;
+    ModalAnswer = [&](QDialog &d) {
+        title = d.windowTitle();
+        width = d.width();
+        d.reject();
+    };
+    EXPECT_FALSE(Win->ExportSheet(efPng));
+    EXPECT_EQ(title, QStringLiteral("Export sheet to PNG"));
+    EXPECT_GE(width, TitleFitWidth(title));
 }
 
 TEST_F(MainWindow, EveryCaptionHintAndMenuTitleHasAGermanEntry)

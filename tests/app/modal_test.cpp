@@ -1,5 +1,6 @@
-// Modal windows open above the view window, which stays on top of the main window, and take the
-// keyboard: dialogs, message boxes and file dialogs all run through the same place.
+// Modal windows open over the window the user works in (the main window or the view beside it),
+// take the keyboard and come back on top when another window of the program is activated, but stay
+// above no other program: dialogs, message boxes and file dialogs all run through the same place.
 #include "app/controls/filedialog.h"
 #include "app/controls/modal.h"
 #include "app/msgbox.h"
@@ -60,7 +61,6 @@ protected:
         Main->setWindowTitle(QStringLiteral("main"));
         Main->show();
         View = std::make_unique<QWidget>();
-        View->setWindowFlag(Qt::WindowStaysOnTopHint);
         View->setWindowTitle(QStringLiteral("view"));
         View->show();
         Main->activateWindow();
@@ -75,27 +75,43 @@ protected:
     std::unique_ptr<QWidget> View;
 };
 
-TEST_F(Modal, DialogsOpenOverTheViewWindowAndTakeTheKeyboard)
+TEST_F(Modal, DialogsOpenOverTheActiveWindowAndTakeTheKeyboard)
 {
-    // The main window is active, but the view stays on top of it: the dialog must go above the view.
-    EXPECT_EQ(ModalParent(), View.get());
+    EXPECT_EQ(ModalParent(), Main.get());
     QDialog dlg;
     const TSeen seen = WhileRunning([&dlg] { RunModal(dlg); });
     EXPECT_EQ(seen.Modal, &dlg);
-    EXPECT_EQ(seen.Parent, View.get());
-    EXPECT_TRUE(seen.OnTop);
+    EXPECT_EQ(seen.Parent, Main.get());
+    EXPECT_FALSE(seen.OnTop);
     EXPECT_TRUE(seen.ApplicationModal);
     EXPECT_TRUE(seen.Active);
     // The parent was lent for the run only.
     EXPECT_EQ(dlg.parentWidget(), nullptr);
     EXPECT_TRUE(dlg.windowFlags().testFlag(Qt::Dialog));
 
-    // Without the view (closed by the user) the main window is the parent.
-    View->hide();
+    // From the view (a right click on an object) the dialog opens over the view.
+    View->activateWindow();
     QApplication::processEvents();
-    Main->activateWindow();
     QDialog second;
-    EXPECT_EQ(WhileRunning([&second] { RunModal(second); }).Parent, Main.get());
+    EXPECT_EQ(WhileRunning([&second] { RunModal(second); }).Parent, View.get());
+}
+
+TEST_F(Modal, TheRunningDialogComesBackWhenTheUserClicksAnotherWindow)
+{
+    QDialog dlg;
+    bool activeAgain = false;
+    TModalHook prev = SetModalHook([&](QDialog &d) {
+        // The window manager raises and activates the view the user clicked.
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(View.get(), &activate);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        activeAgain = QApplication::activeWindow() == &d;
+        d.accept();
+    });
+    EXPECT_EQ(RunModal(dlg), QDialog::Accepted);
+    SetModalHook(prev);
+    EXPECT_TRUE(activeAgain);
 }
 
 TEST_F(Modal, ADialogOpenedFromADialogGoesAboveIt)
@@ -105,31 +121,33 @@ TEST_F(Modal, ADialogOpenedFromADialogGoesAboveIt)
     TSeen seen;
     TModalHook prev = SetModalHook([&](QDialog &d) {
         EXPECT_EQ(&d, &outer);
-        EXPECT_EQ(d.parentWidget(), View.get());
+        EXPECT_EQ(d.parentWidget(), Main.get());
         SetModalHook(prev);
         seen = WhileRunning([&inner] { RunModal(inner); });
         d.accept();
     });
     EXPECT_EQ(RunModal(outer), QDialog::Accepted);
     EXPECT_EQ(seen.Parent, &outer);
-    EXPECT_TRUE(seen.OnTop);
 }
 
 TEST_F(Modal, MessageBoxesAndFileDialogsToo)
 {
     const TSeen box = WhileRunning([] { ErrorBox(QStringLiteral("broken"), QPoint(10, 10)); });
     EXPECT_EQ(box.Class, QStringLiteral("QMessageBox"));
-    EXPECT_EQ(box.Parent, View.get());
-    EXPECT_TRUE(box.OnTop);
+    EXPECT_EQ(box.Parent, Main.get());
+    EXPECT_FALSE(box.OnTop);
 
     TFileDialogRequest r;
     r.Title = QStringLiteral("Load");
     r.Filter = QStringLiteral("Sheets|*.xtv|all|*.*");
     QString chosen = QStringLiteral("unchanged");
+    // Back in the main window, as the window manager leaves it when the box closes.
+    Main->activateWindow();
+    QApplication::processEvents();
     const TSeen file = WhileRunning([&] { chosen = RunFileDialog(r); });
     EXPECT_EQ(file.Class, QStringLiteral("QFileDialog"));
-    EXPECT_EQ(file.Parent, View.get());
-    EXPECT_TRUE(file.OnTop);
+    EXPECT_EQ(file.Parent, Main.get());
+    EXPECT_FALSE(file.OnTop);
     EXPECT_TRUE(chosen.isEmpty()); // cancelled
 
     // The shared hook answers every file dialog of the program.

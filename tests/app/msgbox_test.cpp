@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMessageBox>
@@ -33,6 +34,25 @@ TEST(MessageBoxPlacement, TopLeftAtThePointInsideTheWorkArea)
         EXPECT_EQ(MessageBoxPosition(box, c.at, work, screen), c.expected) << c.name;
     // Larger than the work area: its top-left corner stays visible.
     EXPECT_EQ(MessageBoxPosition({1200, 900}, {10, 10}, work, screen), QPoint(0, 0));
+}
+
+TEST(MessageBoxPlacement, CentredOverTheWindowItBelongsTo)
+{
+    const QRect work(0, 0, 1000, 760);
+    const QSize box(300, 120);
+    struct Case
+    {
+        const char *name;
+        QRect owner;
+        QPoint expected;
+    } cases[] = {
+        {"in the middle of its window", {100, 100, 500, 400}, {200, 240}},
+        {"a window at the bottom right: kept inside", {800, 600, 400, 300}, {700, 640}},
+        {"a window partly off the left edge", {-400, 50, 500, 200}, {0, 90}},
+        {"a window smaller than the box", {500, 300, 100, 50}, {400, 265}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(CentredOverOwner(box, c.owner, work), c.expected) << c.name;
 }
 
 TEST(MessageBoxes, AnswersComeFromAnInstalledHandler)
@@ -80,7 +100,8 @@ TEST(MessageBoxes, RealBoxIsPlacedWidenedAndAnswered)
         geometry = box->frameGeometry();
         title = box->windowTitle();
         minimum = box->fontMetrics().horizontalAdvance(title) + 50;
-        EXPECT_TRUE(box->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        // Modal over the program, but above no other program's windows.
+        EXPECT_FALSE(box->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         box->button(QMessageBox::No)->click();
     });
     EXPECT_EQ(ConfirmCancelBox(QStringLiteral("Save?"), at), maNo);
@@ -90,6 +111,35 @@ TEST(MessageBoxes, RealBoxIsPlacedWidenedAndAnswered)
 
     QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
     EXPECT_EQ(ConfirmCancelBox(QStringLiteral("Closed without a button")), maCancel);
+}
+
+// The import's question about a bad line came up far from the dialog that asked it: a box without a
+// point of its own opens over the dialog running, whatever the mouse does.
+TEST(MessageBoxes, ABoxWithoutAPointOpensCentredOverTheDialogRunning)
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const QRect work = screen->availableGeometry();
+    QDialog dialog;
+    dialog.setGeometry(work.x() + 60, work.y() + 50, 520, 400);
+    QRect owner, box;
+    bool asked = false;
+    QTimer::singleShot(0, [&] {
+        owner = dialog.frameGeometry();
+        QTimer::singleShot(0, [&] {
+            auto *b = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            ASSERT_NE(b, nullptr);
+            box = b->frameGeometry();
+            EXPECT_EQ(b->parentWidget(), &dialog);
+            b->button(QMessageBox::Yes)->click();
+        });
+        TBoxMessages messages;
+        asked = messages.Confirm(QStringLiteral("Error in\ndata.csv - Line:1\nCancel import?"));
+        dialog.accept();
+    });
+    dialog.exec();
+    EXPECT_TRUE(asked);
+    EXPECT_LE((box.center() - owner.center()).manhattanLength(), 2);
 }
 
 TEST(Cursors, FiveDistinctCursorsWithHotSpotsOnTheirImage)

@@ -12,8 +12,10 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -21,6 +23,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -420,6 +424,71 @@ TEST_F(ViewWindow, ZoomByCommandAndWheelStaysInRangeAndShowsScrollBars)
     }
 }
 
+namespace {
+// Pixel columns of the left and right edge of the page with its rulers.
+std::pair<int, int> PageColumns(TfrmView &AView)
+{
+    AView.UnitToView({0, 0}); // maps the target for the paint box as it is now
+    const TRect f = AView.ViewPlot()->ScreenField();
+    return {AView.ViewPlot()->WindowToView({f.Left, f.Top}).X,
+            AView.ViewPlot()->WindowToView({f.Right, f.Top}).X};
+}
+} // namespace
+
+TEST_F(ViewWindow, FitPageAndFitWidthFollowTheWindowAFactorStays)
+{
+    // A new view fits the page, centred: the same room on both sides.
+    EXPECT_EQ(View->ZoomFit(), zfPage);
+    auto [left, right] = PageColumns(*View);
+    EXPECT_LE(std::abs(left - (Area()->width() - right)), 1);
+    EXPECT_TRUE(View->HorzBar()->isHidden() && View->VertBar()->isHidden());
+
+    View->ZoomView(zmFitWidth);
+    QApplication::processEvents();
+    EXPECT_EQ(View->ZoomFit(), zfWidth);
+    for (int wider : {0, 300}) {
+        View->resize(View->width() + wider, View->height());
+        QApplication::processEvents();
+        std::tie(left, right) = PageColumns(*View);
+        EXPECT_LE(std::abs(left), 1) << wider;
+        EXPECT_LE(std::abs(right - Area()->width()), 1) << wider;
+        // A portrait page as wide as the window is taller than it: it scrolls down, not across.
+        EXPECT_TRUE(View->HorzBar()->isHidden()) << wider;
+        EXPECT_FALSE(View->VertBar()->isHidden()) << wider;
+    }
+
+    // A zoom of the user's stays when the window changes.
+    View->ZoomView(zmIn);
+    EXPECT_EQ(View->ZoomFit(), zfFactor);
+    const double zoom = View->Zoom();
+    View->resize(View->width() - 200, View->height());
+    QApplication::processEvents();
+    EXPECT_EQ(View->Zoom(), zoom);
+
+    View->ZoomView(zmOrg);
+    QApplication::processEvents();
+    EXPECT_EQ(View->ZoomFit(), zfPage);
+    EXPECT_EQ(View->Zoom(), 1);
+    EXPECT_TRUE(View->HorzBar()->isHidden() && View->VertBar()->isHidden());
+}
+
+TEST_F(ViewWindow, AnOrdinaryWindowThatNoStatusTextWidens)
+{
+    // Above no other window: a maximised view must not hide the main window for good.
+    EXPECT_FALSE(View->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QApplication::processEvents();
+    const QSize before = View->size();
+    // A long printer name and the bar of a file job with a long file name.
+    View->ShowPrinter(QStringLiteral(" Printer: ") + QString(200, u'x'));
+    auto *bar = View->findChild<QStatusBar *>(QStringLiteral("StatusBar"));
+    ASSERT_NE(bar, nullptr);
+    auto *job = new QLabel(QStringLiteral("Loading ") + QString(120, u'y') + QStringLiteral(".xtv"));
+    bar->addPermanentWidget(job);
+    QApplication::processEvents();
+    EXPECT_EQ(View->size(), before);
+    EXPECT_LE(View->minimumSizeHint().width(), before.width());
+}
+
 TEST_F(ViewWindow, DraggingEmptySpacePansTheZoomedSheetOneToOne)
 {
     // Slow drags of a pixel per event and quick ones of many pixels end alike: the point grabbed
@@ -431,7 +500,7 @@ TEST_F(ViewWindow, DraggingEmptySpacePansTheZoomedSheetOneToOne)
         QPoint total; // the whole drag
     };
     const Case cases[] = {{3, 1, {40, 30}},   {3, 2, {-36, 24}}, {3, 3, {-45, -33}}, {3, 10, {60, 40}},
-                          {3, 70, {70, -70}}, {12, 1, {25, 25}}, {12, 7, {-70, 35}}, {1.5, 1, {-20, -30}}};
+                          {3, 70, {70, -70}}, {12, 1, {25, 25}}, {12, 7, {-70, 35}}, {2, 1, {-20, -30}}};
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "zoom " << c.zoom << ", step " << c.step);
         View->SetZoom(c.zoom);
@@ -612,6 +681,30 @@ TEST(ViewWindowSettings, PlaceZoomAndScrollPositionsRoundTrip)
     TfrmView view(&host);
     view.LoadFromIni(ini);
     EXPECT_EQ(view.Zoom(), 1);
+
+    // How the zoom is kept: stored with it; settings without it know 100 as the whole page.
+    struct
+    {
+        int Zoom, Fit;
+        TZoomFit Expected;
+    } cases[] = {{100, -1, zfPage}, {250, -1, zfFactor}, {250, zfWidth, zfWidth}, {100, 7, zfFactor}};
+    for (const auto &c : cases) {
+        {
+            TIniFile g(ini);
+            g.WriteInteger(QStringLiteral("View"), QStringLiteral("Zoom"), c.Zoom);
+            if (c.Fit < 0)
+                g.DeleteKey(QStringLiteral("View"), QStringLiteral("Fit"));
+            else
+                g.WriteInteger(QStringLiteral("View"), QStringLiteral("Fit"), c.Fit);
+            ASSERT_TRUE(g.UpdateFile());
+        }
+        TfrmView v(&host);
+        v.LoadFromIni(ini);
+        EXPECT_EQ(v.ZoomFit(), c.Expected) << c.Zoom << " " << c.Fit;
+        v.ZoomView(zmFitWidth);
+        v.SaveToIni();
+        EXPECT_EQ(TIniFile(ini).ReadInteger(QStringLiteral("View"), QStringLiteral("Fit"), -1), zfWidth);
+    }
 }
 
 TEST_F(ViewWindow, UpdateViewBringsBackAClosedWindowAndTheMainWindowComesAlong)

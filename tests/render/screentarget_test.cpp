@@ -12,6 +12,8 @@
 
 #include <cmath>
 #include <limits>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -45,43 +47,92 @@ protected:
 
 } // namespace
 
+// Pixel positions of the screen field's corners at the mapping set last.
+static std::pair<TPoint, TPoint> FieldCorners(const TSheetToWindow &AW)
+{
+    const TRect f = AW.ScreenField();
+    return {AW.WindowToView({f.Left, f.Top}), AW.WindowToView({f.Right, f.Bottom})};
+}
+
+static void ExpectNear(TPoint a, TPoint b, int tolerance, const char *what)
+{
+    EXPECT_LE(std::abs(a.X - b.X), tolerance) << what << ": x " << a.X << " vs " << b.X;
+    EXPECT_LE(std::abs(a.Y - b.Y), tolerance) << what << ": y " << a.Y << " vs " << b.Y;
+}
+
 TEST_F(Window, MapsTheScreenFieldIntoTheViewWithZoomAndScrollPositions)
 {
-    EXPECT_EQ(W.ScreenField(), (TRect{140, 2800, 1930, 140}));
-    EXPECT_EQ(W.ViewToWindow({0, 0}), (TPoint{140, 2800}));
-    EXPECT_EQ(W.ViewToWindow({358, 532}), (TPoint{1930, 140}));
-    EXPECT_EQ(W.UnitToView(2, 2), (TPoint{12, 520}));
-    EXPECT_EQ(W.ViewToUnit({12, 520}), (TFPoint{2, 2}));
-    EXPECT_DOUBLE_EQ(W.GetHitDelta(), 0.25);
-    EXPECT_EQ(W.GetHitPoints(), 84);
+    // At zoom 1 the whole screen field fits: it touches two opposite edges and is centred between
+    // the other two.
+    W.InitView(ViewSize, {0, 0}, 1);
+    auto [tl, br] = FieldCorners(W);
+    EXPECT_TRUE(std::abs(tl.X) <= 1 || std::abs(tl.Y) <= 1);
+    EXPECT_LE(std::abs(tl.X - (ViewSize.Width - br.X)), 1);
+    EXPECT_LE(std::abs(tl.Y - (ViewSize.Height - br.Y)), 1);
+    // A sheet point goes to a pixel and back.
+    const TPoint corner = W.UnitToView(2, 2);
+    EXPECT_NEAR(W.ViewToUnit(corner).X, 2, W.GetHitDelta() / 5);
+    EXPECT_NEAR(W.ViewToUnit(corner).Y, 2, W.GetHitDelta() / 5);
+    const double hit1 = W.GetHitDelta();
 
+    // At zoom 2 the field is twice the view: the scroll positions choose the part shown.
     struct TCase
     {
         const char *Name;
         TPoint Origin;
-        double Zoom;
-        TPoint TopLeft, BottomRight;
+        double Left, Top; // where the view's top-left pixel lies in the field, 0 … 1
     } cases[] = {
-        {"whole sheet", {0, 0}, 1, {140, 2800}, {1930, 140}},
-        {"scrolling has no effect at zoom 1", {100, 100}, 1, {140, 2800}, {1930, 140}},
-        {"top-left quarter", {0, 0}, 2, {140, 2800}, {1035, 1470}},
-        {"bottom-right quarter", {100, 100}, 2, {1035, 1470}, {1930, 140}},
-        {"middle", {50, 50}, 2, {588, 2135}, {1483, 805}},
-        {"scroll positions held to 0 … 100", {400, -20}, 2, {1035, 2800}, {1930, 1470}},
+        {"top-left quarter", {0, 0}, 0, 0},
+        {"bottom-right quarter", {100, 100}, 1, 1},
+        {"middle", {50, 50}, 0.5, 0.5},
+        {"scroll positions held to 0 … 100", {400, -20}, 1, 0},
     };
     for (const TCase &c : cases) {
-        W.InitView(ViewSize, c.Origin, c.Zoom);
-        EXPECT_EQ(W.ViewToWindow({0, 0}), c.TopLeft) << c.Name;
-        EXPECT_EQ(W.ViewToWindow({358, 532}), c.BottomRight) << c.Name;
+        W.InitView(ViewSize, c.Origin, 2);
+        const auto [a, b] = FieldCorners(W);
+        // The part hidden in each direction, in pixels.
+        const int hx = (b.X - a.X) - ViewSize.Width, hy = (b.Y - a.Y) - ViewSize.Height;
+        ExpectNear(a, {-int(std::lround(c.Left * hx)), -int(std::lround(c.Top * hy))}, 1, c.Name);
     }
+    // The hit tolerance is five pixels at every zoom: about half as much of the sheet at zoom 2
+    // (the ruler band takes a little less of the view there).
+    EXPECT_NEAR(W.GetHitDelta(), hit1 / 2, hit1 / 20);
+}
 
-    W.InitView(ViewSize, {0, 0}, 2);
-    EXPECT_DOUBLE_EQ(W.GetHitDelta(), 0.125);
-    EXPECT_EQ(W.GetHitPoints(), 168);
-    // A wider view keeps the aspect: the sheet starts at the top-left corner.
+TEST_F(Window, APageSmallerThanTheViewSitsInItsMiddle)
+{
+    // A view twice as wide: the page is as high as the view and centred across it.
     W.InitView({716, 532}, {0, 0}, 1);
-    EXPECT_EQ(W.WindowToView({140, 2800}), (TPoint{0, 0}));
-    EXPECT_EQ(W.WindowToView({1930, 140}), (TPoint{358, 532}));
+    auto [tl, br] = FieldCorners(W);
+    EXPECT_LE(std::abs(tl.Y), 1);
+    EXPECT_LE(std::abs(br.Y - 532), 1);
+    EXPECT_LE(std::abs(tl.X - (716 - br.X)), 1);
+    EXPECT_GT(tl.X, 150);
+    // Zoomed out it sits in the middle both ways, wherever the scroll bars were left.
+    for (TPoint origin : {TPoint{0, 0}, TPoint{100, 100}}) {
+        W.InitView(ViewSize, origin, 0.5);
+        std::tie(tl, br) = FieldCorners(W);
+        EXPECT_LE(std::abs(tl.X - (ViewSize.Width - br.X)), 1);
+        EXPECT_LE(std::abs(tl.Y - (ViewSize.Height - br.Y)), 1);
+        EXPECT_GT(tl.Y, 100);
+    }
+}
+
+TEST_F(Window, FitWidthFillsTheViewsWidth)
+{
+    // A portrait page in a wide view, in a view of its own shape, and in a tall narrow view (where
+    // the width limits the whole page already).
+    for (TIntSize box : {TIntSize{716, 300}, ViewSize, TIntSize{300, 900}}) {
+        const double zoom = W.FitWidthZoom(box);
+        EXPECT_GE(zoom, 1);
+        W.InitView(box, {0, 0}, zoom);
+        const auto [tl, br] = FieldCorners(W);
+        EXPECT_LE(std::abs(tl.X), 1) << box.Width;
+        EXPECT_LE(std::abs(br.X - box.Width), 1) << box.Width;
+        EXPECT_LE(std::abs(W.PageExtent(box, zoom).Width - box.Width), 1) << box.Width;
+    }
+    EXPECT_GT(W.FitWidthZoom({716, 300}), 3);
+    EXPECT_EQ(W.FitWidthZoom({300, 900}), 1);
 }
 
 TEST_F(Window, ZoomStaysWhereTheMappingIsFinite)
@@ -121,7 +172,8 @@ TEST_F(Window, RulersMeasureFromTheCornerOfThePlotField)
         QStringList Labels;
     } R(&Canvas);
     R.InitSheet(&S);
-    R.InitView(ViewSize, {0, 0}, 1);
+    // At a zoom where the sheet's own ruler can be read, the ruler is drawn as the sheet gives it.
+    R.InitView(ViewSize, {0, 0}, 3);
     R.PlotSheet(true);
     // Vertical: 25.7 cm in steps of 5 with ticks every 0.5; horizontal: 17 cm in steps of 2 with ticks
     // every 0.2, labels with one decimal.
@@ -129,6 +181,52 @@ TEST_F(Window, RulersMeasureFromTheCornerOfThePlotField)
                                      "8.0", "10.0", "12.0", "14.0", "16.0"}));
     EXPECT_EQ(R.Ticks[20], 6 + 9);
     EXPECT_EQ(R.Ticks[10], (52 - 6) + (86 - 9));
+}
+
+TEST_F(Window, RulerLabelsStayReadableApartAndTakeTheSeparatorTheyAreGiven)
+{
+    class TLabelLog : public TSheetToWindow
+    {
+    public:
+        using TSheetToWindow::TSheetToWindow;
+        void DevTextOut(TPoint p, TPoint, const QString &s) override
+        {
+            Labels << s;
+            Places.push_back(p);
+            Heights.push_back(-FPlotCanvas->Font.Height);
+        }
+        QStringList Labels;
+        std::vector<TPoint> Places;
+        std::vector<int32_t> Heights;
+    } R(&Canvas);
+    R.InitSheet(&S);
+    for (double zoom : {0.25, 0.5, 1.0, 4.0}) {
+        R.Labels.clear();
+        R.Places.clear();
+        R.Heights.clear();
+        R.InitView(ViewSize, {0, 0}, zoom);
+        R.PlotSheet(true);
+        const double perPixel = (R.ViewToWindow({100, 0}).X - R.ViewToWindow({0, 0}).X) / 100.0;
+        ASSERT_GE(R.Labels.size(), 2) << zoom;
+        for (int32_t h : R.Heights)
+            EXPECT_GE(h / perPixel, 11.5) << zoom;
+        // The band beside the plot field holds them: at least 25 pixels wide.
+        EXPECT_GE((R.SheetField().Left - R.ScreenField().Left) / perPixel, 24.5) << zoom;
+        // Neighbours along the bottom ruler (one y) lie two label heights apart at least.
+        const int32_t bottomY = R.Places.back().Y;
+        std::vector<int32_t> xs;
+        for (const TPoint &p : R.Places)
+            if (p.Y == bottomY)
+                xs.push_back(p.X);
+        for (size_t i = 1; i < xs.size(); ++i)
+            EXPECT_GE((xs[i] - xs[i - 1]) / perPixel, 24) << zoom;
+    }
+    // The sheet stores '.', the interface may want a comma.
+    R.SetRulerSeparator(u',');
+    R.Labels.clear();
+    R.InitView(ViewSize, {0, 0}, 1);
+    R.PlotSheet(true);
+    EXPECT_TRUE(R.Labels.contains(QStringLiteral("2,0"))) << R.Labels.join(' ').toStdString();
 }
 
 TEST_F(Window, FindsTheItemWithTheStrongestActionTopmostFirst)

@@ -12,40 +12,63 @@ TModalHook &hook()
     return h;
 }
 
-bool StaysOnTop(const QWidget *w)
+bool Shown(const QWidget *w)
 {
-    return w->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    return w->isVisible() && !w->isMinimized() && w->windowType() != Qt::Popup &&
+           w->windowType() != Qt::ToolTip;
 }
+
+// While a modal window runs, the user may click another window of the program, which the window
+// manager then raises over it: the modal window comes back on top, so the program never looks
+// frozen behind a window that takes no input.
+class TKeepModalOnTop final : public QObject
+{
+public:
+    explicit TKeepModalOnTop(QDialog &ADialog) : FDialog(&ADialog) { qApp->installEventFilter(this); }
+    ~TKeepModalOnTop() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *AWatched, QEvent *AEvent) override
+    {
+        if (AEvent->type() == QEvent::WindowActivate && FDialog && FDialog->isVisible() &&
+            AWatched->isWidgetType()) {
+            auto *w = static_cast<QWidget *>(AWatched);
+            if (w->isWindow() && w != FDialog && QApplication::activeModalWidget() == FDialog &&
+                !FDialog->isAncestorOf(w)) {
+                QPointer<QDialog> d = FDialog;
+                QTimer::singleShot(0, d, [d] {
+                    if (d && d->isVisible()) {
+                        d->raise();
+                        d->activateWindow();
+                    }
+                });
+            }
+        }
+        return false;
+    }
+
+private:
+    QPointer<QDialog> FDialog;
+};
 } // namespace
 
 QWidget *ModalParent()
 {
     if (QWidget *modal = QApplication::activeModalWidget())
         return modal;
-    QWidget *onTop = nullptr, *anyShown = nullptr;
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (!w->isVisible() || w->isMinimized() || w->windowType() == Qt::Popup ||
-            w->windowType() == Qt::ToolTip)
-            continue;
-        if (!onTop && StaysOnTop(w))
-            onTop = w;
-        if (!anyShown)
-            anyShown = w;
-    }
-    if (onTop)
-        return onTop;
-    if (QWidget *active = QApplication::activeWindow())
+    if (QWidget *active = QApplication::activeWindow(); active && Shown(active))
         return active;
-    return anyShown;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (Shown(w))
+            return w;
+    return nullptr;
 }
 
 namespace {
 int Run(QDialog &ADialog)
 {
-    // A transient of the on-top view alone is not enough for every window manager: the dialog
-    // keeps itself above both windows.
-    ADialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     ADialog.setWindowModality(Qt::ApplicationModal);
+    const TKeepModalOnTop keep(ADialog);
 
     if (hook()) {
         ADialog.setResult(QDialog::Rejected);

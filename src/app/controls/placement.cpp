@@ -1,5 +1,6 @@
 #include "app/controls/placement.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -35,6 +36,14 @@ void PlaceDialog(QWidget *AWindow, QPoint APos, bool AtBottomLeft)
     // The frame is known only once the window was shown; until then the client size stands in.
     const QSize frame = AWindow->isVisible() ? AWindow->frameGeometry().size() : AWindow->size();
     AWindow->move(DialogPosition(frame, APos, screen->availableGeometry(), screen->geometry(), AtBottomLeft));
+}
+
+int TitleFitWidth(const QString &ATitle)
+{
+    QFont font = QGuiApplication::font();
+    font.setBold(true);
+    // Title fonts run somewhat larger than the interface's; the icon and three buttons take the rest.
+    return int(QFontMetrics(font).horizontalAdvance(ATitle) * 1.2) + 140;
 }
 
 QPoint BottomLeftOf(const QWidget *AWidget)

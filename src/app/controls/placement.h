@@ -17,6 +17,10 @@ QPoint DialogPosition(QSize AFrame, QPoint APos, QRect AWorkArea, QRect AScreen,
 // Moves AWindow there, on the monitor that holds APos (the primary one when none does).
 void PlaceDialog(QWidget *AWindow, QPoint APos, bool AtBottomLeft = false);
 
+// The width a window needs for its title to show whole in the title bar, beside the window's icon
+// and buttons, which the window manager draws in a font and size of its own.
+int TitleFitWidth(const QString &ATitle);
+
 // Corners of a widget in screen coordinates, for dialogs that open beside their button.
 QPoint BottomLeftOf(const QWidget *AWidget);
 QPoint BottomRightOf(const QWidget *AWidget);

@@ -249,7 +249,7 @@ void TAxisDialog::BuildControls()
         connect(deDate[i], &QDateEdit::dateChanged, this, [this, i] { TimeChanged(i); });
         connect(teTime[i], &QTimeEdit::timeChanged, this, [this, i] { TimeChanged(i); });
     }
-    auto *btBegin = new QPushButton(_("Set tp begin of day"), gbTime);
+    auto *btBegin = new QPushButton(_("Set to begin of day"), gbTime);
     auto *btEnd = new QPushButton(_("Set to end of day"), gbTime);
     btDateFormat = new QPushButton(_("Select date format"), gbTime);
     connect(btBegin, &QPushButton::clicked, this, [this] { teTime[0]->setTime(QTime(0, 0, 0)); });

@@ -281,7 +281,6 @@ bool TDataDialog::WriteText(const TDataArray &AData, bool AWithProgress)
             int(n / piece), ModalParent());
         progress->setWindowTitle(windowTitle());
         progress->setWindowModality(Qt::ApplicationModal);
-        progress->setWindowFlag(Qt::WindowStaysOnTopHint, true);
         progress->setMinimumDuration(0);
         progress->setValue(0);
     }
@@ -342,8 +341,7 @@ void TDataDialog::ReportUnreadable(const QStringList &ALines)
     if (ALines.size() > shown)
         list += QStringLiteral("\n...");
     InfoBox(SafeFormat(_("%1 pasted line(s) cannot be read as numbers and were left as they are:\n%2"),
-                       {QString::number(ALines.size()), list}),
-            MousePos());
+                       {QString::number(ALines.size()), list}));
 }
 
 void TDataDialog::PasteText()
@@ -544,7 +542,7 @@ void TDataDialog::ShowMatch(long AStart, long AEnd)
 void TDataDialog::NotFound()
 {
     Beep();
-    InfoBox(SafeFormat(_("\"%1\" not found!"), {FFind->Search().FindText}), MousePos());
+    InfoBox(SafeFormat(_("\"%1\" not found!"), {FFind->Search().FindText}));
 }
 
 bool TDataDialog::FindNextText()
@@ -583,8 +581,7 @@ bool TDataDialog::ReplaceNextText()
         TMsgAnswer answer = maYes;
         if (confirm) {
             ShowMatch(s, e);
-            answer =
-                ConfirmAllBox(SafeFormat(_("Replace this occurrence of \"%1\"?"), {o.FindText}), MousePos());
+            answer = ConfirmAllBox(SafeFormat(_("Replace this occurrence of \"%1\"?"), {o.FindText}));
             if (answer == maCancel)
                 break;
             if (answer == maAll)
