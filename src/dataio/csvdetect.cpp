@@ -1,5 +1,8 @@
 #include "dataio/csvdetect.h"
 
+#include "model/translate.h"
+#include "numerics/numformat.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -285,4 +288,68 @@ TDetectedFormat DetectImportFormat(const QStringList &allLines)
     d.Settings.XCols.icV = x + 1;
     d.Settings.YCols.icV = y + 1;
     return d;
+}
+
+void ApplyDetection(const TDetectedFormat &detected, const TGivenSettings &given, TCsvFormatSettings &format,
+                    TImportSettings &settings, bool &timeSeries)
+{
+    if (detected.Doubts & ddNoData)
+        return;
+    const TDetectedFormat &d = detected;
+    if (!given.Separator)
+        format.ColSeparator = d.Format.ColSeparator;
+    if (!given.Quote)
+        format.QuoteChar = d.Format.QuoteChar;
+    if (!given.Decimal) {
+        format.DecSeparator = d.Format.DecSeparator;
+        format.GroupSeparator = !d.Grouping                               ? QChar()
+                                : format.DecSeparator == QLatin1Char('.') ? QLatin1Char(',')
+                                                                          : QLatin1Char('.');
+    }
+    if (!given.FirstLine)
+        settings.FirstLine = d.Settings.FirstLine;
+    if (!given.XColumn)
+        settings.XCols.icV = d.Settings.XCols.icV;
+    auto kind = [&d](int column) {
+        return column >= 1 && size_t(column) <= d.Columns.size() ? d.Columns[size_t(column - 1)] : ckEmpty;
+    };
+    if (!given.YColumn) {
+        int y = d.Settings.YCols.icV;
+        // The detected Y may be the column the user made X: the next number column then.
+        if (y == settings.XCols.icV || (given.XColumn && kind(y) != ckNumber)) {
+            y = 0;
+            for (int c = 1; c <= int(d.Columns.size()) && y == 0; ++c)
+                if (c != settings.XCols.icV && kind(c) == ckNumber)
+                    y = c;
+        }
+        if (y > 0)
+            settings.YCols.icV = y;
+    }
+    if (!given.Time)
+        timeSeries = kind(settings.XCols.icV) == ckDate;
+    if (!given.DateOrder && timeSeries)
+        settings.DateOrder = d.Settings.DateOrder;
+}
+
+QStringList DetectDoubtTexts(unsigned doubts)
+{
+    QStringList texts;
+    if (doubts & ddNoData)
+        texts << _("No line of the file looks like data: choose how to read it.");
+    if (doubts & ddSeparator)
+        texts << _("Another column separator cuts the lines nearly as well: check the separator.");
+    if (doubts & ddDecimal)
+        texts << _("Numbers such as 1,234 read with either decimal separator: check the decimal separator.");
+    if (doubts & ddDateOrder)
+        texts << _("The dates can be read day first or month first: choose the order.");
+    return texts;
+}
+
+QString HeaderText(const QStringList &header, int column, QChar decSep)
+{
+    const QString text = header.value(column - 1).trimmed();
+    double number = 0;
+    if (text.isEmpty() || TryReadNumberField(text, decSep, number))
+        return {};
+    return EscapeMarkup(text);
 }

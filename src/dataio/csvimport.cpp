@@ -246,7 +246,7 @@ bool ReadPlainNumber(const char *first, const char *last, double &value)
 namespace {
 
 template<class Ch>
-bool TryReadNumberFieldT(TView<Ch> text, char16_t sep, double &value)
+bool TryReadNumberFieldT(TView<Ch> text, char16_t sep, double &value, char16_t group = 0)
 {
     value = 0;
     char small[128];
@@ -259,13 +259,21 @@ bool TryReadNumberFieldT(TView<Ch> text, char16_t sep, double &value)
     size_t n = 0;
     bool plain = true;
     bool point = false;
-    for (const Ch ch : text) {
-        const char16_t c = Unit(ch);
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = Unit(text[i]);
         // The decimal separator is taken here too: the prefix reader would read such a field by
         // the same grammar, only slower.
         if (c == sep) {
             buf[n++] = '.';
             continue;
+        }
+        // A group character between digits: "1,234.5". Elsewhere it is no number.
+        if (group != 0 && c == group) {
+            if (n > 0 && buf[n - 1] >= '0' && buf[n - 1] <= '9' && i + 1 < text.size() &&
+                Unit(text[i + 1]) >= u'0' && Unit(text[i + 1]) <= u'9')
+                continue;
+            plain = false;
+            break;
         }
         const uint8_t cls = c < 128 ? CharClasses[c] : uint8_t(ccOther);
         if (cls == ccBlank)
@@ -295,9 +303,9 @@ bool TryReadNumberFieldT(TView<Ch> text, char16_t sep, double &value)
 
 } // namespace
 
-bool TryReadNumberField(QStringView text, QChar decSep, double &value)
+bool TryReadNumberField(QStringView text, QChar decSep, double &value, QChar groupSep)
 {
-    return TryReadNumberFieldT(U16(text), decSep.unicode(), value);
+    return TryReadNumberFieldT(U16(text), decSep.unicode(), value, groupSep.unicode());
 }
 
 namespace {
@@ -616,6 +624,7 @@ bool TColumnImport::ReadRecordT(std::basic_string_view<Ch> line, TData &record, 
     const char16_t sep = Format.ColSeparator.unicode();
     const char16_t quote = Format.QuoteChar.unicode();
     const char16_t dec = Format.DecSeparator.unicode();
+    const char16_t group = Format.GroupSeparator.unicode();
     const TImportCols &xc = Settings.XCols;
     const TImportCols &yc = Settings.YCols;
     std::basic_string<Ch> scratch;
@@ -629,7 +638,7 @@ bool TColumnImport::ReadRecordT(std::basic_string_view<Ch> line, TData &record, 
         if (xc.icV == n) {
             const bool ok =
                 TimeSeries ? TryReadDateField(ToQString(field), QChar(dec), record.Val.X, Settings.DateOrder)
-                           : TryReadNumberFieldT(field, dec, record.Val.X);
+                           : TryReadNumberFieldT(field, dec, record.Val.X, group);
             if (!ok)
                 return false;
         }
@@ -642,7 +651,7 @@ bool TColumnImport::ReadRecordT(std::basic_string_view<Ch> line, TData &record, 
             if (!target)
                 continue;
             if (!haveNumber) {
-                if (!TryReadNumberFieldT(field, dec, v))
+                if (!TryReadNumberFieldT(field, dec, v, group))
                     return false;
                 haveNumber = true;
             }
@@ -1155,7 +1164,7 @@ TImportPreview PreviewImportLine(const QString &line, const TCsvFormatSettings &
         double v = 0;
         f.Readable = (g == 0 && timeSeries)
                          ? TryReadDateField(f.Text, format.DecSeparator, v, settings.DateOrder)
-                         : TryReadNumberField(f.Text, format.DecSeparator, v);
+                         : TryReadNumberField(f.Text, format.DecSeparator, v, format.GroupSeparator);
     }
     const bool pointShown = (!timeSeries && preview.Fields[0].Text.contains(QLatin1Char('.'))) ||
                             preview.Fields[3].Text.contains(QLatin1Char('.'));
@@ -1163,13 +1172,16 @@ TImportPreview PreviewImportLine(const QString &line, const TCsvFormatSettings &
     return preview;
 }
 
-bool ReadPreviewLines(const QString &fileName, QStringList &lines)
+bool ReadPreviewLines(const QString &fileName, QStringList &lines, qsizetype maxLines)
 {
     lines.clear();
     try {
         TReadTextFile file(fileName, 65536);
-        while (!file.Eof())
+        while (!file.Eof() && (maxLines < 0 || lines.size() < maxLines))
             lines << file.ReadString();
+        // Empty lines are dropped only at the end of the file; lines may follow those of a part.
+        if (!file.Eof())
+            return true;
     } catch (const EFileError &e) {
         Messages().Error(e.Message);
         return false;
@@ -1177,6 +1189,90 @@ bool ReadPreviewLines(const QString &fileName, QStringList &lines)
     while (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return true;
+}
+
+qint64 CountFileLines(const QString &fileName)
+{
+    TTextFormat format;
+    qint64 bom;
+    try {
+        TReadTextFile probe(fileName, 16);
+        format = probe.TextFormat();
+        bom = probe.HasBom() ? (format == tfUtf8 ? 3 : 2) : 0;
+    } catch (const EFileError &) {
+        return -1;
+    }
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(bom))
+        return -1;
+    // The line rules of the text reader: 0, LF, FF and CR end a line, line feeds right after a CR
+    // belong to its line end, and a line of dropped control characters only is empty.
+    const bool wide = format == tfUnicode;
+    qint64 lineNr = 1, lastFilled = 0;
+    bool filled = false, afterCr = false;
+    auto take = [&](char16_t u) {
+        if (afterCr && u == 10)
+            return;
+        afterCr = false;
+        if (u == 0 || u == 10 || u == 12 || u == 13) {
+            if (filled)
+                lastFilled = lineNr;
+            ++lineNr;
+            filled = false;
+            afterCr = u == 13;
+        } else if (u == 9 || u >= 32) {
+            filled = true;
+        }
+    };
+    QByteArray block;
+    uchar pendingLow = 0;
+    bool pending = false;
+    for (;;) {
+        block = file.read(1 << 20);
+        if (block.isEmpty())
+            break;
+        const auto *p = reinterpret_cast<const uchar *>(block.constData());
+        const qsizetype n = block.size();
+        if (!wide) {
+            for (qsizetype i = 0; i < n; ++i) {
+                const uchar b = p[i];
+                // Most bytes are plain characters of a filled line.
+                if (b >= 32 && !afterCr) {
+                    filled = true;
+                    continue;
+                }
+                take(b);
+            }
+            continue;
+        }
+        for (qsizetype i = 0; i < n; ++i) {
+            if (!pending) {
+                pendingLow = p[i];
+                pending = true;
+                continue;
+            }
+            pending = false;
+            take(char16_t(pendingLow | (p[i] << 8)));
+        }
+    }
+    if (filled)
+        lastFilled = lineNr;
+    return lastFilled;
+}
+
+bool ReadColumnList(const QString &text, std::vector<int> &columns)
+{
+    columns.clear();
+    for (const QString &part : text.split(QLatin1Char(','))) {
+        bool ok = false;
+        const int c = part.trimmed().toInt(&ok);
+        if (!ok || c < 1 || c > 99 || std::find(columns.begin(), columns.end(), c) != columns.end()) {
+            columns.clear();
+            return false;
+        }
+        columns.push_back(c);
+    }
+    return !columns.empty();
 }
 
 TImportFileContent ImportFileContent(const QStringList &lines, const TCsvFormatSettings &format)
