@@ -285,3 +285,29 @@ TEST_F(ImportDialog, FurtherYColumnsForNewCurves)
     EXPECT_EQ(d.HeaderFields(), (QStringList{"Year", "Revenue", "Staff"}));
     EXPECT_EQ(Fmt.GroupSeparator, QLatin1Char(','));
 }
+
+// Dates in X for a table of numbers: OK says why once and keeps the dialog open, instead of asking
+// about every line; another X column or a time series table goes through.
+TEST_F(ImportDialog, DatesForANumberAxisAreRefusedOnOk)
+{
+    QStringList errors;
+    const TMsgBoxHandler prev =
+        SetMessageBoxHandler([&](TMsgKind, const QString &, const QString &text, QPoint) {
+            errors << text;
+            return maOk;
+        });
+    SetModalHook([](QDialog &dlg) {
+        auto &d = static_cast<TImportDialog &>(dlg);
+        d.OkButton()->click();
+        EXPECT_TRUE(d.isVisible());
+        d.ColumnEdit(0)->setValue(3);
+        d.OkButton()->click();
+    });
+    TImportDialog d;
+    TImportSettings imp;
+    EXPECT_TRUE(d.Execute(DetectFixture("us_dates.csv"), false, Fmt, xyCols, imp));
+    SetMessageBoxHandler(prev);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith(QLatin1String("The X axis of this chart is not a date-time axis")));
+    EXPECT_EQ(imp.XCols.icV, 3);
+}

@@ -388,8 +388,8 @@ void TImportDialog::UpdateDoubts()
         doubts &= ~unsigned(ddDateOrder);
     QStringList texts = DetectDoubtTexts(doubts);
     if (DatesInNumberColumn())
-        texts << _("The X axis of this chart is not a date-time axis") + QLatin1Char(':') + QLatin1Char(' ') +
-                     _("its dates cannot be read as numbers. Give the curve a date-time X axis first.");
+        texts << _("The X axis of this chart is not a date-time axis") + QLatin1Char('\n') +
+                     _("Choose a date-time X axis for the curve first, or drop the file on the chart.");
     lbDoubts->setText(texts.join(QLatin1Char('\n')));
     lbDoubts->setVisible(!texts.isEmpty());
 }
@@ -431,6 +431,13 @@ bool TImportDialog::CanClose()
         ErrorBox(_("Type the further Y columns as numbers separated by commas, such as 3,4."),
                  TopRightOf(edMoreY));
         edMoreY->setFocus();
+        return false;
+    }
+    // Every line would be unreadable: say why once instead of asking about each line.
+    if (DatesInNumberColumn()) {
+        ErrorBox(_("The X axis of this chart is not a date-time axis") + QLatin1Char('\n') +
+                     _("Choose a date-time X axis for the curve first, or drop the file on the chart."),
+                 TopRightOf(edCol[0]));
         return false;
     }
     if (!TimeSeries() || cbDates->currentIndex() != doAuto)
