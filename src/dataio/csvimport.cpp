@@ -936,8 +936,37 @@ bool HasKept(const uint8_t *p, const uint8_t *end)
     return false;
 }
 
+// Lets go of the pages of the file mapping between from and to that a pass has read: they stay in
+// the system's cache, but no longer count towards the program's memory, so an import holds little
+// more than its table however large the file. A page read again comes back from the cache.
+class TPageRelease
+{
+public:
+    explicit TPageRelease(const uint8_t *from) : FFrom(from) {}
+    void Upto(const uint8_t *to, bool last = false)
+    {
+#ifdef MADV_DONTNEED
+        constexpr uintptr_t page = 4096, step = uintptr_t(4) << 20;
+        if (!last && uintptr_t(to - FFrom) < step)
+            return;
+        const uintptr_t begin = (reinterpret_cast<uintptr_t>(FFrom) + page - 1) & ~(page - 1);
+        const uintptr_t end = reinterpret_cast<uintptr_t>(to) & ~(page - 1);
+        if (end > begin)
+            madvise(reinterpret_cast<void *>(begin), end - begin, MADV_DONTNEED);
+        FFrom = to;
+#else
+        (void)to;
+        (void)last;
+#endif
+    }
+
+private:
+    const uint8_t *FFrom;
+};
+
 void CountChunk(TChunk &c, qint64 earlyLines)
 {
+    TPageRelease release(c.Begin);
     c.Early.reserve(size_t(std::min<qint64>(earlyLines, 1 << 20)));
     qint64 nonEmpty = 0;
     for (const uint8_t *p = c.Begin; p < c.End;) {
@@ -949,7 +978,9 @@ void CountChunk(TChunk &c, qint64 earlyLines)
         if (c.Lines <= earlyLines)
             c.Early.push_back(int(nonEmpty));
         p = next;
+        release.Upto(p);
     }
+    release.Upto(c.End, true);
     c.Candidates = nonEmpty;
 }
 
@@ -1057,12 +1088,14 @@ TImportResult TColumnImport::ImportChunks(const QString &fileName, TDataArray &d
         QByteArray kept;
         QString wide;
         qint64 nr = c.FirstLineNr - 1;
+        TPageRelease release(c.Begin);
         for (const uint8_t *p = c.Begin; p < c.End;) {
             const uint8_t *lineEnd;
             bool plain;
             const uint8_t *next = CutLine(p, c.End, lineEnd, plain);
             const uint8_t *line = p;
             p = next;
+            release.Upto(line);
             if (++nr < firstLine || lineEnd == line)
                 continue;
             std::string_view ascii(reinterpret_cast<const char *>(line), size_t(lineEnd - line));
