@@ -360,13 +360,7 @@ QStringList HeaderFields(const TPlotArgs &a)
     } catch (const EFileError &) {
         return {}; // the import reports the file
     }
-    QStringList fields;
-    while (!header.isEmpty()) {
-        fields << (a.Format.QuoteChar.isNull()
-                       ? NextField(header, a.Format.ColSeparator)
-                       : NextQuotedField(header, a.Format.ColSeparator, a.Format.QuoteChar));
-    }
-    return fields;
+    return SplitFields(header, a.Format);
 }
 
 // The curve of one Y column: its data and its name.

@@ -194,6 +194,18 @@ QStringView CutQuotedField(QStringView &rest, QChar separator, QChar quote, QStr
     return Qv(field);
 }
 
+QStringList SplitFields(QStringView line, const TCsvFormatSettings &format, int maxFields)
+{
+    QStringList fields;
+    QString scratch;
+    while (!line.isEmpty() && (maxFields < 0 || fields.size() < maxFields))
+        fields << (format.QuoteChar.isNull()
+                       ? CutField(line, format.ColSeparator)
+                       : CutQuotedField(line, format.ColSeparator, format.QuoteChar, scratch))
+                      .toString();
+    return fields;
+}
+
 QString NextField(QString &line, QChar separator)
 {
     QStringView rest(line);
@@ -1178,14 +1190,7 @@ TImportPreview PreviewImportLine(const QString &line, const TCsvFormatSettings &
     int maxCol = 0;
     for (int g = 0; g < ImportGroupCount; ++g)
         maxCol = std::max(maxCol, ImportGroupColumn(settings, g));
-    QStringList fields;
-    QStringView rest(line);
-    QString scratch;
-    while (!rest.isEmpty() && fields.size() < maxCol)
-        fields << (format.QuoteChar.isNull()
-                       ? CutField(rest, format.ColSeparator)
-                       : CutQuotedField(rest, format.ColSeparator, format.QuoteChar, scratch))
-                      .toString();
+    const QStringList fields = SplitFields(line, format, maxCol);
     for (int g = 0; g < ImportGroupCount; ++g) {
         const int col = ImportGroupColumn(settings, g);
         TPreviewField &f = preview.Fields[size_t(g)];

@@ -79,6 +79,10 @@ QString NextQuotedField(QString &line, QChar separator, QChar quote);
 QStringView CutField(QStringView &rest, QChar separator);
 QStringView CutQuotedField(QStringView &rest, QChar separator, QChar quote, QString &scratch);
 
+// The fields of a line cut as the import cuts them (quoted fields when the format has a quote
+// character), at most maxFields of them (all for a negative number).
+QStringList SplitFields(QStringView line, const TCsvFormatSettings &format, int maxFields = -1);
+
 // Blanks are removed at both ends and inside. Empty reads as 0. A field of only + - . 0-9 E e is
 // a decimal number with decSep; anything else is read with a unit prefix letter ("2,5k"). A
 // groupSep (the other of point and comma) is dropped between digits, as in 1,234.5.

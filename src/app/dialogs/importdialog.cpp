@@ -372,13 +372,7 @@ QStringList TImportDialog::HeaderFields() const
     const int line = edFirst->value() - 1;
     if (line < 1 || line > FLines.size())
         return {};
-    const TCsvFormatSettings f = Format();
-    QStringList fields;
-    QString rest = FLines[line - 1];
-    while (!rest.isEmpty())
-        fields << (f.QuoteChar.isNull() ? NextField(rest, f.ColSeparator)
-                                        : NextQuotedField(rest, f.ColSeparator, f.QuoteChar));
-    return fields;
+    return SplitFields(FLines[line - 1], Format());
 }
 
 void TImportDialog::UpdateDoubts()
