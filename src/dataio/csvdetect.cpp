@@ -74,6 +74,9 @@ struct TCandidate
     int Fields = 0;               // the field count most lines have, at least 2
     double Score = 0;             // lines with that count, weighted by the share of their fields that read
     std::vector<QStringList> Cut; // the lines cut, comment lines left empty
+    // The kinds of the fields of the lines with the usual count, worked out once: the column kinds
+    // and the search for the first data line use them again.
+    std::vector<std::vector<TColumnKind>> Kinds;
 };
 
 } // namespace
@@ -127,12 +130,15 @@ TDetectedFormat DetectImportFormat(const QStringList &allLines)
             }
         if (c.Fields == 0)
             continue;
-        for (const QStringList &f : c.Cut) {
+        c.Kinds.resize(c.Cut.size());
+        for (size_t l = 0; l < c.Cut.size(); ++l) {
+            const QStringList &f = c.Cut[l];
             if (f.size() != c.Fields)
                 continue;
             int read = 0;
             for (const QString &x : f) {
                 const TColumnKind k = FieldKind(x);
+                c.Kinds[l].push_back(k);
                 read += k == ckNumber || k == ckDate;
             }
             c.Score += double(read) / c.Fields;
@@ -158,10 +164,10 @@ TDetectedFormat DetectImportFormat(const QStringList &allLines)
     // Column kinds from the lines with the usual count of fields.
     const int n = c.Fields;
     std::vector<std::array<int, 4>> votes(size_t(n), std::array<int, 4>{});
-    for (const QStringList &f : c.Cut)
-        if (f.size() == n)
+    for (const std::vector<TColumnKind> &k : c.Kinds)
+        if (int(k.size()) == n)
             for (int i = 0; i < n; ++i)
-                ++votes[size_t(i)][FieldKind(f[i])];
+                ++votes[size_t(i)][k[size_t(i)]];
     d.Columns.assign(size_t(n), ckEmpty);
     for (int i = 0; i < n; ++i) {
         const auto &v = votes[size_t(i)];
@@ -175,13 +181,13 @@ TDetectedFormat DetectImportFormat(const QStringList &allLines)
 
     // The first data line: the usual count of fields, and every filled field of a number or date
     // column of its kind.
-    auto isData = [&](const QStringList &f) {
-        if (f.size() != n)
+    auto isData = [&](const std::vector<TColumnKind> &kinds) {
+        if (int(kinds.size()) != n)
             return false;
         bool any = false;
         for (int i = 0; i < n; ++i) {
             const TColumnKind want = d.Columns[size_t(i)];
-            const TColumnKind got = FieldKind(f[i]);
+            const TColumnKind got = kinds[size_t(i)];
             if (want != ckNumber && want != ckDate)
                 continue;
             if (got != ckEmpty && got != want)
@@ -192,7 +198,7 @@ TDetectedFormat DetectImportFormat(const QStringList &allLines)
     };
     int first = -1;
     for (int i = 0; i < int(c.Cut.size()) && first < 0; ++i)
-        if (isData(c.Cut[size_t(i)]))
+        if (isData(c.Kinds[size_t(i)]))
             first = i;
     if (first < 0) {
         d.Doubts |= ddNoData;
