@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 #include "shelltest.h"
@@ -310,4 +311,18 @@ TEST_F(ImportDialog, DatesForANumberAxisAreRefusedOnOk)
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].startsWith(QLatin1String("The X axis of this chart is not a date-time axis")));
     EXPECT_EQ(imp.XCols.icV, 3);
+}
+
+// The dialog reads only the lines it shows, but counts them all; data below many empty lines still
+// open the file.
+TEST_F(ImportDialog, LongFilesShowTheirFirstLinesAndCountTheRest)
+{
+    QByteArray text(600, '\n');
+    for (int i = 0; i < 1000; ++i)
+        text += QByteArray::number(i) + ";" + QByteArray::number(i * i) + "\n";
+    const QString path = File("long.csv", text.constData());
+    TImportDialog d;
+    ASSERT_TRUE(d.ShowFile(path, false, Fmt, xyCols, TImportSettings()));
+    EXPECT_EQ(d.LineCountLabel()->text(), QStringLiteral("1600 lines of data"));
+    EXPECT_EQ(d.FileView()->document()->blockCount(), TImportDialog::PreviewLines);
 }

@@ -190,8 +190,10 @@ bool TImportDialog::ShowFile(const QString &AFilename, bool TimeSeries, const TC
 {
     if (!ReadPreviewLines(AFilename, FLines, PreviewLines))
         return false;
-    // Nothing to choose in a file without data: one message, and the caller's data stay.
-    const QString nothing = ImportFileContentText(ImportFileContent(FLines, AFormat));
+    // Nothing to choose in a file without data: one message, and the caller's data stay. Only a
+    // file the preview holds whole is judged: a longer one may have its data further down.
+    const bool whole = FLines.size() < PreviewLines;
+    const QString nothing = whole ? ImportFileContentText(ImportFileContent(FLines, AFormat)) : QString();
     if (!nothing.isEmpty()) {
         Messages().Error(nothing);
         return false;
