@@ -18,7 +18,6 @@
 #include "app/viewwindow.h"
 #include "dataio/csvdetect.h"
 #include "dataio/csvimport.h"
-#include "model/alignrange.h"
 #include "model/importcurves.h"
 #include "model/items.h"
 #include "model/messages.h"
@@ -202,17 +201,6 @@ bool TfrmSheet::AddCurveFromImport(const TImportedFile &AFile)
         if (!axis)
             axis = AddDateTimeXAxis(*ch);
         x = axis->ItemID();
-        // A new or converted axis still has the limits of a number axis: the data's range instead.
-        TValueRange range;
-        for (const TDataArray &data : job->Data) {
-            const TDataRange r = GetDataRange(data);
-            if (r.X.Valid) {
-                range.Add(r.X.Min);
-                range.Add(r.X.Max);
-            }
-        }
-        if (range.Valid && axis->MinVal == 0 && axis->MaxVal == 10)
-            AlignAxisRange(*axis, range.Min, range.Max, CurveAlignMargin);
     }
     const TDataCols cols{AFile.TimeSeries ? dcTime : dcValX, dcValY};
     std::vector<TCurveItem *> curves;
@@ -232,6 +220,10 @@ bool TfrmSheet::AddCurveFromImport(const TImportedFile &AFile)
         StyleNthCurve(curve->Properties, int(k));
         curves.push_back(curve);
     }
+    // Axes that only the new curves use (made for them, or left empty so far) fit their data.
+    const QChar dec = AFile.Format.DecSeparator;
+    AlignFreeAxes(*ch, curves, HeaderText(AFile.Header, AFile.Settings.XCols.icV, dec),
+                  curves.size() == 1 ? HeaderText(AFile.Header, columns.front(), dec) : QString());
     if (curves.size() == 1)
         return FinishNewObject(*ch, ch->ItemCount() - 1);
     // Several curves at once are one change, without a dialog for each.

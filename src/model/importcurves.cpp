@@ -1,11 +1,14 @@
 #include "model/importcurves.h"
 
+#include "model/alignrange.h"
 #include "model/items.h"
 #include "model/sheet.h"
 #include "model/translate.h"
 #include "numerics/numformat.h"
 
+#include <algorithm>
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -16,20 +19,27 @@ TAxisItem *FirstXAxis(TChart &AChart)
     return dynamic_cast<TAxisItem *>(AChart.GetItemFromID(AChart.GetFirstAxisID(atHorz)));
 }
 
-bool AxisInUse(TChart &AChart, int AID)
+// Whether an item other than those of AExcept draws on the axis.
+bool AxisInUse(TChart &AChart, int AID, const std::vector<TCurveItem *> &AExcept = {})
 {
     for (int i = 0; i < AChart.ItemCount(); ++i) {
         TChartItem *item = AChart.GetChartItem(i);
         if (!item || item->Deleted())
             continue;
-        int x = -1;
-        if (auto *c = dynamic_cast<TCurveItem *>(item))
+        int x = -1, y = -1;
+        if (auto *c = dynamic_cast<TCurveItem *>(item)) {
+            if (std::find(AExcept.begin(), AExcept.end(), c) != AExcept.end())
+                continue;
             x = c->XAxID;
-        else if (auto *g = dynamic_cast<TGraphItem *>(item))
+            y = c->YAxID;
+        } else if (auto *g = dynamic_cast<TGraphItem *>(item)) {
             x = g->XAxID;
-        else if (auto *f = dynamic_cast<TFunctionItem *>(item))
+            y = g->YAxID;
+        } else if (auto *f = dynamic_cast<TFunctionItem *>(item)) {
             x = f->XAxID;
-        if (x == AID)
+            y = f->YAxID;
+        }
+        if (x == AID || y == AID)
             return true;
     }
     return false;
@@ -89,6 +99,33 @@ void StyleNthCurve(TCurveProperties &AProps, int k)
     AProps.EColor = c;
     if (AProps.SymType != stNone)
         AProps.SymType = symbols[size_t(k - 1) % symbols.size()];
+}
+
+void AlignFreeAxes(TChart &AChart, const std::vector<TCurveItem *> &ACurves, const QString &AXCaption,
+                   const QString &AYCaption)
+{
+    if (ACurves.empty())
+        return;
+    TValueRange xs, ys;
+    for (const TCurveItem *c : ACurves) {
+        const TDataRange r = GetDataRange(c->DataTable.Data);
+        for (const auto &[from, into] : {std::pair{&r.X, &xs}, std::pair{&r.Y, &ys}})
+            if (from->Valid) {
+                into->Add(from->Min);
+                into->Add(from->Max);
+            }
+    }
+    auto align = [&](int id, const TValueRange &range, const QString &caption) {
+        auto *axis = dynamic_cast<TAxisItem *>(AChart.GetItemFromID(id));
+        if (!axis || AxisInUse(AChart, id, ACurves))
+            return;
+        if (range.Valid)
+            AlignAxisRange(*axis, range.Min, range.Max, CurveAlignMargin);
+        if (axis->Caption.isEmpty())
+            axis->Caption = caption;
+    };
+    align(ACurves.front()->XAxID, xs, AXCaption);
+    align(ACurves.front()->YAxID, ys, AYCaption);
 }
 
 void AddCurveLegends(TChart &AChart, const std::vector<TCurveItem *> &ACurves)

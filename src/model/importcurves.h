@@ -5,6 +5,8 @@
 
 #include "model/types.h"
 
+#include <QString>
+
 #include <vector>
 
 class TAxisItem;
@@ -26,6 +28,12 @@ TAxisItem *AddDateTimeXAxis(TChart &AChart);
 // The look of the k-th curve (from 0) of one file: the first keeps the defaults it was made with,
 // the others take colours and symbols of their own, lines and marks alike.
 void StyleNthCurve(TCurveProperties &AProps, int k);
+
+// Fits the X and Y axes of new curves to their data, as the curve dialog's range alignment does, where
+// no other object uses the axis: an axis made for them has the limits of no data yet. Such an axis
+// without a caption takes the one given (a text of the sheet, such as a header field escaped).
+void AlignFreeAxes(TChart &AChart, const std::vector<TCurveItem *> &ACurves, const QString &AXCaption = {},
+                   const QString &AYCaption = {});
 
 // One legend for each curve, stacked from the top left of the plotting field down, with the
 // curve's name as plain text and its symbol, as the legend command makes them.

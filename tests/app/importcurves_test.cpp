@@ -66,6 +66,12 @@ TEST_F(ImportCurves, DatesGetADateTimeXAxis)
     EXPECT_LE(x->MinVal, data.front().Val.X);
     EXPECT_GE(x->MaxVal, data.back().Val.X);
     EXPECT_GT(x->MinVal, data.front().Val.X - 5);
+    // The Y axis made for the curve fits its values too.
+    EXPECT_LE(axes[1]->MinVal, 74.7);
+    EXPECT_GE(axes[1]->MaxVal, 76.8);
+    EXPECT_GT(axes[1]->MinVal, 70);
+    EXPECT_EQ(x->Caption, QStringLiteral("Date"));
+    EXPECT_EQ(axes[1]->Caption, QStringLiteral("Close"));
 }
 
 TEST_F(ImportCurves, AnXAxisOfNumbersMakesTheImportAsk)
@@ -83,6 +89,10 @@ TEST_F(ImportCurves, AnXAxisOfNumbersMakesTheImportAsk)
 
     TChart *ch = Win->Sheet()->GetChart(0);
     const size_t axesBefore = ItemsOf<TAxisItem>(*ch).size();
+    // Axes that other objects use keep their limits.
+    std::vector<std::pair<double, double>> limits;
+    for (TAxisItem *a : ItemsOf<TAxisItem>(*ch))
+        limits.emplace_back(a->MinVal, a->MaxVal);
     Answers = {maYes};
     ASSERT_TRUE(Win->AddCurveFromImport(file));
     const auto axes = ItemsOf<TAxisItem>(*ch);
@@ -91,6 +101,9 @@ TEST_F(ImportCurves, AnXAxisOfNumbersMakesTheImportAsk)
     EXPECT_EQ(added->AxType, atHorz);
     EXPECT_EQ(added->ScaleType, stTime);
     EXPECT_EQ(ItemsOf<TCurveItem>(*ch).back()->XAxID, added->ItemID());
+    for (size_t k = 0; k < limits.size(); ++k)
+        EXPECT_EQ(std::make_pair(axes[k]->MinVal, axes[k]->MaxVal), limits[k]) << k;
+    EXPECT_GT(added->MinVal, 45351) << "the new axis fits the dates of March 2024";
 }
 
 TEST_F(ImportCurves, SeveralYColumnsGiveACurveAndALegendEach)
@@ -110,6 +123,15 @@ TEST_F(ImportCurves, SeveralYColumnsGiveACurveAndALegendEach)
     EXPECT_DOUBLE_EQ(curves[0]->DataTable.Data[0].Val.Y, 1234.5);
     EXPECT_EQ(curves[1]->DataTable.Data[0].Val.Y, 40);
     EXPECT_NE(curves[0]->Properties.LColor, curves[1]->Properties.LColor);
+    // Both curves inside the axes made for them.
+    const auto axes = ItemsOf<TAxisItem>(*ch);
+    ASSERT_EQ(axes.size(), 2u);
+    EXPECT_LE(axes[0]->MinVal, 2010);
+    EXPECT_GE(axes[0]->MaxVal, 2023);
+    EXPECT_LE(axes[1]->MinVal, 40);
+    EXPECT_GE(axes[1]->MaxVal, 37000);
+    EXPECT_EQ(axes[0]->Caption, QStringLiteral("Year"));
+    EXPECT_TRUE(axes[1]->Caption.isEmpty()) << "the legends name the curves";
     for (size_t k = 0; k < 2; ++k) {
         EXPECT_EQ(legends[k]->TextType, ttLegend);
         EXPECT_EQ(legends[k]->CurveID, curves[k]->ItemID());
