@@ -130,7 +130,14 @@ bool RunImportDialog(QWidget *AParent, TImportedFile &AFile)
     AFile.Format.Ext = info.suffix();
     AFile.Settings = DefaultImportColumns(TDataCols{dcValX, dcValY});
     TImportDialog dlg(AParent);
-    return dlg.Execute(AFile.Path, false, AFile.Format, TDataCols{dcValX, dcValY}, AFile.Settings);
+    // A dropped file makes new curves: dates in X make a time series, further Y columns more curves.
+    dlg.SetNewCurves(true);
+    if (!dlg.Execute(AFile.Path, false, AFile.Format, TDataCols{dcValX, dcValY}, AFile.Settings))
+        return false;
+    AFile.TimeSeries = dlg.TimeSeries();
+    AFile.YColumns = dlg.YColumns();
+    AFile.Header = dlg.HeaderFields();
+    return true;
 }
 
 namespace {

@@ -7,8 +7,10 @@
 #include <QObject>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <vector>
 
 class QMimeData;
 class QWidget;
@@ -26,6 +28,9 @@ struct TImportedFile
     QString Path;
     TCsvFormatSettings Format;
     TImportSettings Settings;
+    bool TimeSeries = false;   // X holds dates
+    std::vector<int> YColumns; // one curve each; empty: Settings.YCols alone
+    QStringList Header;        // the names the file's header gives its columns
 };
 
 class TDropSupport final : public QObject

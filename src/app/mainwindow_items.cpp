@@ -16,7 +16,9 @@
 #include "app/dropsupport.h"
 #include "app/msgbox.h"
 #include "app/viewwindow.h"
+#include "dataio/csvdetect.h"
 #include "dataio/csvimport.h"
+#include "model/importcurves.h"
 #include "model/items.h"
 #include "model/messages.h"
 #include "model/sheet.h"
@@ -136,43 +138,101 @@ bool TfrmSheet::AddCurve()
 
 bool TfrmSheet::AddCurveFromImport(const TImportedFile &AFile)
 {
-    if (!FSheet->GetChart(AFile.Chart))
+    TChart *target = FSheet->GetChart(AFile.Chart);
+    if (!target)
         return false;
     ChartList()->setCurrentItem(ChartList()->topLevelItem(AFile.Chart));
+    // Dates need a date-time X axis. One that carries numeric items cannot take them: the user is
+    // asked before anything is read, and No leaves the chart as it was.
+    bool addTimeAxis = false;
+    if (AFile.TimeSeries && XAxisHoldsNumbers(*target)) {
+        if (!ConfirmBox(_("The X axis of this chart is not a date-time axis") + QLatin1Char('\n') +
+                            _("Add a date-time X axis for the dates?"),
+                        MousePos()))
+            return false;
+        addTimeAxis = true;
+    }
+    std::vector<int> columns = AFile.YColumns;
+    if (columns.empty())
+        columns.push_back(AFile.Settings.YCols.icV);
     // The worker owns what it reads: a cancelled import goes on alone and changes nothing here.
     struct TJob
     {
         TColumnImport Import;
-        TDataArray Data;
+        std::vector<int> Columns;
+        std::vector<TDataArray> Data;
         TImportResult Result = irCancelled;
     };
     auto job = std::make_shared<TJob>();
     job->Import.Format = AFile.Format;
     job->Import.Settings = AFile.Settings;
+    job->Import.TimeSeries = AFile.TimeSeries;
+    job->Columns = columns;
     QStatusBar *bar = FView && FView->isVisible()
                           ? FView->findChild<QStatusBar *>(QStringLiteral("StatusBar"))
                           : statusBar();
     const QString path = AFile.Path;
-    const bool finished =
-        TProgressJob::Run(bar, SafeFormat(_("Importing %1"), {QFileInfo(path).fileName()}), true,
-                          [job, path] { job->Result = job->Import.Import(path, job->Data); });
+    const bool finished = TProgressJob::Run(bar, SafeFormat(_("Importing %1"), {QFileInfo(path).fileName()}),
+                                            true, [job, path] {
+                                                // One pass for each Y column; the first unreadable line the
+                                                // user cancels at ends them all.
+                                                for (const int column : job->Columns) {
+                                                    job->Import.Settings.YCols.icV = column;
+                                                    TDataArray data;
+                                                    job->Result = job->Import.Import(path, data);
+                                                    if (job->Result != irOk)
+                                                        return;
+                                                    job->Data.push_back(std::move(data));
+                                                }
+                                            });
     if (!finished || job->Result != irOk)
         return false;
-    if (job->Data.empty()) {
-        Messages().Error(ImportFileContentText(icNoDataLines));
-        return false;
-    }
+    for (const TDataArray &data : job->Data)
+        if (data.empty()) {
+            Messages().Error(ImportFileContentText(icNoDataLines));
+            return false;
+        }
     TChart *ch = FSheet->GetChart(FSelChart);
     int x = -1, y = -1;
     if (!ch || !EnsureAxes(*ch, false, x, y))
         return false;
-    TCurveItem *curve = ch->AddCurve();
-    curve->XAxID = x;
-    curve->YAxID = y;
-    curve->DataTable.DataCols = TDataCols{dcValX, dcValY};
-    curve->DataTable.Count = int32_t(job->Data.size());
-    curve->DataTable.Data = std::move(job->Data);
-    return FinishNewObject(*ch, ch->ItemCount() - 1);
+    if (AFile.TimeSeries) {
+        TAxisItem *axis = addTimeAxis ? nullptr : DateTimeXAxis(*ch);
+        if (!axis)
+            axis = AddDateTimeXAxis(*ch);
+        x = axis->ItemID();
+    }
+    const TDataCols cols{AFile.TimeSeries ? dcTime : dcValX, dcValY};
+    std::vector<TCurveItem *> curves;
+    for (size_t k = 0; k < job->Data.size(); ++k) {
+        TCurveItem *curve = ch->AddCurve();
+        curve->XAxID = x;
+        curve->YAxID = y;
+        curve->DataTable.DataCols = cols;
+        curve->DataTable.Count = int32_t(job->Data[k].size());
+        curve->DataTable.Data = std::move(job->Data[k]);
+        const int column = columns[k];
+        if (!HeaderText(AFile.Header, column, AFile.Format.DecSeparator).isEmpty())
+            curve->SetDescription(AFile.Header[column - 1].trimmed());
+        else if (columns.size() > 1)
+            curve->SetDescription(
+                QStringLiteral("%1:%2").arg(QFileInfo(path).completeBaseName()).arg(column));
+        StyleNthCurve(curve->Properties, int(k));
+        curves.push_back(curve);
+    }
+    // Axes that only the new curves use (made for them, or left empty so far) fit their data.
+    const QChar dec = AFile.Format.DecSeparator;
+    AlignFreeAxes(*ch, curves, HeaderText(AFile.Header, AFile.Settings.XCols.icV, dec),
+                  curves.size() == 1 ? HeaderText(AFile.Header, columns.front(), dec) : QString());
+    if (curves.size() == 1)
+        return FinishNewObject(*ch, ch->ItemCount() - 1);
+    // Several curves at once are one change, without a dialog for each.
+    AddCurveLegends(*ch, curves);
+    UpdateSheet(FSelChart, ch->ItemCount() - 1);
+    SetChangeStatus(true);
+    if (FView)
+        FView->UpdateView();
+    return true;
 }
 
 bool TfrmSheet::AddFit()

@@ -1,8 +1,10 @@
 #include "cli/plotcommand.h"
 
+#include "dataio/csvdetect.h"
 #include "dataio/csvimport.h"
 #include "dataio/extstreams.h"
 #include "model/alignrange.h"
+#include "model/importcurves.h"
 #include "model/items.h"
 #include "model/messages.h"
 #include "model/sheet.h"
@@ -19,16 +21,19 @@
 #include <cstdio>
 #include <optional>
 #include <utility>
+#include <vector>
 
 const char *const PlotUsageText =
     "  tavex-cli plot DATA.csv [-o OUT.eps|.pdf|.svg|.png] [--save SHEET.xtv]\n"
     "      [--sep ';'|tab|space|comma|semicolon|slash|CHAR] [--quote '\"'|none|CHAR] [--dec point|comma]\n"
-    "      [--first-line N] [--reduce N] [--x N] [--y N] [--xerr N[,M]] [--yerr N[,M]] [--time]\n"
+    "      [--first-line N] [--reduce N] [--x N] [--y N[,N...]] [--xerr N[,M]] [--yerr N[,M]] [--time]\n"
     "      [--unit cm|inch] [--page A4|A3|A5|A6|Letter|Legal] [--landscape]\n"
     "      [--join none|line|spline] [--symbol dot|circle|square|...|none] [--on-error skip|abort]\n"
     "      [--x-caption TEXT] [--y-caption TEXT]\n"
-    "      one chart with an X and a Y axis fitted to the data and one curve; at least one of -o, --save;\n"
-    "      the axis captions come from the line above --first-line unless given\n";
+    "      one chart with an X and a Y axis fitted to the data and one curve for each --y column, each\n"
+    "      with a legend when there are several; at least one of -o, --save; separator, quote, decimal\n"
+    "      separator, first line, columns and --time are detected from the file unless given; the\n"
+    "      curve name and the axis captions come from the line above the first line unless given\n";
 
 namespace {
 
@@ -52,6 +57,8 @@ struct TPlotArgs
     QString Data, Output, Save;
     TCsvFormatSettings Format = DefaultCsvFormatSettings();
     TImportSettings Import;
+    std::vector<int> YColumns{2};
+    TGivenSettings Given; // the import options on the command line; detection fills the others
     bool Time = false;
     bool ErrorsX = false, ErrorsY = false;
     TPlotUnit Unit = puMetric;
@@ -173,6 +180,7 @@ QString ParsePlotArgs(const QStringList &words, TPlotArgs &a)
             if (inlineValue)
                 return QStringLiteral("%1 takes no value").arg(w);
             (w == flags[0] ? a.Time : a.Landscape) = true;
+            a.Given.Time = a.Given.Time || w == flags[0];
             continue;
         }
         static const QStringList valued = {
@@ -207,11 +215,13 @@ QString ParsePlotArgs(const QStringList &words, TPlotArgs &a)
                 a.Format.ColSeparator = QLatin1Char(*s);
             else
                 e = ReadChar(w, v, a.Format.ColSeparator);
+            a.Given.Separator = true;
         } else if (w == QLatin1String("--quote")) {
             if (v.compare(QLatin1String("none"), Qt::CaseInsensitive) == 0)
                 a.Format.QuoteChar = QChar();
             else
                 e = ReadChar(w, v, a.Format.QuoteChar);
+            a.Given.Quote = true;
         } else if (w == QLatin1String("--dec")) {
             if (v == QLatin1String("point") || v == QLatin1String("."))
                 a.Format.DecSeparator = QLatin1Char('.');
@@ -219,17 +229,26 @@ QString ParsePlotArgs(const QStringList &words, TPlotArgs &a)
                 a.Format.DecSeparator = QLatin1Char(',');
             else
                 e = QStringLiteral("--dec takes point or comma");
+            a.Given.Decimal = true;
         } else if (w == QLatin1String("--first-line")) {
             e = ReadCount(w, v, 1, 99999, a.Import.FirstLine);
+            a.Given.FirstLine = true;
         } else if (w == QLatin1String("--reduce")) {
             e = ReadCount(w, v, 1, 1000, a.Import.Reduce);
         } else if (w == QLatin1String("--x")) {
             e = ReadCount(w, v, 1, 99, a.Import.XCols.icV);
+            a.Given.XColumn = true;
         } else if (w == QLatin1String("--y")) {
-            e = ReadCount(w, v, 1, 99, a.Import.YCols.icV);
+            if (!ReadColumnList(v, a.YColumns))
+                e = QStringLiteral("--y takes column numbers from 1 to 99, several separated by commas");
+            else
+                a.Import.YCols.icV = a.YColumns.front();
+            a.Given.YColumn = true;
         } else if (w == QLatin1String("--xerr")) {
             e = ReadErrorColumns(w, v, a.Import.XCols);
             a.ErrorsX = true;
+            // X errors are numbers about numbers: no time axis is detected for them.
+            a.Given.Time = true;
         } else if (w == QLatin1String("--yerr")) {
             e = ReadErrorColumns(w, v, a.Import.YCols);
             a.ErrorsY = true;
@@ -283,6 +302,8 @@ QString ParsePlotArgs(const QStringList &words, TPlotArgs &a)
     // The time scale has no room for X errors: the program neither edits nor draws them there.
     if (a.Time && a.ErrorsX)
         return QStringLiteral("--xerr cannot be used with --time");
+    if (a.YColumns.size() > 1 && a.ErrorsY)
+        return QStringLiteral("--yerr cannot be used with several --y columns");
     if (!a.Format.QuoteChar.isNull() && a.Format.QuoteChar == a.Format.ColSeparator)
         return QStringLiteral("the quote character must differ from the separator");
     return {};
@@ -322,11 +343,8 @@ int32_t PlainLabelPrecision(const TAxisItem &axis)
     return decimals * 100 + integerDigits + decimals;
 }
 
-// The fields of the line above the first data line that stand in the X and Y columns: the captions
-// a header names. A field that reads as a number is data the user skipped, not a caption. A header
-// is plain text, so its markup characters are escaped ("temp_max" is no subscript); captions given
-// on the command line are the user's own markup.
-std::pair<QString, QString> HeaderCaptions(const TPlotArgs &a)
+// The fields of the line above the first data line: the names a header gives the columns.
+QStringList HeaderFields(const TPlotArgs &a)
 {
     if (a.Import.FirstLine < 2)
         return {};
@@ -342,24 +360,20 @@ std::pair<QString, QString> HeaderCaptions(const TPlotArgs &a)
     } catch (const EFileError &) {
         return {}; // the import reports the file
     }
-    QStringList fields;
-    while (!header.isEmpty()) {
-        fields << (a.Format.QuoteChar.isNull()
-                       ? NextField(header, a.Format.ColSeparator)
-                       : NextQuotedField(header, a.Format.ColSeparator, a.Format.QuoteChar));
-    }
-    auto caption = [&](int column) {
-        const QString text = fields.value(column - 1).trimmed();
-        double number = 0;
-        return text.isEmpty() || TryReadNumberField(text, a.Format.DecSeparator, number) ? QString()
-                                                                                         : EscapeMarkup(text);
-    };
-    return {caption(a.Import.XCols.icV), caption(a.Import.YCols.icV)};
+    return SplitFields(header, a.Format);
 }
 
+// The curve of one Y column: its data and its name.
+struct TPlotCurve
+{
+    int Column = 0;
+    TDataArray Data;
+};
+
 // The sheet a user builds for the data: page, one chart, the X and Y axes the curve command adds,
-// the curve with the sheet's defaults and the curve dialog's range alignment.
-void BuildSheet(TSheet &sheet, const TPlotArgs &a, TDataArray &&data)
+// a curve for each Y column with the sheet's defaults (further curves in colours and symbols of
+// their own, with a legend each) and the curve dialog's range alignment.
+void BuildSheet(TSheet &sheet, const TPlotArgs &a, std::vector<TPlotCurve> &&curves)
 {
     if (a.Page) {
         const TPapFormat &paper = PaperFormat(*a.Page);
@@ -380,40 +394,59 @@ void BuildSheet(TSheet &sheet, const TPlotArgs &a, TDataArray &&data)
     TAxisItem *y = chart->AddAxis(atVert);
     y->SetDescription(_("Y axis"));
     if (a.Time) {
-        x->ScaleType = stTime;
-        // Short series would otherwise show times of day only.
-        x->Properties.AxStyles.include(asDate);
+        MakeDateTimeAxis(*x);
         // Times of day carry their dates in a second row, which moves the caption down by a line.
         chart->YAxisSpace += 1.2 * x->Properties.LabFont.FontSize;
     }
     chart->SetInnerArea();
 
-    TCurveItem *curve = chart->AddCurve();
-    curve->SetDescription(QFileInfo(a.Data).completeBaseName());
-    curve->XAxID = x->ItemID();
-    curve->YAxID = y->ItemID();
-    if (a.Join)
-        curve->Properties.JoinMode = *a.Join;
-    if (a.Symbol)
-        curve->Properties.SymType = *a.Symbol;
-    if (a.ErrorsX)
-        curve->Properties.ErrorBars.include(ebShowX);
-    if (a.ErrorsY)
-        curve->Properties.ErrorBars.include(ebShowY);
+    // A header's fields are plain text: captions escape their markup, names are kept as written.
+    const QStringList header = HeaderFields(a);
+    const QChar dec = a.Format.DecSeparator;
     const TDataCols cols = TableColumns(a);
-    // A symmetric error is one value for both sides, as a loaded sheet holds it.
-    if (cols.contains(dcErrSX) || cols.contains(dcErrSY))
-        for (TData &d : data) {
-            if (cols.contains(dcErrSX))
-                d.MErr.X = d.PErr.X;
-            if (cols.contains(dcErrSY))
-                d.MErr.Y = d.PErr.Y;
+    const QString base = QFileInfo(a.Data).completeBaseName();
+    TDataRange range;
+    std::vector<TCurveItem *> made;
+    for (TPlotCurve &c : curves) {
+        TCurveItem *curve = chart->AddCurve();
+        QString name =
+            HeaderText(header, c.Column, dec).isEmpty() ? QString() : header[c.Column - 1].trimmed();
+        if (name.isEmpty())
+            name = curves.size() > 1 ? QStringLiteral("%1:%2").arg(base).arg(c.Column) : base;
+        curve->SetDescription(name);
+        curve->XAxID = x->ItemID();
+        curve->YAxID = y->ItemID();
+        if (a.Join)
+            curve->Properties.JoinMode = *a.Join;
+        if (a.Symbol)
+            curve->Properties.SymType = *a.Symbol;
+        StyleNthCurve(curve->Properties, int(made.size()));
+        if (a.ErrorsX)
+            curve->Properties.ErrorBars.include(ebShowX);
+        if (a.ErrorsY)
+            curve->Properties.ErrorBars.include(ebShowY);
+        // A symmetric error is one value for both sides, as a loaded sheet holds it.
+        if (cols.contains(dcErrSX) || cols.contains(dcErrSY))
+            for (TData &d : c.Data) {
+                if (cols.contains(dcErrSX))
+                    d.MErr.X = d.PErr.X;
+                if (cols.contains(dcErrSY))
+                    d.MErr.Y = d.PErr.Y;
+            }
+        curve->DataTable.DataCols = cols;
+        curve->DataTable.Count = int32_t(c.Data.size());
+        curve->DataTable.Data = std::move(c.Data);
+        const TDataRange r = GetDataRange(curve->DataTable.Data);
+        for (const TValueRange *v : {&r.X, &r.Y}) {
+            TValueRange &into = v == &r.X ? range.X : range.Y;
+            if (v->Valid) {
+                into.Add(v->Min);
+                into.Add(v->Max);
+            }
         }
-    curve->DataTable.DataCols = cols;
-    curve->DataTable.Count = int32_t(data.size());
-    curve->DataTable.Data = std::move(data);
+        made.push_back(curve);
+    }
 
-    const TDataRange range = GetDataRange(curve->DataTable.Data);
     if (range.X.Valid)
         AlignAxisRange(*x, range.X.Min, range.X.Max, CurveAlignMargin);
     if (range.Y.Valid)
@@ -421,9 +454,12 @@ void BuildSheet(TSheet &sheet, const TPlotArgs &a, TDataArray &&data)
     for (TAxisItem *axis : {x, y})
         if (axis->ScaleType == stLin)
             axis->Properties.Precision = PlainLabelPrecision(*axis);
-    const auto [xCaption, yCaption] = HeaderCaptions(a);
-    x->Caption = a.XCaption.value_or(xCaption);
-    y->Caption = a.YCaption.value_or(yCaption);
+    x->Caption = a.XCaption.value_or(HeaderText(header, a.Import.XCols.icV, dec));
+    // Several curves are named by their legends; one Y caption would name only the first.
+    y->Caption =
+        a.YCaption.value_or(curves.size() == 1 ? HeaderText(header, curves[0].Column, dec) : QString());
+    if (made.size() > 1)
+        AddCurveLegends(*chart, made);
 }
 
 // Prints the model's messages and counts the errors: a computation that fails on the way (a spline)
@@ -473,52 +509,86 @@ int RunPlotCommand(const QStringList &words)
 
     TCountingMessages msgs;
     TScopedMessages scoped(&msgs);
-    TColumnImport importer;
-    importer.Format = a.Format;
-    importer.Settings = a.Import;
-    importer.TimeSeries = a.Time;
-    importer.OnLineError = [&](int lineNr) {
-        // One line per message, so that scripts can count and filter them.
-        Print(ImportLineErrorText(a.Data, lineNr).replace(u'\n', u' '));
-        return a.Abort;
-    };
-    TDataArray data;
-    TImportStats stats;
-    switch (importer.Import(a.Data, data, &stats)) {
-    case irOk:
-        break;
-    case irCancelled:
-        Print(QStringLiteral("tavex-cli: import stopped at the first unreadable line; nothing written"));
-        return exFailed;
-    case irFileError:
-        return exFailed;
+    const TGivenSettings &g = a.Given;
+    if (!(g.Separator && g.Quote && g.Decimal && g.FirstLine && g.XColumn && g.YColumn && g.Time)) {
+        QStringList lines;
+        if (!ReadPreviewLines(a.Data, lines, DetectLines))
+            return exFailed;
+        const TDetectedFormat detected = DetectImportFormat(lines);
+        ApplyDetection(detected, g, a.Format, a.Import, a.Time);
+        if (!g.YColumn)
+            a.YColumns = {a.Import.YCols.icV};
+        // Only the doubts about what the command line left open.
+        unsigned doubts = detected.Doubts;
+        if (g.Separator)
+            doubts &= ~unsigned(ddSeparator);
+        if (g.Decimal)
+            doubts &= ~unsigned(ddDecimal);
+        if (!a.Time)
+            doubts &= ~unsigned(ddDateOrder);
+        for (const QString &text : DetectDoubtTexts(doubts))
+            Print(QStringLiteral("tavex-cli: note: ") + text);
+        if (!a.Format.QuoteChar.isNull() && a.Format.QuoteChar == a.Format.ColSeparator)
+            a.Format.QuoteChar = QChar();
     }
+
     int maxCol = 0;
-    for (int g = 0; g < ImportGroupCount; ++g)
-        maxCol = std::max(maxCol, ImportGroupColumn(a.Import, g));
-    if (stats.Records > 0 && stats.ShortLines == stats.Records) {
-        Print(QStringLiteral("tavex-cli: no line of %1 reaches column %2; nothing written")
-                  .arg(a.Data)
-                  .arg(maxCol));
-        return exFailed;
+    std::vector<TPlotCurve> curves;
+    // Each Y column is read on its own pass; a line is reported once, however many passes drop it.
+    std::vector<int> reported;
+    for (const int column : a.YColumns) {
+        TColumnImport importer;
+        importer.Format = a.Format;
+        importer.Settings = a.Import;
+        importer.Settings.YCols.icV = column;
+        importer.TimeSeries = a.Time;
+        importer.OnLineError = [&](int lineNr) {
+            if (std::find(reported.begin(), reported.end(), lineNr) == reported.end()) {
+                reported.push_back(lineNr);
+                // One line per message, so that scripts can count and filter them.
+                Print(ImportLineErrorText(a.Data, lineNr).replace(u'\n', u' '));
+            }
+            return a.Abort;
+        };
+        TDataArray data;
+        TImportStats stats;
+        switch (importer.Import(a.Data, data, &stats)) {
+        case irOk:
+            break;
+        case irCancelled:
+            Print(QStringLiteral("tavex-cli: import stopped at the first unreadable line; nothing written"));
+            return exFailed;
+        case irFileError:
+            return exFailed;
+        }
+        maxCol = 0;
+        for (int k = 0; k < ImportGroupCount; ++k)
+            maxCol = std::max(maxCol, ImportGroupColumn(importer.Settings, k));
+        if (stats.Records > 0 && stats.ShortLines == stats.Records) {
+            Print(QStringLiteral("tavex-cli: no line of %1 reaches column %2; nothing written")
+                      .arg(a.Data)
+                      .arg(maxCol));
+            return exFailed;
+        }
+        if (data.empty()) {
+            Print(stats.Records > 0
+                      ? QStringLiteral("tavex-cli: fewer records in %1 than --reduce %2; nothing written")
+                            .arg(a.Data)
+                            .arg(a.Import.Reduce)
+                      : QStringLiteral("tavex-cli: no data read from %1; nothing written").arg(a.Data));
+            return exFailed;
+        }
+        if (stats.ShortLines > 0)
+            Print(QStringLiteral("tavex-cli: warning: in %1, %2 line(s) end before column %3; their missing "
+                                 "values read as 0")
+                      .arg(a.Data)
+                      .arg(stats.ShortLines)
+                      .arg(maxCol));
+        curves.push_back({column, std::move(data)});
     }
-    if (data.empty()) {
-        Print(stats.Records > 0
-                  ? QStringLiteral("tavex-cli: fewer records in %1 than --reduce %2; nothing written")
-                        .arg(a.Data)
-                        .arg(a.Import.Reduce)
-                  : QStringLiteral("tavex-cli: no data read from %1; nothing written").arg(a.Data));
-        return exFailed;
-    }
-    if (stats.ShortLines > 0)
-        Print(QStringLiteral("tavex-cli: warning: in %1, %2 line(s) end before column %3; their missing "
-                             "values read as 0")
-                  .arg(a.Data)
-                  .arg(stats.ShortLines)
-                  .arg(maxCol));
 
     TSheet sheet(a.Unit);
-    BuildSheet(sheet, a, std::move(data));
+    BuildSheet(sheet, a, std::move(curves));
     bool ok = true;
     if (!a.Output.isEmpty())
         ok = WritePicture(sheet, a.Output);

@@ -1,5 +1,8 @@
 #include "dataio/csvdetect.h"
 
+#include "model/translate.h"
+#include "numerics/numformat.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -71,6 +74,9 @@ struct TCandidate
     int Fields = 0;               // the field count most lines have, at least 2
     double Score = 0;             // lines with that count, weighted by the share of their fields that read
     std::vector<QStringList> Cut; // the lines cut, comment lines left empty
+    // The kinds of the fields of the lines with the usual count, worked out once: the column kinds
+    // and the search for the first data line use them again.
+    std::vector<std::vector<TColumnKind>> Kinds;
 };
 
 } // namespace
@@ -124,12 +130,15 @@ TDetectedFormat DetectImportFormat(const QStringList &allLines)
             }
         if (c.Fields == 0)
             continue;
-        for (const QStringList &f : c.Cut) {
+        c.Kinds.resize(c.Cut.size());
+        for (size_t l = 0; l < c.Cut.size(); ++l) {
+            const QStringList &f = c.Cut[l];
             if (f.size() != c.Fields)
                 continue;
             int read = 0;
             for (const QString &x : f) {
                 const TColumnKind k = FieldKind(x);
+                c.Kinds[l].push_back(k);
                 read += k == ckNumber || k == ckDate;
             }
             c.Score += double(read) / c.Fields;
@@ -155,10 +164,10 @@ TDetectedFormat DetectImportFormat(const QStringList &allLines)
     // Column kinds from the lines with the usual count of fields.
     const int n = c.Fields;
     std::vector<std::array<int, 4>> votes(size_t(n), std::array<int, 4>{});
-    for (const QStringList &f : c.Cut)
-        if (f.size() == n)
+    for (const std::vector<TColumnKind> &k : c.Kinds)
+        if (int(k.size()) == n)
             for (int i = 0; i < n; ++i)
-                ++votes[size_t(i)][FieldKind(f[i])];
+                ++votes[size_t(i)][k[size_t(i)]];
     d.Columns.assign(size_t(n), ckEmpty);
     for (int i = 0; i < n; ++i) {
         const auto &v = votes[size_t(i)];
@@ -172,13 +181,13 @@ TDetectedFormat DetectImportFormat(const QStringList &allLines)
 
     // The first data line: the usual count of fields, and every filled field of a number or date
     // column of its kind.
-    auto isData = [&](const QStringList &f) {
-        if (f.size() != n)
+    auto isData = [&](const std::vector<TColumnKind> &kinds) {
+        if (int(kinds.size()) != n)
             return false;
         bool any = false;
         for (int i = 0; i < n; ++i) {
             const TColumnKind want = d.Columns[size_t(i)];
-            const TColumnKind got = FieldKind(f[i]);
+            const TColumnKind got = kinds[size_t(i)];
             if (want != ckNumber && want != ckDate)
                 continue;
             if (got != ckEmpty && got != want)
@@ -189,7 +198,7 @@ TDetectedFormat DetectImportFormat(const QStringList &allLines)
     };
     int first = -1;
     for (int i = 0; i < int(c.Cut.size()) && first < 0; ++i)
-        if (isData(c.Cut[size_t(i)]))
+        if (isData(c.Kinds[size_t(i)]))
             first = i;
     if (first < 0) {
         d.Doubts |= ddNoData;
@@ -285,4 +294,68 @@ TDetectedFormat DetectImportFormat(const QStringList &allLines)
     d.Settings.XCols.icV = x + 1;
     d.Settings.YCols.icV = y + 1;
     return d;
+}
+
+void ApplyDetection(const TDetectedFormat &detected, const TGivenSettings &given, TCsvFormatSettings &format,
+                    TImportSettings &settings, bool &timeSeries)
+{
+    if (detected.Doubts & ddNoData)
+        return;
+    const TDetectedFormat &d = detected;
+    if (!given.Separator)
+        format.ColSeparator = d.Format.ColSeparator;
+    if (!given.Quote)
+        format.QuoteChar = d.Format.QuoteChar;
+    if (!given.Decimal) {
+        format.DecSeparator = d.Format.DecSeparator;
+        format.GroupSeparator = !d.Grouping                               ? QChar()
+                                : format.DecSeparator == QLatin1Char('.') ? QLatin1Char(',')
+                                                                          : QLatin1Char('.');
+    }
+    if (!given.FirstLine)
+        settings.FirstLine = d.Settings.FirstLine;
+    if (!given.XColumn)
+        settings.XCols.icV = d.Settings.XCols.icV;
+    auto kind = [&d](int column) {
+        return column >= 1 && size_t(column) <= d.Columns.size() ? d.Columns[size_t(column - 1)] : ckEmpty;
+    };
+    if (!given.YColumn) {
+        int y = d.Settings.YCols.icV;
+        // The detected Y may be the column the user made X: the next number column then.
+        if (y == settings.XCols.icV || (given.XColumn && kind(y) != ckNumber)) {
+            y = 0;
+            for (int c = 1; c <= int(d.Columns.size()) && y == 0; ++c)
+                if (c != settings.XCols.icV && kind(c) == ckNumber)
+                    y = c;
+        }
+        if (y > 0)
+            settings.YCols.icV = y;
+    }
+    if (!given.Time)
+        timeSeries = kind(settings.XCols.icV) == ckDate;
+    if (!given.DateOrder && timeSeries)
+        settings.DateOrder = d.Settings.DateOrder;
+}
+
+QStringList DetectDoubtTexts(unsigned doubts)
+{
+    QStringList texts;
+    if (doubts & ddNoData)
+        texts << _("No line of the file looks like data: choose how to read it.");
+    if (doubts & ddSeparator)
+        texts << _("Another column separator cuts the lines nearly as well: check the separator.");
+    if (doubts & ddDecimal)
+        texts << _("Numbers such as 1,234 read with either decimal separator: check the decimal separator.");
+    if (doubts & ddDateOrder)
+        texts << _("The dates can be read day first or month first: choose the order.");
+    return texts;
+}
+
+QString HeaderText(const QStringList &header, int column, QChar decSep)
+{
+    const QString text = header.value(column - 1).trimmed();
+    double number = 0;
+    if (text.isEmpty() || TryReadNumberField(text, decSep, number))
+        return {};
+    return EscapeMarkup(text);
 }

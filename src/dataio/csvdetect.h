@@ -44,6 +44,28 @@ constexpr int DetectLines = 500;
 // Lines as ReadPreviewLines gives them, numbered from 1; only the first DetectLines are looked at.
 TDetectedFormat DetectImportFormat(const QStringList &lines);
 
+// Which settings the user gave: they keep the user's value, the others come from a detection.
+struct TGivenSettings
+{
+    bool Separator = false, Quote = false, Decimal = false, FirstLine = false;
+    bool XColumn = false, YColumn = false, Time = false, DateOrder = false;
+};
+
+// Fills what was not given from the detection: separator, quote, decimal separator (with its digit
+// groups), first line, X
+// and Y columns (Y is never the given X), the date order, and a time series where X holds dates. A
+// detection that found no data changes nothing.
+void ApplyDetection(const TDetectedFormat &detected, const TGivenSettings &given, TCsvFormatSettings &format,
+                    TImportSettings &settings, bool &timeSeries);
+
+// One sentence for each doubt of the detection, translated; empty when it is sure.
+QStringList DetectDoubtTexts(unsigned doubts);
+
+// The header field of a column (1-based) as a text of the sheet: its markup characters escaped, so
+// that "temp_max" stays as written. Empty for no header, no such field, or a field that reads as a
+// number (data the user chose to skip, not a name).
+QString HeaderText(const QStringList &header, int column, QChar decSep);
+
 // The kind of one field: ckNumber for numbers with the point or the comma, with or without digit
 // groups and exponent; ckDate for what TryReadDateField reads that is not a plain number.
 TColumnKind FieldKind(QStringView field);

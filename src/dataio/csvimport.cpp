@@ -194,6 +194,18 @@ QStringView CutQuotedField(QStringView &rest, QChar separator, QChar quote, QStr
     return Qv(field);
 }
 
+QStringList SplitFields(QStringView line, const TCsvFormatSettings &format, int maxFields)
+{
+    QStringList fields;
+    QString scratch;
+    while (!line.isEmpty() && (maxFields < 0 || fields.size() < maxFields))
+        fields << (format.QuoteChar.isNull()
+                       ? CutField(line, format.ColSeparator)
+                       : CutQuotedField(line, format.ColSeparator, format.QuoteChar, scratch))
+                      .toString();
+    return fields;
+}
+
 QString NextField(QString &line, QChar separator)
 {
     QStringView rest(line);
@@ -246,7 +258,7 @@ bool ReadPlainNumber(const char *first, const char *last, double &value)
 namespace {
 
 template<class Ch>
-bool TryReadNumberFieldT(TView<Ch> text, char16_t sep, double &value)
+bool TryReadNumberFieldT(TView<Ch> text, char16_t sep, double &value, char16_t group = 0)
 {
     value = 0;
     char small[128];
@@ -259,13 +271,21 @@ bool TryReadNumberFieldT(TView<Ch> text, char16_t sep, double &value)
     size_t n = 0;
     bool plain = true;
     bool point = false;
-    for (const Ch ch : text) {
-        const char16_t c = Unit(ch);
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = Unit(text[i]);
         // The decimal separator is taken here too: the prefix reader would read such a field by
         // the same grammar, only slower.
         if (c == sep) {
             buf[n++] = '.';
             continue;
+        }
+        // A group character between digits: "1,234.5". Elsewhere it is no number.
+        if (group != 0 && c == group) {
+            if (n > 0 && buf[n - 1] >= '0' && buf[n - 1] <= '9' && i + 1 < text.size() &&
+                Unit(text[i + 1]) >= u'0' && Unit(text[i + 1]) <= u'9')
+                continue;
+            plain = false;
+            break;
         }
         const uint8_t cls = c < 128 ? CharClasses[c] : uint8_t(ccOther);
         if (cls == ccBlank)
@@ -295,9 +315,9 @@ bool TryReadNumberFieldT(TView<Ch> text, char16_t sep, double &value)
 
 } // namespace
 
-bool TryReadNumberField(QStringView text, QChar decSep, double &value)
+bool TryReadNumberField(QStringView text, QChar decSep, double &value, QChar groupSep)
 {
-    return TryReadNumberFieldT(U16(text), decSep.unicode(), value);
+    return TryReadNumberFieldT(U16(text), decSep.unicode(), value, groupSep.unicode());
 }
 
 namespace {
@@ -616,6 +636,7 @@ bool TColumnImport::ReadRecordT(std::basic_string_view<Ch> line, TData &record, 
     const char16_t sep = Format.ColSeparator.unicode();
     const char16_t quote = Format.QuoteChar.unicode();
     const char16_t dec = Format.DecSeparator.unicode();
+    const char16_t group = Format.GroupSeparator.unicode();
     const TImportCols &xc = Settings.XCols;
     const TImportCols &yc = Settings.YCols;
     std::basic_string<Ch> scratch;
@@ -629,7 +650,7 @@ bool TColumnImport::ReadRecordT(std::basic_string_view<Ch> line, TData &record, 
         if (xc.icV == n) {
             const bool ok =
                 TimeSeries ? TryReadDateField(ToQString(field), QChar(dec), record.Val.X, Settings.DateOrder)
-                           : TryReadNumberFieldT(field, dec, record.Val.X);
+                           : TryReadNumberFieldT(field, dec, record.Val.X, group);
             if (!ok)
                 return false;
         }
@@ -642,7 +663,7 @@ bool TColumnImport::ReadRecordT(std::basic_string_view<Ch> line, TData &record, 
             if (!target)
                 continue;
             if (!haveNumber) {
-                if (!TryReadNumberFieldT(field, dec, v))
+                if (!TryReadNumberFieldT(field, dec, v, group))
                     return false;
                 haveNumber = true;
             }
@@ -927,8 +948,37 @@ bool HasKept(const uint8_t *p, const uint8_t *end)
     return false;
 }
 
+// Lets go of the pages of the file mapping between from and to that a pass has read: they stay in
+// the system's cache, but no longer count towards the program's memory, so an import holds little
+// more than its table however large the file. A page read again comes back from the cache.
+class TPageRelease
+{
+public:
+    explicit TPageRelease(const uint8_t *from) : FFrom(from) {}
+    void Upto(const uint8_t *to, bool last = false)
+    {
+#ifdef MADV_DONTNEED
+        constexpr uintptr_t page = 4096, step = uintptr_t(4) << 20;
+        if (!last && uintptr_t(to - FFrom) < step)
+            return;
+        const uintptr_t begin = (reinterpret_cast<uintptr_t>(FFrom) + page - 1) & ~(page - 1);
+        const uintptr_t end = reinterpret_cast<uintptr_t>(to) & ~(page - 1);
+        if (end > begin)
+            madvise(reinterpret_cast<void *>(begin), end - begin, MADV_DONTNEED);
+        FFrom = to;
+#else
+        (void)to;
+        (void)last;
+#endif
+    }
+
+private:
+    const uint8_t *FFrom;
+};
+
 void CountChunk(TChunk &c, qint64 earlyLines)
 {
+    TPageRelease release(c.Begin);
     c.Early.reserve(size_t(std::min<qint64>(earlyLines, 1 << 20)));
     qint64 nonEmpty = 0;
     for (const uint8_t *p = c.Begin; p < c.End;) {
@@ -940,7 +990,9 @@ void CountChunk(TChunk &c, qint64 earlyLines)
         if (c.Lines <= earlyLines)
             c.Early.push_back(int(nonEmpty));
         p = next;
+        release.Upto(p);
     }
+    release.Upto(c.End, true);
     c.Candidates = nonEmpty;
 }
 
@@ -1048,12 +1100,14 @@ TImportResult TColumnImport::ImportChunks(const QString &fileName, TDataArray &d
         QByteArray kept;
         QString wide;
         qint64 nr = c.FirstLineNr - 1;
+        TPageRelease release(c.Begin);
         for (const uint8_t *p = c.Begin; p < c.End;) {
             const uint8_t *lineEnd;
             bool plain;
             const uint8_t *next = CutLine(p, c.End, lineEnd, plain);
             const uint8_t *line = p;
             p = next;
+            release.Upto(line);
             if (++nr < firstLine || lineEnd == line)
                 continue;
             std::string_view ascii(reinterpret_cast<const char *>(line), size_t(lineEnd - line));
@@ -1136,14 +1190,7 @@ TImportPreview PreviewImportLine(const QString &line, const TCsvFormatSettings &
     int maxCol = 0;
     for (int g = 0; g < ImportGroupCount; ++g)
         maxCol = std::max(maxCol, ImportGroupColumn(settings, g));
-    QStringList fields;
-    QStringView rest(line);
-    QString scratch;
-    while (!rest.isEmpty() && fields.size() < maxCol)
-        fields << (format.QuoteChar.isNull()
-                       ? CutField(rest, format.ColSeparator)
-                       : CutQuotedField(rest, format.ColSeparator, format.QuoteChar, scratch))
-                      .toString();
+    const QStringList fields = SplitFields(line, format, maxCol);
     for (int g = 0; g < ImportGroupCount; ++g) {
         const int col = ImportGroupColumn(settings, g);
         TPreviewField &f = preview.Fields[size_t(g)];
@@ -1155,7 +1202,7 @@ TImportPreview PreviewImportLine(const QString &line, const TCsvFormatSettings &
         double v = 0;
         f.Readable = (g == 0 && timeSeries)
                          ? TryReadDateField(f.Text, format.DecSeparator, v, settings.DateOrder)
-                         : TryReadNumberField(f.Text, format.DecSeparator, v);
+                         : TryReadNumberField(f.Text, format.DecSeparator, v, format.GroupSeparator);
     }
     const bool pointShown = (!timeSeries && preview.Fields[0].Text.contains(QLatin1Char('.'))) ||
                             preview.Fields[3].Text.contains(QLatin1Char('.'));
@@ -1163,13 +1210,16 @@ TImportPreview PreviewImportLine(const QString &line, const TCsvFormatSettings &
     return preview;
 }
 
-bool ReadPreviewLines(const QString &fileName, QStringList &lines)
+bool ReadPreviewLines(const QString &fileName, QStringList &lines, qsizetype maxLines)
 {
     lines.clear();
     try {
         TReadTextFile file(fileName, 65536);
-        while (!file.Eof())
+        while (!file.Eof() && (maxLines < 0 || lines.size() < maxLines))
             lines << file.ReadString();
+        // Empty lines are dropped only at the end of the file; lines may follow those of a part.
+        if (!file.Eof())
+            return true;
     } catch (const EFileError &e) {
         Messages().Error(e.Message);
         return false;
@@ -1177,6 +1227,90 @@ bool ReadPreviewLines(const QString &fileName, QStringList &lines)
     while (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return true;
+}
+
+qint64 CountFileLines(const QString &fileName)
+{
+    TTextFormat format;
+    qint64 bom;
+    try {
+        TReadTextFile probe(fileName, 16);
+        format = probe.TextFormat();
+        bom = probe.HasBom() ? (format == tfUtf8 ? 3 : 2) : 0;
+    } catch (const EFileError &) {
+        return -1;
+    }
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(bom))
+        return -1;
+    // The line rules of the text reader: 0, LF, FF and CR end a line, line feeds right after a CR
+    // belong to its line end, and a line of dropped control characters only is empty.
+    const bool wide = format == tfUnicode;
+    qint64 lineNr = 1, lastFilled = 0;
+    bool filled = false, afterCr = false;
+    auto take = [&](char16_t u) {
+        if (afterCr && u == 10)
+            return;
+        afterCr = false;
+        if (u == 0 || u == 10 || u == 12 || u == 13) {
+            if (filled)
+                lastFilled = lineNr;
+            ++lineNr;
+            filled = false;
+            afterCr = u == 13;
+        } else if (u == 9 || u >= 32) {
+            filled = true;
+        }
+    };
+    QByteArray block;
+    uchar pendingLow = 0;
+    bool pending = false;
+    for (;;) {
+        block = file.read(1 << 20);
+        if (block.isEmpty())
+            break;
+        const auto *p = reinterpret_cast<const uchar *>(block.constData());
+        const qsizetype n = block.size();
+        if (!wide) {
+            for (qsizetype i = 0; i < n; ++i) {
+                const uchar b = p[i];
+                // Most bytes are plain characters of a filled line.
+                if (b >= 32 && !afterCr) {
+                    filled = true;
+                    continue;
+                }
+                take(b);
+            }
+            continue;
+        }
+        for (qsizetype i = 0; i < n; ++i) {
+            if (!pending) {
+                pendingLow = p[i];
+                pending = true;
+                continue;
+            }
+            pending = false;
+            take(char16_t(pendingLow | (p[i] << 8)));
+        }
+    }
+    if (filled)
+        lastFilled = lineNr;
+    return lastFilled;
+}
+
+bool ReadColumnList(const QString &text, std::vector<int> &columns)
+{
+    columns.clear();
+    for (const QString &part : text.split(QLatin1Char(','))) {
+        bool ok = false;
+        const int c = part.trimmed().toInt(&ok);
+        if (!ok || c < 1 || c > 99 || std::find(columns.begin(), columns.end(), c) != columns.end()) {
+            columns.clear();
+            return false;
+        }
+        columns.push_back(c);
+    }
+    return !columns.empty();
 }
 
 TImportFileContent ImportFileContent(const QStringList &lines, const TCsvFormatSettings &format)

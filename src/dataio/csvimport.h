@@ -14,15 +14,19 @@
 #include <array>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 struct TCsvFormatSettings
 {
     QChar QuoteChar; // QChar() (code 0): no quoting
     QChar ColSeparator = QLatin1Char(';');
     QChar DecSeparator = QLatin1Char('.'); // "." or ","
-    QString Path;                          // folder of the last import file, ending in a path delimiter
-    QString Ext = QStringLiteral("csv");   // extension of the last import file, without the dot
-    int ColWidth = 0;                      // not used
+    // The digit group character of numbers such as 1,234.5, dropped where it stands between
+    // digits; QChar() for none. Not kept in the settings: every file is looked at anew.
+    QChar GroupSeparator;
+    QString Path;                        // folder of the last import file, ending in a path delimiter
+    QString Ext = QStringLiteral("csv"); // extension of the last import file, without the dot
+    int ColWidth = 0;                    // not used
 };
 
 // Semicolon, double quote, the system decimal separator, extension "csv".
@@ -75,10 +79,15 @@ QString NextQuotedField(QString &line, QChar separator, QChar quote);
 QStringView CutField(QStringView &rest, QChar separator);
 QStringView CutQuotedField(QStringView &rest, QChar separator, QChar quote, QString &scratch);
 
+// The fields of a line cut as the import cuts them (quoted fields when the format has a quote
+// character), at most maxFields of them (all for a negative number).
+QStringList SplitFields(QStringView line, const TCsvFormatSettings &format, int maxFields = -1);
+
 // Blanks are removed at both ends and inside. Empty reads as 0. A field of only + - . 0-9 E e is
-// a decimal number with decSep; anything else is read with a unit prefix letter ("2,5k").
+// a decimal number with decSep; anything else is read with a unit prefix letter ("2,5k"). A
+// groupSep (the other of point and comma) is dropped between digits, as in 1,234.5.
 // False (value 0) when unreadable or outside the double range.
-bool TryReadNumberField(QStringView text, QChar decSep, double &value);
+bool TryReadNumberField(QStringView text, QChar decSep, double &value, QChar groupSep = QChar());
 // A date and time of a time series (day.month.year or year-month-day, a time of day, or a number
 // of seconds of today). On failure value is 0 and the result false.
 // What that reading does not take is then tried in the other common forms: year/month/day;
@@ -184,9 +193,17 @@ struct TImportPreview
     bool SwitchToPoint = false;
 };
 
-// All lines of the file for the dialog's preview, numbered as the import numbers them; empty lines
-// at the end are dropped. False (reported through Messages().Error) when the file cannot be opened.
-bool ReadPreviewLines(const QString &fileName, QStringList &lines);
+// The lines of the file for the dialog's preview, numbered as the import numbers them, at most
+// maxLines of them (all for a negative number); empty lines at the end are dropped. False (reported
+// through Messages().Error) when the file cannot be opened.
+bool ReadPreviewLines(const QString &fileName, QStringList &lines, qsizetype maxLines = -1);
+// The lines ReadPreviewLines would give for the whole file, counted without keeping them: fast
+// enough for the dialog to show the count of a file of millions of lines. -1 when it cannot be read.
+qint64 CountFileLines(const QString &fileName);
+
+// Column numbers such as "2,3,4" (1…99, blanks allowed, no repeats); false with an empty list for
+// anything else.
+bool ReadColumnList(const QString &text, std::vector<int> &columns);
 // What a file offers to import, judged from its lines as ReadPreviewLines gives them: no line with
 // anything but blanks, or a single line that holds words and none of whose fields (cut with the
 // format's separator and quote) reads as a number with either decimal separator or as a date.

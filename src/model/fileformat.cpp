@@ -553,10 +553,37 @@ QDate DateTimeDate(double value)
     return date;
 }
 
+namespace {
+
+// The local clock as a date-time value. Asking the system for the local time reads the zone file
+// each time: a column of a few hundred thousand dates, each of which wants today's date for the
+// parts it leaves out, spent seconds there. The local value is taken anew once a second, and in
+// between moved on by the UTC clock, which costs nothing.
+double localNow(QDate &today)
+{
+    thread_local qint64 takenAt = std::numeric_limits<qint64>::min();
+    thread_local double takenValue = 0;
+    thread_local QDate takenDay;
+    const qint64 utc = QDateTime::currentMSecsSinceEpoch();
+    const qint64 since = utc - takenAt;
+    double value = takenValue + double(since) / 86400000.0;
+    if (since < 0 || since >= 1000 || std::floor(value) != std::floor(takenValue)) {
+        const QDateTime now = QDateTime::currentDateTime();
+        takenAt = utc;
+        takenDay = now.date();
+        takenValue = DateTimeFromParts(now.date(), now.time());
+        value = takenValue;
+    }
+    today = takenDay;
+    return value;
+}
+
+} // namespace
+
 double NowDateTime()
 {
-    const QDateTime now = QDateTime::currentDateTime();
-    return DateTimeFromParts(now.date(), now.time());
+    QDate today;
+    return localNow(today);
 }
 
 bool ParseDateTime(const QString &text, double &value, const QString &timeSepArg, QChar decSepArg)
@@ -564,14 +591,13 @@ bool ParseDateTime(const QString &text, double &value, const QString &timeSepArg
     const QLocale locale;
     const QString timeSep = timeSepArg.isEmpty() ? QStringLiteral(":") : timeSepArg;
     const QChar decSep = decSepArg.isNull() ? locale.decimalPoint().at(0) : decSepArg;
-    const QDateTime now = QDateTime::currentDateTime();
-    value = DateTimeFromParts(now.date(), now.time());
+    QDate today;
+    value = localNow(today);
 
     QString rest = text.trimmed();
     if (rest.isEmpty())
         return true;
 
-    const QDate today = now.date();
     int day = today.day(), month = today.month(), year = today.year();
     QString timePart;
     if (!rest.contains(QLatin1Char('-'))) {

@@ -4,14 +4,17 @@
 #include "app/dialogs/importdialog.h"
 #include "app/msgbox.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 #include "shelltest.h"
@@ -45,8 +48,11 @@ TEST_F(ImportDialog, HeaderSkippedWithDecimalComma)
     SetModalHook([](QDialog &dlg) {
         auto &d = static_cast<TImportDialog &>(dlg);
         EXPECT_EQ(d.LineCountLabel()->text(), QStringLiteral("3 lines of data"));
-        d.FirstLineEdit()->setValue(2);
+        // Found in the file: the header above, the decimal comma.
+        EXPECT_EQ(d.FirstLineEdit()->value(), 2);
+        EXPECT_TRUE(d.CommaButton()->isChecked());
         EXPECT_EQ(d.PreviewField(3)->text(), QStringLiteral("2,25"));
+        d.PointButton()->click();
         EXPECT_FALSE(d.PreviewReadable(3)) << "2,25 with the point";
         d.CommaButton()->click();
         EXPECT_TRUE(d.PreviewReadable(0));
@@ -70,19 +76,21 @@ TEST_F(ImportDialog, HeaderSkippedWithDecimalComma)
     EXPECT_EQ(data[0].Val.Y, 2.25);
 }
 
-TEST_F(ImportDialog, AChosenCommaStaysChosen)
+TEST_F(ImportDialog, AChosenDecimalStaysChosen)
 {
     const QString path = File("thousands.csv", "1.234,5;2\n7;8\n");
     Fmt.DecSeparator = QLatin1Char(',');
     TImportDialog d;
+    Fmt.DecSeparator = QLatin1Char('.');
     ASSERT_TRUE(d.ShowFile(path, false, Fmt, xyCols, TImportSettings()));
-    EXPECT_TRUE(d.PointButton()->isChecked()) << "guessed once from the file";
-    d.CommaButton()->click();
+    EXPECT_TRUE(d.CommaButton()->isChecked()) << "found in the file";
+    EXPECT_TRUE(d.GroupsBox()->isChecked());
+    d.PointButton()->click();
     d.FirstLineEdit()->setValue(2);
     d.FirstLineEdit()->setValue(1);
     d.ColumnEdit(3)->setValue(1);
-    EXPECT_TRUE(d.CommaButton()->isChecked());
-    EXPECT_EQ(d.Format().DecSeparator, QLatin1Char(','));
+    EXPECT_TRUE(d.PointButton()->isChecked());
+    EXPECT_EQ(d.Format().DecSeparator, QLatin1Char('.'));
 }
 
 TEST_F(ImportDialog, QuotedFieldsColumnsAndCancel)
@@ -177,4 +185,144 @@ TEST_F(ImportDialog, AmbiguousDatesAreAskedAboutOnOk)
     TImportDialog d;
     ASSERT_TRUE(d.ShowFile(monthly, false, Fmt, xyCols, TImportSettings()));
     EXPECT_FALSE(d.DateOrderBox()->isVisibleTo(&d));
+}
+
+namespace {
+
+QString DetectFixture(const char *name)
+{
+    return QStringLiteral(TAVEX_FIXTURES "/import/detect/") + QLatin1String(name);
+}
+
+} // namespace
+
+// Opening a file fills the choices with what the file shows, whatever the last import used, and
+// says where it is not sure.
+TEST_F(ImportDialog, OpeningAFileFillsTheChoices)
+{
+    const struct
+    {
+        QString file;
+        bool newCurves;
+        int sepButton, decimal; // 0 point, 1 comma
+        int firstLine, x, y;
+        bool time;
+        const char *found, *doubt; // parts of the two texts; "" for no doubt
+    } cases[] = {
+        {QStringLiteral(TAVEX_FIXTURES "/../../examples/sine.csv"), false, 2, 1, 2, 1, 2, false,
+         "header in line 1", ""},
+        {DetectFixture("tab_comments.txt"), false, 0, 0, 4, 1, 2, false, "data from line 4", ""},
+        {DetectFixture("comma_grouping.csv"), false, 3, 0, 2, 1, 2, false, "digit groups", ""},
+        {DetectFixture("either_decimal.csv"), false, 2, 1, 2, 1, 2, false, "", "Numbers such as 1,234"},
+        // Dates in X: a new curve becomes a time series; a number table cannot take them.
+        {DetectFixture("us_dates.csv"), true, 3, 0, 2, 1, 2, true, "dates in column 1", ""},
+        {DetectFixture("us_dates.csv"), false, 3, 0, 2, 1, 2, false, "dates in column 1",
+         "The X axis of this chart is not a date-time axis"},
+    };
+    Fmt.ColSeparator = QLatin1Char('/');
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        TImportDialog d;
+        d.SetNewCurves(c.newCurves);
+        TImportSettings last;
+        last.FirstLine = 7;
+        ASSERT_TRUE(d.ShowFile(c.file, false, Fmt, xyCols, last));
+        EXPECT_TRUE(d.SeparatorButton(c.sepButton)->isChecked());
+        EXPECT_TRUE((c.decimal ? d.CommaButton() : d.PointButton())->isChecked());
+        EXPECT_EQ(d.FirstLineEdit()->value(), c.firstLine);
+        EXPECT_EQ(d.ColumnEdit(0)->value(), c.x);
+        EXPECT_EQ(d.ColumnEdit(3)->value(), c.y);
+        EXPECT_EQ(d.TimeSeries(), c.time);
+        EXPECT_EQ(d.DateOrderBox()->isVisibleTo(&d), c.time);
+        EXPECT_TRUE(d.PreviewReadable(3));
+        EXPECT_TRUE(d.DetectedLabel()->text().contains(QLatin1String(c.found)))
+            << d.DetectedLabel()->text().toStdString();
+        EXPECT_EQ(d.DoubtLabel()->isVisibleTo(&d), *c.doubt != 0);
+        EXPECT_TRUE(d.DoubtLabel()->text().contains(QLatin1String(c.doubt)))
+            << d.DoubtLabel()->text().toStdString();
+        // The header line and the first data line are marked in the file.
+        EXPECT_GE(d.FileView()->extraSelections().size(), 1);
+    }
+
+    // Nothing like data: the caller's choices stay.
+    const QString words = File("words.txt", "alpha beta\ngamma delta\n");
+    TImportDialog d;
+    ASSERT_TRUE(d.ShowFile(words, false, Fmt, xyCols, TImportSettings()));
+    EXPECT_TRUE(d.SeparatorButton(4)->isChecked());
+}
+
+// A new curve may take further Y columns; a list that cannot be read keeps the dialog open.
+TEST_F(ImportDialog, FurtherYColumnsForNewCurves)
+{
+    const QString path = DetectFixture("comma_grouping.csv");
+    TImportDialog plain;
+    ASSERT_TRUE(plain.ShowFile(path, false, Fmt, xyCols, TImportSettings()));
+    EXPECT_FALSE(plain.MoreYEdit()->isVisibleTo(&plain));
+    EXPECT_EQ(plain.YColumns(), std::vector<int>{2});
+
+    int errors = 0;
+    const TMsgBoxHandler prev =
+        SetMessageBoxHandler([&](TMsgKind kind, const QString &, const QString &, QPoint) {
+            EXPECT_EQ(kind, mkError);
+            ++errors;
+            return maOk;
+        });
+    SetModalHook([](QDialog &dlg) {
+        auto &d = static_cast<TImportDialog &>(dlg);
+        EXPECT_TRUE(d.MoreYEdit()->isVisibleTo(&d));
+        d.MoreYEdit()->setText(QStringLiteral("3,x"));
+        d.OkButton()->click();
+        EXPECT_TRUE(d.isVisible());
+        d.MoreYEdit()->setText(QStringLiteral("2, 3"));
+        d.OkButton()->click();
+    });
+    TImportDialog d;
+    d.SetNewCurves(true);
+    TImportSettings imp;
+    ASSERT_TRUE(d.Execute(path, false, Fmt, xyCols, imp));
+    SetMessageBoxHandler(prev);
+    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(d.YColumns(), (std::vector<int>{2, 3}));
+    EXPECT_EQ(d.HeaderFields(), (QStringList{"Year", "Revenue", "Staff"}));
+    EXPECT_EQ(Fmt.GroupSeparator, QLatin1Char(','));
+}
+
+// Dates in X for a table of numbers: OK says why once and keeps the dialog open, instead of asking
+// about every line; another X column or a time series table goes through.
+TEST_F(ImportDialog, DatesForANumberAxisAreRefusedOnOk)
+{
+    QStringList errors;
+    const TMsgBoxHandler prev =
+        SetMessageBoxHandler([&](TMsgKind, const QString &, const QString &text, QPoint) {
+            errors << text;
+            return maOk;
+        });
+    SetModalHook([](QDialog &dlg) {
+        auto &d = static_cast<TImportDialog &>(dlg);
+        d.OkButton()->click();
+        EXPECT_TRUE(d.isVisible());
+        d.ColumnEdit(0)->setValue(3);
+        d.OkButton()->click();
+    });
+    TImportDialog d;
+    TImportSettings imp;
+    EXPECT_TRUE(d.Execute(DetectFixture("us_dates.csv"), false, Fmt, xyCols, imp));
+    SetMessageBoxHandler(prev);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith(QLatin1String("The X axis of this chart is not a date-time axis")));
+    EXPECT_EQ(imp.XCols.icV, 3);
+}
+
+// The dialog reads only the lines it shows, but counts them all; data below many empty lines still
+// open the file.
+TEST_F(ImportDialog, LongFilesShowTheirFirstLinesAndCountTheRest)
+{
+    QByteArray text(600, '\n');
+    for (int i = 0; i < 1000; ++i)
+        text += QByteArray::number(i) + ";" + QByteArray::number(i * i) + "\n";
+    const QString path = File("long.csv", text.constData());
+    TImportDialog d;
+    ASSERT_TRUE(d.ShowFile(path, false, Fmt, xyCols, TImportSettings()));
+    EXPECT_EQ(d.LineCountLabel()->text(), QStringLiteral("1600 lines of data"));
+    EXPECT_EQ(d.FileView()->document()->blockCount(), TImportDialog::PreviewLines);
 }

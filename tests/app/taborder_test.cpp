@@ -97,7 +97,7 @@ TEST(TabOrder, ImportDialog)
     d.OtherQuoteEdit()->setObjectName(QStringLiteral("other quote"));
     // The fields of the columns go down the X group, then the Y group; those of columns the table
     // does not have are skipped.
-    EXPECT_EQ(Walk(d.FileView()),
-              QStringList({"file", "Tab", "other separator", "None", "other quote", "Point",
-                           "First line:", "Reduce by:", "X:", "Y:", "+Y-Err.:", "OK", "Cancel"}));
+    EXPECT_EQ(Walk(d.FileView()), QStringList({"file", "Tab", "other separator", "None", "other quote",
+                                               "Point", "Groups of digits", "First line:", "Reduce by:", "X:",
+                                               "Y:", "+Y-Err.:", "OK", "Cancel"}));
 }

@@ -195,7 +195,8 @@ TEST_F(PlotCommand, UnreadableLinesAreSkippedOrStopTheCommand)
 {
     // The header of a decimal-comma file read from line 1, and a point separator on commas.
     TRun run;
-    auto s = Plot("header_decimal_comma.csv", {QStringLiteral("--dec"), QStringLiteral("comma")}, &run);
+    auto s = Plot("header_decimal_comma.csv",
+                  {QStringLiteral("--dec"), QStringLiteral("comma"), QStringLiteral("--first-line=1")}, &run);
     ASSERT_TRUE(s);
     // The file name shortened to 30 characters, on one line.
     EXPECT_EQ(run.Err, "Error in /.../header_decimal_comma.csv - Line:1\n");
@@ -208,9 +209,14 @@ TEST_F(PlotCommand, UnreadableLinesAreSkippedOrStopTheCommand)
     EXPECT_TRUE(run.Err.contains(QLatin1String(" - Line:4\n")));
     EXPECT_EQ(Items(*s).Curve->DataTable.Count, 3);
 
-    for (const char *fixture : {"unreadable_lines.csv", "header_decimal_comma.csv"}) {
-        const TRun r = Cli({Fixture(fixture), QStringLiteral("--on-error"), QStringLiteral("abort"),
-                            QStringLiteral("-o"), Path("a.eps"), QStringLiteral("--save"), Path("a.xtv")});
+    // Without --first-line the header would be detected and skipped: given, it is read as data.
+    const std::pair<const char *, QStringList> aborts[] = {
+        {"unreadable_lines.csv", {}}, {"header_decimal_comma.csv", {QStringLiteral("--first-line=1")}}};
+    for (const auto &[fixture, options] : aborts) {
+        const TRun r =
+            Cli(QStringList{Fixture(fixture), QStringLiteral("--on-error"), QStringLiteral("abort"),
+                            QStringLiteral("-o"), Path("a.eps"), QStringLiteral("--save"), Path("a.xtv")} +
+                options);
         EXPECT_EQ(r.Code, 1) << fixture;
         EXPECT_EQ(r.Err.count(QLatin1String("Error in")), 1) << r.Err.toStdString();
         EXPECT_TRUE(r.Err.contains(QLatin1String("nothing written"))) << r.Err.toStdString();
@@ -507,6 +513,110 @@ TEST_F(PlotCommand, BadInputNeverCrashesAndWritesNothingWithoutData)
     EXPECT_TRUE(run.Err.contains(QLatin1String("warning: in "))) << run.Err.toStdString();
 }
 
+QString DetectFixture(const char *name)
+{
+    return QStringLiteral(TAVEX_FIXTURES "/import/detect/") + QLatin1String(name);
+}
+
+// Without options the file tells how to read it: separator, decimal separator, header, first line,
+// columns and dates; the header names the curve and the axes. What the command line gives wins.
+TEST_F(PlotCommand, DetectsWhatTheCommandLineLeavesOpen)
+{
+    const QString sine = QStringLiteral(TAVEX_FIXTURES "/../../examples/sine.csv");
+    const struct
+    {
+        QString file;
+        QStringList options;
+        int count;
+        double x1, y1; // the second point
+        TScaleType xScale;
+        const char *name, *xCaption, *yCaption;
+    } cases[] = {
+        {sine, {}, 41, 0.25, 0.595, stLin, "U/V", "t/s", "U/V"},
+        // The third column is the Y of the user's choice; the header still names it.
+        {sine, {QStringLiteral("--y=3")}, 41, 0.25, 0.112, stLin, "dU/V", "t/s", "dU/V"},
+        {DetectFixture("comma_grouping.csv"), {}, 14, 2011, 1604.9, stLin, "Revenue", "Year", "Revenue"},
+        {DetectFixture("tab_comments.txt"), {}, 30, 1, 274.44, stLin, "T", "hour", "T"},
+        // 2 January 2020, month first as the column settles it.
+        {DetectFixture("us_dates.csv"), {}, 22, 43833, 74.8, stTime, "Close", "Date", "Close"},
+        // Zulu times are UTC: 1 March 2024, 01:00.
+        {DetectFixture("iso_zulu.csv"),
+         {},
+         40,
+         45352 + 1 / 24.0,
+         10.2,
+         stTime,
+         "value",
+         "timestamp",
+         "value"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file.toStdString() + " " + c.options.join(' ').toStdString());
+        QFile::remove(Sheet());
+        const TRun r = Cli(QStringList{c.file, QStringLiteral("--save"), Sheet()} + c.options);
+        ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
+        EXPECT_TRUE(r.Err.isEmpty()) << r.Err.toStdString();
+        TSheet s;
+        ASSERT_TRUE(s.LoadFromFile(Sheet()));
+        const TPlotted p = Items(s);
+        ASSERT_TRUE(p.Curve);
+        const TDataTable &t = p.Curve->DataTable;
+        ASSERT_EQ(t.Count, c.count);
+        EXPECT_NEAR(t.Data[1].Val.X, c.x1, 1e-6);
+        EXPECT_NEAR(t.Data[1].Val.Y, c.y1, 1e-9);
+        EXPECT_EQ(p.X->ScaleType, c.xScale);
+        EXPECT_EQ(t.DataCols.contains(dcTime), c.xScale == stTime);
+        EXPECT_EQ(p.Curve->Description(), QString::fromUtf8(c.name));
+        EXPECT_EQ(p.X->Caption, QString::fromUtf8(c.xCaption));
+        EXPECT_EQ(p.Y->Caption, QString::fromUtf8(c.yCaption));
+    }
+
+    // An explicit decimal point keeps the import's rules: every line of decimal commas is unreadable.
+    const TRun r = Cli({sine, QStringLiteral("--dec=point"), QStringLiteral("-o"), Path("p.eps")});
+    EXPECT_EQ(r.Code, 1);
+    EXPECT_TRUE(r.Err.contains(QLatin1String("- Line:2"))) << r.Err.toStdString();
+    // A doubt is told, not hidden: 1,234 reads either way.
+    const TRun either = Cli({DetectFixture("either_decimal.csv"), QStringLiteral("-o"), Path("e.eps")});
+    EXPECT_EQ(either.Code, 0);
+    EXPECT_TRUE(either.Err.contains(QLatin1String("note: Numbers such as 1,234")))
+        << either.Err.toStdString();
+}
+
+// Several Y columns: one curve each on the same X, named from the header, in colours and symbols of
+// their own, and one legend for each.
+TEST_F(PlotCommand, SeveralYColumnsGiveACurveAndALegendEach)
+{
+    const auto s = Plot("header_captions.csv", {QStringLiteral("--first-line=2"), QStringLiteral("--y=2,3")});
+    ASSERT_TRUE(s);
+    const TChart *chart = s->GetChart(0);
+    std::vector<TCurveItem *> curves;
+    std::vector<TTextItem *> legends;
+    for (int i = 0; i < chart->ItemCount(); ++i) {
+        if (auto *c = dynamic_cast<TCurveItem *>(chart->GetChartItem(i)))
+            curves.push_back(c);
+        if (auto *t = dynamic_cast<TTextItem *>(chart->GetChartItem(i)); t && t->TextType == ttLegend)
+            legends.push_back(t);
+    }
+    ASSERT_EQ(curves.size(), 2u);
+    ASSERT_EQ(legends.size(), 2u);
+    // The third header field is a number: that curve takes the file's name and its column.
+    EXPECT_EQ(curves[0]->Description(), "Signal U/mV");
+    EXPECT_EQ(curves[1]->Description(), "header_captions:3");
+    EXPECT_EQ(curves[0]->Properties, s->DefObjProps.CurveProps);
+    EXPECT_NE(curves[1]->Properties.LColor, curves[0]->Properties.LColor);
+    EXPECT_NE(curves[1]->Properties.SymType, curves[0]->Properties.SymType);
+    EXPECT_EQ(curves[0]->XAxID, curves[1]->XAxID);
+    EXPECT_EQ(curves[0]->DataTable.Count, curves[1]->DataTable.Count);
+    for (size_t k = 0; k < 2; ++k) {
+        EXPECT_EQ(curves[0]->DataTable.Data[k].Val.X, curves[1]->DataTable.Data[k].Val.X);
+        EXPECT_EQ(legends[k]->CurveID, curves[k]->ItemID());
+        EXPECT_TRUE(legends[k]->Options.contains(toSymbol));
+    }
+    EXPECT_EQ(legends[0]->Text, "Signal U/mV");
+    // The legends stack downwards.
+    EXPECT_GT(legends[0]->FPosition.Y, legends[1]->FPosition.Y);
+}
+
 TEST_F(PlotCommand, WrongCommandLinesExitWithTwo)
 {
     const QString data = Fixture("defaults.csv");
@@ -524,6 +634,9 @@ TEST_F(PlotCommand, WrongCommandLinesExitWithTwo)
         {data, QStringLiteral("-o"), eps, QStringLiteral("--dec"), QStringLiteral("dot")},
         {data, QStringLiteral("-o"), eps, QStringLiteral("--x"), QStringLiteral("0")},
         {data, QStringLiteral("-o"), eps, QStringLiteral("--y=100")},
+        {data, QStringLiteral("-o"), eps, QStringLiteral("--y=2,2")},
+        {data, QStringLiteral("-o"), eps, QStringLiteral("--y=2,")},
+        {data, QStringLiteral("-o"), eps, QStringLiteral("--y=2,3"), QStringLiteral("--yerr=4")},
         {data, QStringLiteral("-o"), eps, QStringLiteral("--yerr"), QStringLiteral("1,2,3")},
         {data, QStringLiteral("-o"), eps, QStringLiteral("--first-line"), QStringLiteral("x")},
         {data, QStringLiteral("-o"), eps, QStringLiteral("--reduce=0")},

@@ -300,3 +300,99 @@ TEST(CsvDetect, SeparatorsBesideOtherCharacters)
         EXPECT_EQ(d.Settings.FirstLine, c.lines.first().startsWith('x') ? 2 : 1) << name;
     }
 }
+
+// What the user gave stays; the rest comes from the detection. A given X makes the detected Y the
+// next number column when the two would meet, and only a date column in X makes a time series.
+TEST(CsvDetect, DetectionFillsOnlyWhatWasNotGiven)
+{
+    const TDetectedFormat d = DetectImportFormat(Lines(Fixture("detect/metadata_above.csv")));
+    ASSERT_TRUE(d.Sure());
+    TCsvFormatSettings userFormat;
+    userFormat.ColSeparator = QLatin1Char('\t');
+    userFormat.QuoteChar = QChar();
+    userFormat.DecSeparator = QLatin1Char('.');
+    TImportSettings userSettings;
+    userSettings.FirstLine = 3;
+    userSettings.XCols.icV = 2;
+    userSettings.YCols.icV = 9;
+    const struct
+    {
+        TGivenSettings given;
+        char sep, dec;
+        int firstLine, x, y;
+        bool time;
+    } cases[] = {
+        {{}, ';', ',', 6, 1, 2, true},
+        {{.Separator = true, .Decimal = true}, '\t', '.', 6, 1, 2, true},
+        {{.FirstLine = true}, ';', ',', 3, 1, 2, true},
+        // X given as the detected Y: Y moves on to the next number column, and X holds no dates.
+        {{.XColumn = true}, ';', ',', 6, 2, 3, false},
+        {{.XColumn = true, .YColumn = true}, ';', ',', 6, 2, 9, false},
+        {{.Time = true}, ';', ',', 6, 1, 2, false},
+    };
+    for (const auto &c : cases) {
+        TCsvFormatSettings f = userFormat;
+        TImportSettings s = userSettings;
+        bool time = false;
+        ApplyDetection(d, c.given, f, s, time);
+        EXPECT_EQ(f.ColSeparator, QLatin1Char(c.sep));
+        EXPECT_EQ(f.DecSeparator, QLatin1Char(c.dec));
+        EXPECT_EQ(s.FirstLine, c.firstLine);
+        EXPECT_EQ(s.XCols.icV, c.x);
+        EXPECT_EQ(s.YCols.icV, c.y);
+        EXPECT_EQ(time, c.time);
+    }
+
+    // Nothing found: nothing changed.
+    TCsvFormatSettings f = userFormat;
+    TImportSettings s = userSettings;
+    bool time = true;
+    ApplyDetection(DetectImportFormat({QStringLiteral("just words")}), {}, f, s, time);
+    EXPECT_EQ(f.ColSeparator, QLatin1Char('\t'));
+    EXPECT_EQ(s, userSettings);
+    EXPECT_TRUE(time);
+}
+
+// Digit groups are read where detected, and only between digits.
+TEST(CsvDetect, DetectedDigitGroupsAreRead)
+{
+    const QString path = Fixture("detect/comma_grouping.csv");
+    TColumnImport imp;
+    bool time = false;
+    ApplyDetection(DetectImportFormat(Lines(path)), {}, imp.Format, imp.Settings, time);
+    EXPECT_EQ(imp.Format.GroupSeparator, QLatin1Char(','));
+    TDataArray data;
+    ASSERT_EQ(imp.Import(path, data), irOk);
+    ASSERT_EQ(data.size(), 14u);
+    EXPECT_EQ(data[0].Val.X, 2010);
+    EXPECT_DOUBLE_EQ(data[0].Val.Y, 1234.5);
+
+    const struct
+    {
+        const char *text;
+        bool ok;
+        double value;
+    } fields[] = {{"1,234,567.25", true, 1234567.25},
+                  {"12,5", true, 125},
+                  {",5", false, 0},
+                  {"5,", false, 0},
+                  {"1,,2", false, 0},
+                  {"-1,000", true, -1000}};
+    for (const auto &f : fields) {
+        double v = 0;
+        EXPECT_EQ(TryReadNumberField(QString::fromLatin1(f.text), QLatin1Char('.'), v, QLatin1Char(',')),
+                  f.ok)
+            << f.text;
+        EXPECT_EQ(v, f.value) << f.text;
+    }
+}
+
+TEST(CsvDetect, DoubtsAreToldInWords)
+{
+    EXPECT_TRUE(DetectDoubtTexts(ddNone).isEmpty());
+    EXPECT_EQ(DetectDoubtTexts(ddDecimal | ddDateOrder).size(), 2);
+    EXPECT_EQ(HeaderText({QStringLiteral(" temp_max "), QStringLiteral("3")}, 1, QLatin1Char('.')),
+              QStringLiteral("temp__max"));
+    EXPECT_TRUE(HeaderText({QStringLiteral("a"), QStringLiteral("3")}, 2, QLatin1Char('.')).isEmpty());
+    EXPECT_TRUE(HeaderText({}, 1, QLatin1Char('.')).isEmpty());
+}

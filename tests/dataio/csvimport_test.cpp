@@ -1,5 +1,7 @@
 #include "dataio/csvimport.h"
 
+#include <QDir>
+
 #include "model/fileformat.h"
 #include "model/messages.h"
 #include "model/translate.h"
@@ -464,6 +466,34 @@ TEST(CsvImport, PreviewLines)
     TScopedMessages scope(&rec);
     EXPECT_FALSE(ReadPreviewLines(Fixture("missing_file.csv"), lines));
     EXPECT_EQ(rec.Errors.size(), 1);
+}
+
+// The dialog counts the lines of a file without reading them into the preview: the count is the
+// preview's whatever the encoding and line ends, and the preview stops where it is told.
+TEST(CsvImport, LinesCountedAsThePreviewReadsThem)
+{
+    const QDir dir(QStringLiteral(TAVEX_FIXTURES "/import"));
+    const QStringList files = dir.entryList(QDir::Files);
+    ASSERT_GT(files.size(), 20);
+    for (const QString &name : files) {
+        QStringList lines;
+        ASSERT_TRUE(ReadPreviewLines(dir.filePath(name), lines));
+        EXPECT_EQ(CountFileLines(dir.filePath(name)), lines.size()) << name.toStdString();
+        if (lines.size() > 2) {
+            QStringList first;
+            ASSERT_TRUE(ReadPreviewLines(dir.filePath(name), first, 2));
+            EXPECT_EQ(first, lines.mid(0, 2)) << name.toStdString();
+        }
+    }
+    EXPECT_EQ(CountFileLines(Fixture("missing_file.csv")), -1);
+
+    std::vector<int> cols;
+    EXPECT_TRUE(ReadColumnList(QStringLiteral(" 2, 3 ,4"), cols));
+    EXPECT_EQ(cols, (std::vector<int>{2, 3, 4}));
+    for (const char *bad : {"", "2,", "0", "100", "2,2", "x", "2;3"}) {
+        EXPECT_FALSE(ReadColumnList(QString::fromLatin1(bad), cols)) << bad;
+        EXPECT_TRUE(cols.empty());
+    }
 }
 
 TEST(CsvImport, FilesWithoutDataLines)

@@ -66,7 +66,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     TryReadNumberField(line, imp.Format.DecSeparator, v);
     TryReadDateField(line, imp.Format.DecSeparator, v, imp.Settings.DateOrder);
     const QStringList lines = line.split(QLatin1Char('\n'));
-    DetectImportFormat(lines);
+    // What detection fills in is read as the import reads it; digit groups in every field.
+    TColumnImport detected = imp;
+    ApplyDetection(DetectImportFormat(lines), {}, detected.Format, detected.Settings, detected.TimeSeries);
+    detected.ReadRecord(line, record);
+    TryReadNumberField(line, QLatin1Char('.'), v, QLatin1Char(','));
     ImportFileContent(lines, imp.Format);
 
     TDataText text;

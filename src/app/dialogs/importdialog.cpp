@@ -1,11 +1,13 @@
 #include "app/dialogs/importdialog.h"
 
+#include "app/controls/placement.h"
 #include "app/msgbox.h"
 #include "model/messages.h"
 #include "model/translate.h"
 
 #include <QBoxLayout>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFontDatabase>
@@ -17,6 +19,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStyle>
+#include <QTextBlock>
 
 namespace {
 
@@ -39,6 +42,12 @@ TImportDialog::TImportDialog(QWidget *AParent) : TDialog(AParent)
     meFile->setLineWrapMode(QPlainTextEdit::NoWrap);
     meFile->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     lbLines = new QLabel(this);
+    lbDetected = new QLabel(this);
+    lbDetected->setWordWrap(true);
+    lbDoubts = new QLabel(this);
+    lbDoubts->setWordWrap(true);
+    lbDoubts->setStyleSheet(QStringLiteral("color: #a00000"));
+    lbDoubts->hide();
 
     auto *gbSep = new QGroupBox(_("Column separator"), this);
     auto *lSep = new QGridLayout(gbSep);
@@ -85,9 +94,13 @@ TImportDialog::TImportDialog(QWidget *AParent) : TDialog(AParent)
     auto *lDec = new QVBoxLayout(gbDec);
     rbPoint = new QRadioButton(_("Po&int"), gbDec);
     rbComma = new QRadioButton(_("Comm&a"), gbDec);
+    cbGroups = new QCheckBox(_("&Groups of digits"), gbDec);
+    cbGroups->setToolTip(_("Numbers such as 1,234.5 or 1.234,5"));
     lDec->addWidget(rbPoint);
     lDec->addWidget(rbComma);
+    lDec->addWidget(cbGroups);
     lDec->addStretch();
+    connect(cbGroups, &QCheckBox::toggled, this, preview);
     for (QRadioButton *b : {rbPoint, rbComma})
         connect(b, &QRadioButton::toggled, this, [preview](bool on) {
             if (on)
@@ -146,6 +159,14 @@ TImportDialog::TImportDialog(QWidget *AParent) : TDialog(AParent)
         lCols->addWidget(lbState[g], row, col + 3);
         connect(edCol[g], &QSpinBox::valueChanged, this, preview);
     }
+    edMoreY = new QLineEdit(gbCols);
+    edMoreY->setPlaceholderText(_("e.g. 3,4"));
+    lbMoreY = new QLabel(_("More Y col&umns:"), gbCols);
+    lbMoreY->setBuddy(edMoreY);
+    lCols->addWidget(lbMoreY, 3, 4);
+    lCols->addWidget(edMoreY, 3, 5, 1, 2);
+    lbMoreY->hide();
+    edMoreY->hide();
 
     auto *choices = new QHBoxLayout;
     choices->addWidget(gbSep);
@@ -156,6 +177,8 @@ TImportDialog::TImportDialog(QWidget *AParent) : TDialog(AParent)
     main->addWidget(lbFile);
     main->addWidget(meFile, 1);
     main->addWidget(lbLines);
+    main->addWidget(lbDetected);
+    main->addWidget(lbDoubts);
     main->addLayout(choices);
     main->addWidget(gbCols);
     main->addWidget(MakeButtons());
@@ -165,10 +188,12 @@ TImportDialog::TImportDialog(QWidget *AParent) : TDialog(AParent)
 bool TImportDialog::ShowFile(const QString &AFilename, bool TimeSeries, const TCsvFormatSettings &AFormat,
                              TDataCols ADataCols, const TImportSettings &ImpSet)
 {
-    if (!ReadPreviewLines(AFilename, FLines))
+    if (!ReadPreviewLines(AFilename, FLines, PreviewLines))
         return false;
-    // Nothing to choose in a file without data: one message, and the caller's data stay.
-    const QString nothing = ImportFileContentText(ImportFileContent(FLines, AFormat));
+    // Nothing to choose in a file without data: one message, and the caller's data stay. Only a
+    // file the preview holds whole is judged: a longer one may have its data further down.
+    const bool whole = FLines.size() < PreviewLines;
+    const QString nothing = whole ? ImportFileContentText(ImportFileContent(FLines, AFormat)) : QString();
     if (!nothing.isEmpty()) {
         Messages().Error(nothing);
         return false;
@@ -178,7 +203,9 @@ bool TImportDialog::ShowFile(const QString &AFilename, bool TimeSeries, const TC
     FTimeSeries = TimeSeries;
     lbFile->setText(ShortenFileName(AFilename, 85));
     meFile->setPlainText(FLines.join(QLatin1Char('\n')));
-    lbLines->setText(PreviewLineCountText(FLines.size()));
+    // Only a file longer than the preview is counted: a pass over its bytes, no lines kept.
+    const qint64 count = FLines.size() < PreviewLines ? FLines.size() : CountFileLines(AFilename);
+    lbLines->setText(PreviewLineCountText(std::max<qint64>(count, FLines.size())));
 
     int sep = 5;
     for (int i = 0; i < 5; ++i)
@@ -190,6 +217,7 @@ bool TImportDialog::ShowFile(const QString &AFilename, bool TimeSeries, const TC
     rbQuote[quote]->setChecked(true);
     edQuoteOther->setText(quote == 2 ? QString(AFormat.QuoteChar) : QString());
     (AFormat.DecSeparator == QLatin1Char(',') ? rbComma : rbPoint)->setChecked(true);
+    cbGroups->setChecked(!AFormat.GroupSeparator.isNull());
 
     const TImportSettings cols = DefaultImportColumns(ADataCols, ImpSet.FirstLine);
     const auto enabled = ImportGroupsEnabled(ADataCols);
@@ -205,10 +233,161 @@ bool TImportDialog::ShowFile(const QString &AFilename, bool TimeSeries, const TC
     lbDates->setVisible(TimeSeries);
     cbDates->setVisible(TimeSeries);
     edFirst->setValue(std::clamp(ImpSet.FirstLine, 1, 99999));
+    lbMoreY->setVisible(FNewCurves);
+    edMoreY->setVisible(FNewCurves);
+    edMoreY->clear();
+    FDetected = DetectImportFormat(FLines);
+    ShowDetected(ADataCols);
     FShowing = false;
-    // The decimal separator is guessed from the file once; after that it is the user's choice.
-    UpdatePreview(true);
+    // Without a detection the decimal separator is guessed from the shown line once; after that it
+    // is the user's choice.
+    UpdatePreview(FDetected.Doubts & ddNoData);
     return true;
+}
+
+void TImportDialog::ShowDetected(TDataCols ADataCols)
+{
+    const TDetectedFormat &d = FDetected;
+    QList<QTextEdit::ExtraSelection> marks;
+    if (d.Doubts & ddNoData) {
+        lbDetected->setText(
+            _("Nothing in the file looks like data: the choices are those of the last import."));
+        meFile->setExtraSelections(marks);
+        return;
+    }
+    TCsvFormatSettings f = Format();
+    TImportSettings s = Settings();
+    bool time = FTimeSeries;
+    TGivenSettings given;
+    // A table for the data editor is a time series or not; a new curve follows its X column.
+    given.Time = !FNewCurves;
+    // "Automatic" reads every file in the order its own column settles.
+    given.DateOrder = true;
+    ApplyDetection(d, given, f, s, time);
+
+    int sep = 5;
+    for (int i = 0; i < 5; ++i)
+        if (f.ColSeparator == sepChars[i])
+            sep = i;
+    rbSep[sep]->setChecked(true);
+    edSepOther->setText(sep == 5 ? QString(f.ColSeparator) : QString());
+    rbQuote[f.QuoteChar.isNull() ? 0 : f.QuoteChar == QLatin1Char('"') ? 1 : 2]->setChecked(true);
+    edQuoteOther->setText(f.QuoteChar.isNull() || f.QuoteChar == QLatin1Char('"') ? QString()
+                                                                                  : QString(f.QuoteChar));
+    (f.DecSeparator == QLatin1Char(',') ? rbComma : rbPoint)->setChecked(true);
+    cbGroups->setChecked(!f.GroupSeparator.isNull());
+    edFirst->setValue(s.FirstLine);
+
+    // X and Y as found; the error columns take the number columns after them, where there are any.
+    const auto enabled = ImportGroupsEnabled(ADataCols);
+    std::vector<int> used;
+    auto setGroup = [&](int g, int column) {
+        if (enabled[size_t(g)] && column > 0) {
+            edCol[g]->setValue(column);
+            used.push_back(column);
+        }
+    };
+    setGroup(0, s.XCols.icV);
+    setGroup(3, s.YCols.icV);
+    int next = 1;
+    for (int g : {1, 2, 4, 5}) {
+        if (!enabled[size_t(g)])
+            continue;
+        while (next <= int(d.Columns.size()) && (d.Columns[size_t(next - 1)] != ckNumber ||
+                                                 std::find(used.begin(), used.end(), next) != used.end()))
+            ++next;
+        if (next > int(d.Columns.size()))
+            break;
+        setGroup(g, next);
+    }
+    if (FNewCurves)
+        FTimeSeries = time;
+
+    // The header and the first data line are marked in the file.
+    auto mark = [&](int line, const QColor &color) {
+        const QTextBlock block = meFile->document()->findBlockByNumber(line - 1);
+        if (!block.isValid())
+            return;
+        QTextEdit::ExtraSelection m;
+        m.cursor = QTextCursor(block);
+        m.format.setBackground(color);
+        m.format.setProperty(QTextFormat::FullWidthSelection, true);
+        marks << m;
+    };
+    if (d.HeaderLine > 0)
+        mark(d.HeaderLine, QColor(0xd6, 0xe4, 0xff));
+    mark(s.FirstLine, QColor(0xd8, 0xf3, 0xd8));
+    meFile->setExtraSelections(marks);
+
+    auto sepName = [](QChar c) {
+        if (c == QLatin1Char('\t'))
+            return _("tab");
+        if (c == QLatin1Char(' '))
+            return _("blanks");
+        return QStringLiteral("\"%1\"").arg(c);
+    };
+    QString text = SafeFormat(_("Found in the file: separator %1, decimal separator %2, data from line %3"),
+                              {sepName(d.Format.ColSeparator), QStringLiteral("\"%1\"").arg(f.DecSeparator),
+                               QString::number(s.FirstLine)});
+    if (d.Grouping)
+        text += _(", digit groups");
+    if (d.HeaderLine > 0)
+        text += SafeFormat(_(", header in line %1"), {QString::number(d.HeaderLine)});
+    const int x = s.XCols.icV;
+    if (x > 0 && size_t(x) <= d.Columns.size() && d.Columns[size_t(x - 1)] == ckDate)
+        text += SafeFormat(_(", dates in column %1"), {QString::number(x)});
+    lbDetected->setText(text + QLatin1Char('.'));
+}
+
+bool TImportDialog::TimeSeries() const
+{
+    if (!FNewCurves)
+        return FTimeSeries;
+    const int x = edCol[0]->value();
+    return x > 0 && size_t(x) <= FDetected.Columns.size() && FDetected.Columns[size_t(x - 1)] == ckDate;
+}
+
+bool TImportDialog::DatesInNumberColumn() const
+{
+    const int x = edCol[0]->isEnabled() ? edCol[0]->value() : 0;
+    return !TimeSeries() && x > 0 && size_t(x) <= FDetected.Columns.size() &&
+           FDetected.Columns[size_t(x - 1)] == ckDate;
+}
+
+std::vector<int> TImportDialog::YColumns() const
+{
+    std::vector<int> columns{edCol[3]->value()};
+    const QString more = edMoreY->text().trimmed();
+    if (!FNewCurves || more.isEmpty())
+        return columns;
+    std::vector<int> extra;
+    if (!ReadColumnList(more, extra))
+        return {};
+    for (int c : extra)
+        if (c != columns.front())
+            columns.push_back(c);
+    return columns;
+}
+
+QStringList TImportDialog::HeaderFields() const
+{
+    const int line = edFirst->value() - 1;
+    if (line < 1 || line > FLines.size())
+        return {};
+    return SplitFields(FLines[line - 1], Format());
+}
+
+void TImportDialog::UpdateDoubts()
+{
+    unsigned doubts = FDetected.Doubts & ~unsigned(ddNoData);
+    if (!TimeSeries())
+        doubts &= ~unsigned(ddDateOrder);
+    QStringList texts = DetectDoubtTexts(doubts);
+    if (DatesInNumberColumn())
+        texts << _("The X axis of this chart is not a date-time axis") + QLatin1Char('\n') +
+                     _("Choose a date-time X axis for the curve first, or drop the file on the chart.");
+    lbDoubts->setText(texts.join(QLatin1Char('\n')));
+    lbDoubts->setVisible(!texts.isEmpty());
 }
 
 TCsvFormatSettings TImportDialog::Format() const
@@ -225,6 +404,8 @@ TCsvFormatSettings TImportDialog::Format() const
     else if (rbQuote[2]->isChecked())
         f.QuoteChar = edQuoteOther->text().isEmpty() ? QLatin1Char('\'') : edQuoteOther->text().at(0);
     f.DecSeparator = rbComma->isChecked() ? QLatin1Char(',') : QLatin1Char('.');
+    if (cbGroups->isChecked())
+        f.GroupSeparator = f.DecSeparator == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(',');
     return f;
 }
 
@@ -242,7 +423,20 @@ TImportSettings TImportDialog::Settings() const
 
 bool TImportDialog::CanClose()
 {
-    if (!FTimeSeries || cbDates->currentIndex() != doAuto)
+    if (YColumns().empty()) {
+        ErrorBox(_("Type the further Y columns as numbers separated by commas, such as 3,4."),
+                 TopRightOf(edMoreY));
+        edMoreY->setFocus();
+        return false;
+    }
+    // Every line would be unreadable: say why once instead of asking about each line.
+    if (DatesInNumberColumn()) {
+        ErrorBox(_("The X axis of this chart is not a date-time axis") + QLatin1Char('\n') +
+                     _("Choose a date-time X axis for the curve first, or drop the file on the chart."),
+                 TopRightOf(edCol[0]));
+        return false;
+    }
+    if (!TimeSeries() || cbDates->currentIndex() != doAuto)
         return true;
     if (!FindDateOrder(FFileName, Format(), Settings()).Ambiguous)
         return true;
@@ -265,6 +459,7 @@ void TImportDialog::Store(TCsvFormatSettings &AFormat, TImportSettings &ImpSet) 
     AFormat.QuoteChar = f.QuoteChar;
     AFormat.ColSeparator = f.ColSeparator;
     AFormat.DecSeparator = f.DecSeparator;
+    AFormat.GroupSeparator = f.GroupSeparator;
     ImpSet = Settings();
 }
 
@@ -279,13 +474,16 @@ bool TImportDialog::Execute(const QString &AFilename, bool TimeSeries, TCsvForma
 
 void TImportDialog::UpdatePreview(bool ADetectDecimal)
 {
+    const bool time = TimeSeries();
+    lbDates->setVisible(time);
+    cbDates->setVisible(time);
     TImportPreview p =
-        PreviewImportLine(PreviewLineText(FLines, edFirst->value()), Format(), Settings(), FTimeSeries);
+        PreviewImportLine(PreviewLineText(FLines, edFirst->value()), Format(), Settings(), time);
     if (ADetectDecimal && p.SwitchToPoint && !rbPoint->isChecked()) {
         FShowing = true;
         rbPoint->setChecked(true);
         FShowing = false;
-        p = PreviewImportLine(PreviewLineText(FLines, edFirst->value()), Format(), Settings(), FTimeSeries);
+        p = PreviewImportLine(PreviewLineText(FLines, edFirst->value()), Format(), Settings(), time);
     }
     const QPixmap good = style()->standardIcon(QStyle::SP_DialogApplyButton).pixmap(16, 16);
     const QPixmap bad = style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(16, 16);
@@ -295,4 +493,5 @@ void TImportDialog::UpdatePreview(bool ADetectDecimal)
         FReadable[g] = !shown || p.Fields[g].Readable;
         lbState[g]->setPixmap(shown ? (FReadable[g] ? good : bad) : QPixmap());
     }
+    UpdateDoubts();
 }
