@@ -81,6 +81,21 @@ int ImportGroupColumn(const TImportSettings &s, int g)
     }
 }
 
+namespace {
+// The text format of a file and the length of its byte order mark, from its first bytes.
+bool ProbeTextFormat(const QString &fileName, TTextFormat &format, qint64 &bom)
+{
+    try {
+        TReadTextFile probe(fileName, 16);
+        format = probe.TextFormat();
+        bom = probe.HasBom() ? (format == tfUtf8 ? 3 : 2) : 0;
+        return true;
+    } catch (const EFileError &) {
+        return false;
+    }
+}
+} // namespace
+
 // ---------------------------------------------------------------------------------------------
 // Fields
 
@@ -1003,13 +1018,8 @@ TImportResult TColumnImport::ImportChunks(const QString &fileName, TDataArray &d
 {
     TTextFormat format;
     qint64 bom;
-    try {
-        TReadTextFile probe(fileName, 16);
-        format = probe.TextFormat();
-        bom = probe.HasBom() ? (format == tfUtf8 ? 3 : 2) : 0;
-    } catch (const EFileError &) {
+    if (!ProbeTextFormat(fileName, format, bom))
         return irFileError; // the line reader reports it
-    }
     if (format == tfUnicode)
         return irFileError;
     QFile file(fileName);
@@ -1233,13 +1243,8 @@ qint64 CountFileLines(const QString &fileName)
 {
     TTextFormat format;
     qint64 bom;
-    try {
-        TReadTextFile probe(fileName, 16);
-        format = probe.TextFormat();
-        bom = probe.HasBom() ? (format == tfUtf8 ? 3 : 2) : 0;
-    } catch (const EFileError &) {
+    if (!ProbeTextFormat(fileName, format, bom))
         return -1;
-    }
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly) || !file.seek(bom))
         return -1;
