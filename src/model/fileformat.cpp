@@ -561,13 +561,15 @@ namespace {
 // between moved on by the UTC clock, which costs nothing.
 double localNow(QDate &today)
 {
-    thread_local qint64 takenAt = std::numeric_limits<qint64>::min();
+    thread_local bool taken = false;
+    thread_local qint64 takenAt = 0;
     thread_local double takenValue = 0;
     thread_local QDate takenDay;
     const qint64 utc = QDateTime::currentMSecsSinceEpoch();
-    const qint64 since = utc - takenAt;
+    const qint64 since = taken ? utc - takenAt : 0;
     double value = takenValue + double(since) / 86400000.0;
-    if (since < 0 || since >= 1000 || std::floor(value) != std::floor(takenValue)) {
+    if (!taken || since < 0 || since >= 1000 || std::floor(value) != std::floor(takenValue)) {
+        taken = true;
         const QDateTime now = QDateTime::currentDateTime();
         takenAt = utc;
         takenDay = now.date();
